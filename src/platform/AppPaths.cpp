@@ -1,0 +1,12 @@
+#include "platform/AppPaths.h"
+
+#include <QStandardPaths>
+
+namespace mirvak {
+
+QString appDataDirectory()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/MIRVAK.qx");
+}
+
+} // namespace mirvak
