@@ -1,0 +1,42 @@
+#pragma once
+// Reduced copies of one image, each half the size of the one before, made once when the image is
+// shown. Painting a zoomed-out image samples the smallest level that is still at least as large as
+// the target, so a fitted 24-megapixel photo is drawn from a level of about screen size instead of
+// being filtered from the full image on every paint, and bilinear sampling never skips pixels.
+// A plain value of QImages: any thread may build one; the view builds it on the GUI thread.
+
+#include <QImage>
+#include <QSizeF>
+
+#include <vector>
+
+namespace mirvak {
+
+class ImagePyramid
+{
+public:
+    ImagePyramid() = default;
+    // Level 0 is the image itself (converted to a 32-bit format when it is in another one); the
+    // chain stops at the last level not below the smallest magnification, or at one pixel.
+    explicit ImagePyramid(const QImage &image);
+
+    bool isEmpty() const { return m_levels.empty(); }
+    int levelCount() const { return int(m_levels.size()); }
+    const QImage &level(int index) const { return m_levels.at(size_t(index)); }
+    // The size of level 0, the unit of the scales below.
+    QSizeF baseSize() const { return m_baseSize; }
+
+    // The smallest level whose scale (level side / image side) on both axes is at least the
+    // given device scale (magnification times device pixel ratio).
+    int levelIndexFor(double deviceScale) const;
+
+    // A 2×2 box-filtered half of a 32-bit image (RGB32 or premultiplied ARGB32); odd last rows and
+    // columns are dropped. Sides of 1 stay 1.
+    static QImage halved(const QImage &image);
+
+private:
+    std::vector<QImage> m_levels;
+    QSizeF m_baseSize;
+};
+
+} // namespace mirvak

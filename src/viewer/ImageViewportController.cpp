@@ -1,0 +1,116 @@
+#include "viewer/ImageViewportController.h"
+
+#include "viewer/ZoomableImageView.h"
+
+namespace mirvak {
+
+ImageViewportController::ImageViewportController(QObject *parent) : QObject(parent)
+{
+}
+
+void ImageViewportController::notifyZoomModeChanged()
+{
+    if (zoomModeChanged)
+        zoomModeChanged();
+}
+
+void ImageViewportController::captureImageChangeState()
+{
+    if (!m_viewport || m_viewport->image().isNull())
+        return;
+    m_imageChangeState = ImageChangeState{m_viewport->sessionState(), QSizeF(m_viewport->image().size())};
+}
+
+void ImageViewportController::attach(ZoomableImageView *view)
+{
+    if (!view)
+        return;
+    m_viewport = view;
+    view->setController(this);
+
+    const QPointer<ImageViewportController> self(this);
+    view->zoomChanged = [self](std::optional<double> percent) {
+        if (self && self->zoomChanged)
+            self->zoomChanged(percent);
+    };
+    view->zoomModeChanged = [self](ViewportZoomMode mode) {
+        if (!self)
+            return;
+        // The view switched itself (a magnification command or, later, a gesture).
+        self->m_zoomMode = mode;
+        self->notifyZoomModeChanged();
+    };
+    view->adjacentNavigationRequested = [self](int step) {
+        if (self && self->adjacentNavigationRequested)
+            self->adjacentNavigationRequested(step);
+    };
+
+    if (!m_pendingSessionState) {
+        // Runs on every refresh; the view does nothing when its mode already matches.
+        view->setZoomMode(m_zoomMode, false);
+        return;
+    }
+    const ViewportSessionState state = *m_pendingSessionState;
+    view->handOverSessionState(state);
+    m_pendingSessionState.reset();
+}
+
+void ImageViewportController::detach(ZoomableImageView *view)
+{
+    if (view && m_viewport == view)
+        m_viewport = nullptr;
+}
+
+void ImageViewportController::setZoomMode(ViewportZoomMode mode)
+{
+    m_zoomMode = mode;
+    notifyZoomModeChanged();
+    if (m_viewport)
+        m_viewport->setZoomMode(mode, false);
+}
+
+ViewportSessionState ImageViewportController::sessionState() const
+{
+    if (m_viewport)
+        return m_viewport->sessionState();
+    if (m_pendingSessionState)
+        return *m_pendingSessionState;
+    return ViewportSessionState{m_zoomMode, 1.0, 0.5, 0.5};
+}
+
+void ImageViewportController::restore(const ViewportSessionState &state)
+{
+    m_zoomMode = state.zoomMode;
+    if (m_viewport) {
+        m_pendingSessionState.reset();
+        m_viewport->handOverSessionState(state);
+    } else {
+        m_pendingSessionState = state;
+    }
+    notifyZoomModeChanged();
+}
+
+void ImageViewportController::imageDidChange(std::optional<QSizeF> size, bool keepingZoom)
+{
+    m_pendingSessionState.reset();
+    if (!keepingZoom || !m_imageChangeState) {
+        m_imageChangeState.reset();
+        setZoomMode(ViewportZoomMode::fit);
+        return;
+    }
+
+    const ViewportSessionState &previous = m_imageChangeState->viewport;
+    const QSizeF &oldSize = m_imageChangeState->size;
+    m_zoomMode = previous.zoomMode;
+    if (size && size->width() > 0 && size->height() > 0) {
+        // The visible centre keeps its distance in pixels from the image centre.
+        m_pendingSessionState =
+            ViewportSessionState{previous.zoomMode, previous.magnification,
+                                 oldSize.width() * (previous.centerX - 0.5) / size->width() + 0.5,
+                                 oldSize.height() * (previous.centerY - 0.5) / size->height() + 0.5};
+    }
+    // The capture stays for the next open; the view gets the state at its next attach.
+    notifyZoomModeChanged();
+}
+
+} // namespace mirvak

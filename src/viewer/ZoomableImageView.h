@@ -1,0 +1,88 @@
+#pragma once
+// The image view of a viewer window: paints the visible part of the image at the magnification
+// that its ViewportModel decides (fit, fill or manual, 0.01 to 64, 1.0 = one image pixel per logical
+// pixel), on a background colour (slate unless the owner sets another; transparent paints none).
+//
+// The window's ImageViewportController attaches itself (attach()) and installs the three callbacks;
+// both refer to each other without owning. updateContent() is what the window content calls each
+// time it is refreshed: a new image object (QImage identity, not contents) resets the view and
+// centres the next layout; then the controller attaches again, which hands over a waiting state.
+//
+// Reduced copies of the image (ImagePyramid) are made once per image, so a zoomed-out paint samples
+// a level near the target size instead of the full image. The view takes no pointer, wheel or
+// gesture input yet; the model has the building blocks that input needs (clip origin,
+// constraints, document point conversion, spring-back registration).
+//
+// GUI thread only.
+
+#include "viewer/ImagePyramid.h"
+#include "viewer/ImageViewportController.h"
+#include "viewer/ViewportModel.h"
+#include "viewer/ViewportSessionState.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace mirvak {
+
+class ZoomableImageView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ZoomableImageView(QWidget *parent = nullptr);
+
+    // Installed by the controller: the zoom in percent (nothing without an image), the view's own
+    // mode changes, and -1 / +1 for the previous or next image.
+    std::function<void(std::optional<double>)> zoomChanged;
+    std::function<void(ViewportZoomMode)> zoomModeChanged;
+    std::function<void(int)> adjacentNavigationRequested;
+
+    ImageViewportController *controller() const { return m_controller; }
+    void setController(ImageViewportController *controller) { m_controller = controller; }
+
+    const QImage &image() const { return m_image; }
+    // Shows another image; the same image object again (or none after none) changes nothing.
+    // The layout that fits or centres it runs in the next event-loop pass.
+    void setImage(const QImage &image);
+    // The refresh of the window content: the image, then the controller attaches again.
+    void updateContent(const QImage &image, ImageViewportController *controller);
+
+    ViewportZoomMode zoomMode() const { return m_model.zoomMode(); }
+    double magnification() const { return m_model.magnification(); }
+    ViewportSessionState sessionState() const { return m_model.sessionState(); }
+
+    void setZoomMode(ViewportZoomMode mode, bool recenter) { m_model.setZoomMode(mode, recenter); }
+    // Zoom in/out, actual size and a typed level: switches to manual and keeps the visible centre.
+    void setMagnification(double magnification) { m_model.setMagnification(magnification); }
+    void requestAutomaticZoom(ViewportZoomMode mode) { m_model.requestAutomaticZoom(mode); }
+    // A remembered zoom from the controller, applied as soon as image and view have a size.
+    void handOverSessionState(const ViewportSessionState &state) { m_model.handOverSessionState(state); }
+    void cancelRecenter(bool enablingConstraints) { m_model.cancelRecenter(enablingConstraints); }
+    // Runs the layout pass now with the widget's current size.
+    void layoutNow();
+
+    QColor backgroundColor() const { return m_background; }
+    void setBackgroundColor(const QColor &color);
+
+    const ViewportModel &model() const { return m_model; }
+    const ImagePyramid &pyramid() const { return m_pyramid; }
+
+protected:
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    ViewportModel m_model;
+    ImagePyramid m_pyramid;
+    QImage m_image;
+    QPointer<ImageViewportController> m_controller;
+    QColor m_background;
+};
+
+} // namespace mirvak

@@ -1,0 +1,107 @@
+#include "viewer/ImagePyramid.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace mirvak {
+namespace {
+
+TEST(ImagePyramidTest, HalvingAveragesEachTwoByTwoBlockWithRounding)
+{
+    QImage image(4, 2, QImage::Format_RGB32);
+    // Left block: reds 0, 1, 2, 4 → (7 + 2) / 4 = 2; greens 10, 20, 30, 40 → 25; blues 255 × 4.
+    image.setPixel(0, 0, qRgb(0, 10, 255));
+    image.setPixel(1, 0, qRgb(1, 20, 255));
+    image.setPixel(0, 1, qRgb(2, 30, 255));
+    image.setPixel(1, 1, qRgb(4, 40, 255));
+    // Right block: one white pixel among black ones → 64 (255 / 4 rounded).
+    image.setPixel(2, 0, qRgb(255, 255, 255));
+    image.setPixel(3, 0, qRgb(0, 0, 0));
+    image.setPixel(2, 1, qRgb(0, 0, 0));
+    image.setPixel(3, 1, qRgb(0, 0, 0));
+
+    const QImage half = ImagePyramid::halved(image);
+    ASSERT_EQ(half.size(), QSize(2, 1));
+    EXPECT_EQ(half.pixel(0, 0), qRgb(2, 25, 255));
+    EXPECT_EQ(half.pixel(1, 0), qRgb(64, 64, 64));
+    EXPECT_EQ(qAlpha(half.pixel(1, 0)), 255);
+}
+
+struct HalfSizeCase {
+    QSize source;
+    QSize half;
+};
+
+TEST(ImagePyramidTest, HalvingSizes)
+{
+    const std::vector<HalfSizeCase> cases{
+        {{5, 3}, {2, 1}}, {{1, 1}, {1, 1}}, {{1, 4}, {1, 2}}, {{7, 1}, {3, 1}}, {{6000, 4000}, {3000, 2000}},
+    };
+    for (const HalfSizeCase &c : cases) {
+        QImage image(c.source, QImage::Format_RGB32);
+        image.fill(qRgb(10, 20, 30));
+        const QImage half = ImagePyramid::halved(image);
+        EXPECT_EQ(half.size(), c.half) << c.source.width() << "x" << c.source.height();
+        EXPECT_EQ(half.pixel(half.width() - 1, half.height() - 1), qRgb(10, 20, 30));
+    }
+}
+
+TEST(ImagePyramidTest, TranslucentPixelsStayPremultiplied)
+{
+    QImage image(2, 2, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    image.setPixel(0, 0, qRgba(255, 0, 0, 255));
+    const QImage half = ImagePyramid::halved(image);
+    ASSERT_EQ(half.format(), QImage::Format_ARGB32_Premultiplied);
+    const QRgb pixel = half.pixel(0, 0);
+    EXPECT_EQ(qAlpha(pixel), 64);
+    EXPECT_EQ(qRed(pixel), 64); // premultiplied: red equals alpha for opaque red
+    EXPECT_EQ(qGreen(pixel), 0);
+}
+
+TEST(ImagePyramidTest, LevelsReachTheSmallestMagnificationAndNoFurther)
+{
+    QImage image(1024, 512, QImage::Format_Grayscale8);
+    image.fill(128);
+    const ImagePyramid pyramid(image);
+    // 1024, 512, 256, 128, 64, 32, 16 wide: the last one is 1/64, the first power of two not
+    // below 0.01 is 1/64.
+    ASSERT_EQ(pyramid.levelCount(), 7);
+    EXPECT_EQ(pyramid.level(0).format(), QImage::Format_RGB32);
+    EXPECT_EQ(pyramid.level(6).size(), QSize(16, 8));
+    EXPECT_EQ(qRed(pyramid.level(6).pixel(3, 3)), 128);
+    EXPECT_EQ(pyramid.baseSize(), QSizeF(1024, 512));
+
+    struct Choice {
+        double scale;
+        int level;
+    };
+    for (const Choice c : {Choice{4.0, 0}, Choice{1.0, 0}, Choice{0.6, 0}, Choice{0.5, 1}, Choice{0.3, 1},
+                           Choice{0.25, 2}, Choice{0.1, 3}, Choice{0.01, 6}, Choice{0.0, 0}})
+        EXPECT_EQ(pyramid.levelIndexFor(c.scale), c.level) << c.scale;
+}
+
+TEST(ImagePyramidTest, OddSizesNeverPickALevelSmallerThanTheTarget)
+{
+    QImage image(1001, 999, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    const ImagePyramid pyramid(image);
+    // Level 1 is 500 × 499, just under half: a target of exactly half needs level 0.
+    EXPECT_EQ(pyramid.level(1).size(), QSize(500, 499));
+    EXPECT_EQ(pyramid.levelIndexFor(0.5), 0);
+    EXPECT_EQ(pyramid.levelIndexFor(0.49), 1);
+}
+
+TEST(ImagePyramidTest, NullImageGivesAnEmptyPyramid)
+{
+    const ImagePyramid pyramid{QImage()};
+    EXPECT_TRUE(pyramid.isEmpty());
+    EXPECT_EQ(pyramid.levelIndexFor(0.5), 0);
+    EXPECT_TRUE(ImagePyramid::halved(QImage()).isNull());
+}
+
+} // namespace
+} // namespace mirvak

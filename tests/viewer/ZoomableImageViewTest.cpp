@@ -1,0 +1,208 @@
+#include "viewer/ZoomableImageView.h"
+#include "viewer/AppPalette.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace mirvak {
+namespace {
+
+// An image whose top half is red and bottom half blue, so a flipped drawing shows.
+QImage twoToneImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, width, height / 2, Qt::red);
+    return image;
+}
+
+// Quadrants: red top-left, green top-right, blue bottom-left, yellow bottom-right.
+QImage quadrantImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, width / 2, height / 2, Qt::red);
+    painter.fillRect(width / 2, 0, width - width / 2, height / 2, Qt::green);
+    painter.fillRect(0, height / 2, width / 2, height - height / 2, Qt::blue);
+    painter.fillRect(width / 2, height / 2, width - width / 2, height - height / 2, Qt::yellow);
+    return image;
+}
+
+void settle(ZoomableImageView &view)
+{
+    QCoreApplication::sendPostedEvents(&view, QEvent::LayoutRequest);
+}
+
+bool near(QColor actual, QColor expected, int tolerance = 3)
+{
+    return std::abs(actual.red() - expected.red()) <= tolerance &&
+           std::abs(actual.green() - expected.green()) <= tolerance &&
+           std::abs(actual.blue() - expected.blue()) <= tolerance;
+}
+
+::testing::AssertionResult pixelIs(const QImage &image, int x, int y, QColor expected)
+{
+    const QColor actual = image.pixelColor(x, y);
+    if (near(actual, expected))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "pixel (" << x << ", " << y << ") is " << actual.name().toStdString() << ", expected "
+           << expected.name().toStdString();
+}
+
+TEST(ZoomableImageViewTest, FittedImageIsDrawnCentredOnSlateTheRightWayUp)
+{
+    ZoomableImageView view;
+    view.resize(400, 300);
+    view.setImage(twoToneImage(200, 50)); // fit: magnification 2, drawn 400 × 100 at y 100
+    settle(view);
+    ASSERT_DOUBLE_EQ(view.magnification(), 2.0);
+
+    const QImage shot = view.grab().toImage();
+    ASSERT_EQ(shot.size(), QSize(400, 300));
+    EXPECT_TRUE(pixelIs(shot, 200, 50, AppPalette::slate()));
+    EXPECT_TRUE(pixelIs(shot, 200, 97, AppPalette::slate()));
+    EXPECT_TRUE(pixelIs(shot, 200, 110, Qt::red));
+    EXPECT_TRUE(pixelIs(shot, 2, 140, Qt::red));
+    EXPECT_TRUE(pixelIs(shot, 397, 160, Qt::blue));
+    EXPECT_TRUE(pixelIs(shot, 200, 190, Qt::blue));
+    EXPECT_TRUE(pixelIs(shot, 200, 203, AppPalette::slate()));
+    EXPECT_TRUE(pixelIs(shot, 200, 290, AppPalette::slate()));
+}
+
+TEST(ZoomableImageViewTest, LargeFittedImageIsDrawnFromAReducedLevel)
+{
+    // 6000 × 4000 with a vertical split: left green, right blue.
+    QImage image(6000, 4000, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    {
+        QPainter painter(&image);
+        painter.fillRect(0, 0, 3000, 4000, Qt::green);
+    }
+    ZoomableImageView view;
+    view.resize(600, 600); // fit 0.1: drawn 600 × 400 at y 100
+    view.setImage(image);
+    settle(view);
+    ASSERT_DOUBLE_EQ(view.magnification(), 0.1);
+    ASSERT_GT(view.pyramid().levelCount(), 4);
+    EXPECT_EQ(view.pyramid().levelIndexFor(0.1), 3); // 750 × 500
+
+    const QImage shot = view.grab().toImage();
+    EXPECT_TRUE(pixelIs(shot, 150, 300, Qt::green));
+    EXPECT_TRUE(pixelIs(shot, 450, 300, Qt::blue));
+    EXPECT_TRUE(pixelIs(shot, 300, 50, AppPalette::slate()));
+    EXPECT_TRUE(pixelIs(shot, 300, 550, AppPalette::slate()));
+}
+
+TEST(ZoomableImageViewTest, ZoomedInPaintShowsTheVisiblePartOnly)
+{
+    ZoomableImageView view;
+    view.resize(200, 200);
+    view.setImage(twoToneImage(1000, 1000));
+    settle(view);
+    // 8×: the visible middle (500, 500) sits on the red/blue border at the view's middle row.
+    view.setMagnification(8.0);
+    const QImage shot = view.grab().toImage();
+    EXPECT_TRUE(pixelIs(shot, 100, 60, Qt::red));
+    EXPECT_TRUE(pixelIs(shot, 100, 140, Qt::blue));
+    EXPECT_TRUE(pixelIs(shot, 5, 5, Qt::red));
+    EXPECT_TRUE(pixelIs(shot, 195, 195, Qt::blue));
+}
+
+TEST(ZoomableImageViewTest, CroppedReducedLevelPaintMapsToTheRightPixels)
+{
+    ZoomableImageView view;
+    view.resize(200, 200);
+    view.setImage(quadrantImage(4000, 4000));
+    settle(view);
+    // 0.3 samples level 1 (2000 wide); the visible area is the middle 667 × 667 of the image.
+    view.setMagnification(0.3);
+    ASSERT_EQ(view.pyramid().levelIndexFor(view.magnification()), 1);
+    const QImage shot = view.grab().toImage();
+    EXPECT_TRUE(pixelIs(shot, 60, 60, Qt::red));
+    EXPECT_TRUE(pixelIs(shot, 140, 60, Qt::green));
+    EXPECT_TRUE(pixelIs(shot, 60, 140, Qt::blue));
+    EXPECT_TRUE(pixelIs(shot, 140, 140, Qt::yellow));
+    EXPECT_TRUE(pixelIs(shot, 2, 2, Qt::red));
+    EXPECT_TRUE(pixelIs(shot, 197, 197, Qt::yellow));
+}
+
+TEST(ZoomableImageViewTest, LayoutAfterANewImageRunsInTheNextPass)
+{
+    ZoomableImageView view;
+    view.resize(1000, 1000);
+    view.setImage(twoToneImage(4000, 2000));
+    settle(view);
+    ASSERT_DOUBLE_EQ(view.magnification(), 0.25);
+
+    view.setImage(twoToneImage(500, 250));
+    EXPECT_DOUBLE_EQ(view.magnification(), 0.25); // not yet
+    EXPECT_TRUE(view.model().shouldCenterAutomaticZoom());
+    settle(view);
+    EXPECT_DOUBLE_EQ(view.magnification(), 2.0);
+    EXPECT_FALSE(view.model().shouldCenterAutomaticZoom());
+}
+
+TEST(ZoomableImageViewTest, TheSameImageObjectChangesNothingAnotherOneResets)
+{
+    ZoomableImageView view;
+    view.resize(1000, 1000);
+    const QImage image = twoToneImage(4000, 3000);
+    view.setImage(image);
+    settle(view);
+    view.setZoomMode(ViewportZoomMode::fill, false);
+    view.setMagnification(1.0); // manual now
+    const QImage copy = image;  // the same image object for QImage's purposes
+    view.setImage(copy);
+    EXPECT_FALSE(view.model().shouldCenterAutomaticZoom());
+    settle(view);
+    EXPECT_DOUBLE_EQ(view.magnification(), 1.0);
+
+    // Equal contents, another object: a new image.
+    view.setImage(image.copy());
+    EXPECT_TRUE(view.model().shouldCenterAutomaticZoom());
+
+    // No image at all: only the background is drawn.
+    view.setImage(QImage());
+    settle(view);
+    EXPECT_TRUE(view.image().isNull());
+    EXPECT_EQ(view.model().imageSize(), QSizeF(0, 0));
+    const QImage shot = view.grab().toImage();
+    EXPECT_TRUE(pixelIs(shot, 500, 500, AppPalette::slate()));
+}
+
+TEST(ZoomableImageViewTest, ResizingTheWidgetRefitsInFitMode)
+{
+    ZoomableImageView view;
+    view.resize(400, 300);
+    view.setImage(twoToneImage(800, 600));
+    settle(view);
+    ASSERT_DOUBLE_EQ(view.magnification(), 0.5);
+    view.show();
+    view.resize(800, 900);
+    EXPECT_DOUBLE_EQ(view.magnification(), 1.0);
+    view.hide();
+}
+
+TEST(ZoomableImageViewTest, TransparentBackgroundLeavesTheBackdrop)
+{
+    ZoomableImageView view;
+    view.resize(100, 100);
+    view.setBackgroundColor(Qt::transparent);
+    view.setImage(twoToneImage(50, 100)); // fit: 50 × 100 at x 25
+    settle(view);
+    QImage canvas(100, 100, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::yellow);
+    view.render(&canvas, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_TRUE(pixelIs(canvas, 5, 50, Qt::yellow));
+    EXPECT_TRUE(pixelIs(canvas, 50, 20, Qt::red));
+}
+
+} // namespace
+} // namespace mirvak
