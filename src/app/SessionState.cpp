@@ -1,5 +1,7 @@
 #include "app/SessionState.h"
 
+#include "platform/StrictJson.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -70,27 +72,6 @@ std::optional<QJsonObject> encodeWindow(const SessionWindowState &window)
 
 // --- Reading -----------------------------------------------------------------------------------
 
-// A JSON number that is finite (Qt's parser turns an out-of-range literal into infinity).
-std::optional<double> finiteNumber(const QJsonValue &value)
-{
-    if (!value.isDouble() || !std::isfinite(value.toDouble()))
-        return std::nullopt;
-    return value.toDouble();
-}
-
-// A JSON number that is a whole number in the signed 64-bit range.
-std::optional<int64_t> wholeNumber(const QJsonValue &value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    // toInteger() answers the default for a fraction or an out-of-range value: two different
-    // defaults tell that apart from a stored 0 or 1.
-    const qint64 first = value.toInteger(0);
-    if (first != value.toInteger(1))
-        return std::nullopt;
-    return int64_t(first);
-}
-
 // An optional key: absent or null is absent; anything else must have the right type.
 bool isAbsent(const QJsonValue &value)
 {
@@ -102,10 +83,10 @@ std::optional<SessionRect> decodeRect(const QJsonValue &value)
     if (!value.isObject())
         return std::nullopt;
     const QJsonObject object = value.toObject();
-    const auto x = finiteNumber(object.value(QStringLiteral("x")));
-    const auto y = finiteNumber(object.value(QStringLiteral("y")));
-    const auto width = finiteNumber(object.value(QStringLiteral("width")));
-    const auto height = finiteNumber(object.value(QStringLiteral("height")));
+    const auto x = finiteJsonNumber(object.value(QStringLiteral("x")));
+    const auto y = finiteJsonNumber(object.value(QStringLiteral("y")));
+    const auto width = finiteJsonNumber(object.value(QStringLiteral("width")));
+    const auto height = finiteJsonNumber(object.value(QStringLiteral("height")));
     if (!x || !y || !width || !height)
         return std::nullopt;
     return SessionRect{*x, *y, *width, *height};
@@ -118,9 +99,9 @@ std::optional<ViewportSessionState> decodeViewport(const QJsonValue &value)
     const QJsonObject object = value.toObject();
     const QJsonValue modeValue = object.value(QStringLiteral("zoomMode"));
     const auto mode = modeValue.isString() ? viewportZoomModeFromName(modeValue.toString()) : std::nullopt;
-    const auto magnification = finiteNumber(object.value(QStringLiteral("magnification")));
-    const auto centerX = finiteNumber(object.value(QStringLiteral("centerX")));
-    const auto centerY = finiteNumber(object.value(QStringLiteral("centerY")));
+    const auto magnification = finiteJsonNumber(object.value(QStringLiteral("magnification")));
+    const auto centerX = finiteJsonNumber(object.value(QStringLiteral("centerX")));
+    const auto centerY = finiteJsonNumber(object.value(QStringLiteral("centerY")));
     if (!mode || !magnification || !centerX || !centerY)
         return std::nullopt;
     return ViewportSessionState{*mode, *magnification, *centerX, *centerY};
@@ -160,7 +141,7 @@ std::optional<SessionWindowState> decodeWindow(const QJsonValue &value)
     }
     const QJsonValue browseMode = object.value(QStringLiteral("browseMode"));
     if (!isAbsent(browseMode)) {
-        window.browseMode = wholeNumber(browseMode);
+        window.browseMode = strictJsonInteger(browseMode);
         if (!window.browseMode)
             return std::nullopt;
     }
@@ -194,7 +175,7 @@ Result<SessionState, DecodeError> SessionState::fromJson(const QByteArray &bytes
     const QJsonObject root = document.object();
 
     // The header alone first: another version is rejected without reading its windows.
-    const std::optional<int64_t> version = wholeNumber(root.value(QStringLiteral("formatVersion")));
+    const std::optional<int64_t> version = strictJsonInteger(root.value(QStringLiteral("formatVersion")));
     if (!version || *version != kFormatVersion)
         return fail(DecodeError::unsupportedVersion);
 

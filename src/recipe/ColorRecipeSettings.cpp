@@ -110,19 +110,6 @@ QJsonArray integerArray(const std::vector<int64_t> &values)
 
 } // namespace
 
-std::optional<int64_t> strictJsonInteger(const QJsonValue &value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    // toInteger() falls back to its default for a fraction or a value outside 64 bits: two
-    // different defaults tell a real integer from the fallback.
-    const qint64 first = value.toInteger(0);
-    const qint64 second = value.toInteger(1);
-    if (first != second)
-        return std::nullopt;
-    return int64_t(first);
-}
-
 ColorRecipeSettings ColorRecipeSettings::fromRecipe(const OMRecipeJPEG &recipe)
 {
     ColorRecipeSettings settings;

@@ -7,6 +7,7 @@
 // catalogue settings may hold any integers and any number of hue entries.
 // Settings have no equality of their own; they are compared through the fingerprint.
 
+#include "platform/StrictJson.h"
 #include "recipe/OMRecipeJPEG.h"
 
 #include <QJsonObject>
@@ -55,9 +56,5 @@ struct ColorRecipeSettings {
     static std::optional<ColorRecipeSettings> fromJson(const QJsonValue &value);
     QJsonObject toJson() const;
 };
-
-// A JSON number that is a whole number within the signed 64-bit range; nothing otherwise
-// (a fraction, a non-number, a value out of range).
-std::optional<int64_t> strictJsonInteger(const QJsonValue &value);
 
 } // namespace mirvak
