@@ -168,11 +168,10 @@ Result<QByteArray, EncodeError> SessionState::toJson() const
 
 Result<SessionState, DecodeError> SessionState::fromJson(const QByteArray &bytes)
 {
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+    const auto document = parseStrictJson(bytes);
+    if (!document || !document->isObject())
         return fail(DecodeError::invalidJson);
-    const QJsonObject root = document.object();
+    const QJsonObject root = document->object();
 
     // The header alone first: another version is rejected without reading its windows.
     const std::optional<int64_t> version = strictJsonInteger(root.value(QStringLiteral("formatVersion")));

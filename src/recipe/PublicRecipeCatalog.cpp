@@ -1,0 +1,321 @@
+#include "recipe/PublicRecipeCatalog.h"
+
+#include "platform/AppPaths.h"
+#include "platform/DefaultsStore.h"
+#include "platform/Localization.h"
+#include "platform/ServiceEndpoints.h"
+#include "platform/StrictJson.h"
+#include "recipe/PublicRecipePage.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QUrlQuery>
+
+#include <cmath>
+#include <memory>
+
+namespace mirvak {
+namespace {
+
+// 2001-01-01T00:00:00Z in milliseconds since the Unix epoch.
+constexpr qint64 kReferenceDateMsecs = 978'307'200'000;
+// Dates further than this from the reference date are not dates the program wrote.
+constexpr double kLargestSeconds = 1.0e12;
+
+constexpr qint64 kReadBufferBytes = 256 * 1024;
+
+const char *const kCacheFileName = "PublicRecipes-v1.json";
+
+struct DeleteLater {
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+
+// What one page download has received so far; shared with the reply's readyRead handler.
+struct StreamState {
+    QByteArray body;
+    bool tooLarge = false;
+};
+
+// The cache file: {"updatedAt": <seconds since 2001>, "recipes": [<entry>...]}, both required.
+struct Snapshot {
+    QDateTime updatedAt;
+    QList<PublicRecipe> recipes;
+};
+
+std::optional<Snapshot> decodeSnapshot(const QByteArray &bytes)
+{
+    const auto document = parseStrictJson(bytes);
+    if (!document || !document->isObject())
+        return std::nullopt;
+    const QJsonObject object = document->object();
+    const auto seconds = finiteJsonNumber(object.value(QLatin1String("updatedAt")));
+    if (!seconds)
+        return std::nullopt;
+    const auto date = PublicRecipeCatalog::dateFromSecondsSinceReferenceDate(*seconds);
+    auto recipes = PublicRecipe::listFromJson(object.value(QLatin1String("recipes")));
+    if (!date || !recipes)
+        return std::nullopt;
+    return Snapshot{*date, std::move(*recipes)};
+}
+
+QByteArray encodeSnapshot(const QDateTime &updatedAt, const QList<PublicRecipe> &recipes)
+{
+    const QJsonObject object{
+        {QStringLiteral("updatedAt"), PublicRecipeCatalog::secondsSinceReferenceDate(updatedAt)},
+        {QStringLiteral("recipes"), PublicRecipe::listToJson(recipes)},
+    };
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+PublicRecipeCatalog::PublicRecipeCatalog(const QUrl &serviceBaseUrl, const QString &cacheFilePath,
+                                         QNetworkAccessManager *network, QObject *parent)
+    : QObject(parent), m_serviceBaseUrl(serviceBaseUrl), m_cacheFilePath(cacheFilePath), m_network(network),
+      m_clock([] { return QDateTime::currentDateTimeUtc(); }), m_cacheWriter(&writeCacheFileAtomically)
+{
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+    loadCache();
+}
+
+PublicRecipeCatalog::~PublicRecipeCatalog()
+{
+    // A waiting refresh resumes inside abort(), sees m_closing and ends without touching the
+    // catalogue any further.
+    m_closing = true;
+    if (m_reply)
+        m_reply->abort();
+}
+
+PublicRecipeCatalog *PublicRecipeCatalog::shared()
+{
+    static PublicRecipeCatalog *const instance = [] {
+        const DefaultsStore defaults(DefaultsStore::defaultFilePath());
+        return new PublicRecipeCatalog(recipeServiceBaseUrl(&defaults), defaultCacheFilePath());
+    }();
+    return instance;
+}
+
+QString PublicRecipeCatalog::defaultCacheFilePath()
+{
+    return appDataDirectory() + u'/' + QLatin1String(kCacheFileName);
+}
+
+QUrl PublicRecipeCatalog::listPageUrl(const QUrl &serviceBaseUrl, qint64 offset)
+{
+    QUrl url = serviceBaseUrl;
+    QString path = serviceBaseUrl.path();
+    while (path.endsWith(u'/'))
+        path.chop(1);
+    url.setPath(path + QStringLiteral("/api/community/list"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("kind"), QStringLiteral("recipe"));
+    query.addQueryItem(QStringLiteral("offset"), QString::number(offset));
+    url.setQuery(query);
+    url.setFragment(QString());
+    return url;
+}
+
+double PublicRecipeCatalog::secondsSinceReferenceDate(const QDateTime &date)
+{
+    return static_cast<double>(date.toMSecsSinceEpoch() - kReferenceDateMsecs) / 1000.0;
+}
+
+std::optional<QDateTime> PublicRecipeCatalog::dateFromSecondsSinceReferenceDate(double seconds)
+{
+    if (!std::isfinite(seconds) || std::fabs(seconds) > kLargestSeconds)
+        return std::nullopt;
+    const qint64 msecs = std::llround(seconds * 1000.0) + kReferenceDateMsecs;
+    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
+}
+
+void PublicRecipeCatalog::setClock(Clock clock)
+{
+    m_clock = std::move(clock);
+}
+
+void PublicRecipeCatalog::setCacheWriter(CacheWriter writer)
+{
+    m_cacheWriter = std::move(writer);
+}
+
+void PublicRecipeCatalog::setRequestTimeout(int milliseconds)
+{
+    m_requestTimeoutMs = milliseconds;
+}
+
+bool PublicRecipeCatalog::writeCacheFileAtomically(const QString &path, const QByteArray &bytes)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+void PublicRecipeCatalog::loadCache()
+{
+    // Only a regular file: a FIFO would block the open, a device would never end.
+    const QFileInfo info(m_cacheFilePath);
+    if (!info.isFile())
+        return;
+    QFile file(m_cacheFilePath);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaximumTotalBytes)
+        return;
+    // The file may have grown since its size was read: never take more than one byte past the limit.
+    const QByteArray bytes = file.read(kMaximumTotalBytes + 1);
+    if (bytes.size() > kMaximumTotalBytes)
+        return;
+    auto snapshot = decodeSnapshot(bytes);
+    if (!snapshot)
+        return;
+    setRecipes(std::move(snapshot->recipes));
+    setUpdatedAt(snapshot->updatedAt);
+}
+
+QCoro::Task<> PublicRecipeCatalog::refresh()
+{
+    if (m_loading)
+        co_return;
+    m_attempted = true;
+    setLoading(true);
+    setError(std::nullopt);
+
+    const QPointer<PublicRecipeCatalog> self(this);
+    std::optional<QList<PublicRecipe>> collected = co_await downloadAll();
+    if (!self || m_closing)
+        co_return;
+
+    if (collected) {
+        const QDateTime downloadedAt = m_clock();
+        if (saveSnapshot(downloadedAt, *collected)) {
+            setRecipes(std::move(*collected));
+            setUpdatedAt(downloadedAt);
+            setLoading(false);
+            co_return;
+        }
+    }
+    setError(m_updatedAt ? localized("更新失敗，正在使用上次儲存的公開配方。")
+                         : localized("未能載入公開配方，請重試。"));
+    setLoading(false);
+}
+
+QCoro::Task<std::optional<QList<PublicRecipe>>> PublicRecipeCatalog::downloadAll()
+{
+    const QPointer<PublicRecipeCatalog> self(this);
+    QList<PublicRecipe> collected;
+    qint64 offset = 0;
+    qint64 totalBytes = 0;
+    for (int pageIndex = 0;; ++pageIndex) {
+        const std::optional<QByteArray> body =
+            co_await fetchPage(listPageUrl(m_serviceBaseUrl, offset), totalBytes);
+        if (!self || m_closing || !body)
+            co_return std::nullopt;
+        totalBytes += body->size();
+        auto page = PublicRecipePage::fromBytes(*body);
+        if (!page)
+            co_return std::nullopt;
+        collected.append(std::move(page->items));
+        if (!page->next)
+            co_return collected;
+        if (*page->next <= offset)
+            co_return std::nullopt; // the service would send us round in circles
+        if (pageIndex == kMaximumPages - 1)
+            co_return std::nullopt; // the hundredth page still names a next one
+        offset = *page->next;
+    }
+}
+
+QCoro::Task<std::optional<QByteArray>> PublicRecipeCatalog::fetchPage(QUrl url, qint64 bytesBefore)
+{
+    QNetworkRequest request(url);
+    request.setTransferTimeout(m_requestTimeoutMs);
+    const std::unique_ptr<QNetworkReply, DeleteLater> reply(m_network->get(request));
+    // A bounded read buffer makes the network thread wait for us instead of queueing the whole
+    // body towards the main thread, so the limits below bound what is held in memory.
+    reply->setReadBufferSize(kReadBufferBytes);
+    m_reply = reply.get();
+
+    // The limits hold while the body streams: the reply is aborted as soon as one is passed, so an
+    // oversized page is never held in memory whole.
+    const auto state = std::make_shared<StreamState>();
+    QNetworkReply *const rawReply = reply.get();
+    const auto drain = [rawReply, state, bytesBefore] {
+        if (state->tooLarge)
+            return;
+        const QByteArray chunk = rawReply->readAll();
+        const qint64 pageBytes = state->body.size() + chunk.size();
+        if (pageBytes > kMaximumPageBytes || bytesBefore + pageBytes > kMaximumTotalBytes) {
+            state->tooLarge = true;
+            state->body.clear();
+            rawReply->abort();
+            return;
+        }
+        state->body.append(chunk);
+    };
+    QObject::connect(rawReply, &QNetworkReply::readyRead, rawReply, drain);
+
+    co_await rawReply;
+    // From here on only locals: the catalogue may be gone.
+    if (!state->tooLarge && rawReply->error() == QNetworkReply::NoError)
+        drain(); // whatever arrived after the last readyRead
+    if (state->tooLarge || rawReply->error() != QNetworkReply::NoError)
+        co_return std::nullopt;
+    const QVariant status = rawReply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || status.toInt() != 200)
+        co_return std::nullopt;
+    co_return std::move(state->body);
+}
+
+bool PublicRecipeCatalog::saveSnapshot(const QDateTime &downloadedAt,
+                                       const QList<PublicRecipe> &recipes) const
+{
+    return m_cacheWriter && m_cacheWriter(m_cacheFilePath, encodeSnapshot(downloadedAt, recipes));
+}
+
+void PublicRecipeCatalog::setRecipes(QList<PublicRecipe> recipes)
+{
+    m_recipes = std::move(recipes);
+    m_matchIndex = PublicRecipeMatchIndex(m_recipes);
+    emit recipesChanged();
+}
+
+void PublicRecipeCatalog::setUpdatedAt(const QDateTime &date)
+{
+    if (m_updatedAt == date)
+        return;
+    m_updatedAt = date;
+    emit updatedAtChanged();
+}
+
+void PublicRecipeCatalog::setLoading(bool loading)
+{
+    if (m_loading == loading)
+        return;
+    m_loading = loading;
+    emit loadingChanged();
+}
+
+void PublicRecipeCatalog::setError(const std::optional<QString> &error)
+{
+    if (m_error == error)
+        return;
+    m_error = error;
+    emit errorChanged();
+}
+
+} // namespace mirvak

@@ -1,0 +1,123 @@
+#pragma once
+// The shared, observable copy of the sister service's public recipe catalogue.
+//
+// It reads its cache file ("PublicRecipes-v1.json" in the data folder) when it is created, so the
+// last downloaded catalogue is there at once and offline, and refresh() downloads the whole list
+// again page by page, writes it atomically to the cache file and only then publishes it. A failed
+// refresh keeps the previous list and reports one of two status texts.
+//
+// Main thread only. refresh() is a coroutine that gives the thread up only while it waits for a
+// page; a refresh asked for while one runs returns at once. The network access manager, when one
+// is given, must outlive the catalogue. Destroying the catalogue aborts a running download.
+
+#include "recipe/PublicRecipe.h"
+#include "recipe/PublicRecipeMatchIndex.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace mirvak {
+
+class PublicRecipeCatalog : public QObject
+{
+    Q_OBJECT
+public:
+    using Clock = std::function<QDateTime()>;
+    // Writes the cache file's bytes to the path atomically; false when it could not.
+    using CacheWriter = std::function<bool(const QString &path, const QByteArray &bytes)>;
+
+    static constexpr qint64 kMaximumPageBytes = 2'000'000;
+    static constexpr qint64 kMaximumTotalBytes = 20'000'000; // a whole refresh, and the cache file
+    static constexpr int kMaximumPages = 100;
+    static constexpr int kRequestTimeoutMs = 15'000;
+
+    // Reads the cache file at once (silently starting empty when it is missing or unusable).
+    // Without a network access manager the catalogue makes its own.
+    PublicRecipeCatalog(const QUrl &serviceBaseUrl, const QString &cacheFilePath,
+                        QNetworkAccessManager *network = nullptr, QObject *parent = nullptr);
+    ~PublicRecipeCatalog() override;
+
+    // The program's single catalogue, created on first use from the configured service address and
+    // the default cache file, and kept for the rest of the process.
+    static PublicRecipeCatalog *shared();
+    // <data folder>/PublicRecipes-v1.json
+    static QString defaultCacheFilePath();
+
+    // The list request for one page: <base>/api/community/list?kind=recipe&offset=<offset>.
+    static QUrl listPageUrl(const QUrl &serviceBaseUrl, qint64 offset);
+
+    // The cache file's date form: seconds since 2001-01-01 00:00:00 UTC.
+    static double secondsSinceReferenceDate(const QDateTime &date);
+    static std::optional<QDateTime> dateFromSecondsSinceReferenceDate(double seconds);
+
+    const QList<PublicRecipe> &recipes() const { return m_recipes; }
+    const std::optional<QDateTime> &updatedAt() const { return m_updatedAt; }
+    bool loading() const { return m_loading; }
+    const std::optional<QString> &error() const { return m_error; }
+    bool attempted() const { return m_attempted; }
+    QString cacheFilePath() const { return m_cacheFilePath; }
+    QUrl serviceBaseUrl() const { return m_serviceBaseUrl; }
+
+    // The verified fingerprints of recipes(), rebuilt whenever they change.
+    const PublicRecipeMatchIndex &matchIndex() const { return m_matchIndex; }
+
+    // Downloads the whole catalogue again. Never throws; the outcome shows in the properties.
+    QCoro::Task<> refresh();
+
+    // Seams for tests: the clock that dates a download, the cache-file writer, and the time a
+    // page request may go without any data before it fails (kRequestTimeoutMs by default).
+    void setClock(Clock clock);
+    void setCacheWriter(CacheWriter writer);
+    void setRequestTimeout(int milliseconds);
+
+    // The default writer: creates the folder, then replaces the file through a temporary file.
+    static bool writeCacheFileAtomically(const QString &path, const QByteArray &bytes);
+
+signals:
+    void recipesChanged();
+    void updatedAtChanged();
+    void loadingChanged();
+    void errorChanged();
+
+private:
+    void loadCache();
+    QCoro::Task<std::optional<QList<PublicRecipe>>> downloadAll();
+    // The page's body, or nothing on any failure (network, status, size limits).
+    QCoro::Task<std::optional<QByteArray>> fetchPage(QUrl url, qint64 bytesBefore);
+    bool saveSnapshot(const QDateTime &downloadedAt, const QList<PublicRecipe> &recipes) const;
+
+    void setRecipes(QList<PublicRecipe> recipes);
+    void setUpdatedAt(const QDateTime &date);
+    void setLoading(bool loading);
+    void setError(const std::optional<QString> &error);
+
+    QUrl m_serviceBaseUrl;
+    QString m_cacheFilePath;
+    QNetworkAccessManager *m_network = nullptr;
+    Clock m_clock;
+    CacheWriter m_cacheWriter;
+    int m_requestTimeoutMs = kRequestTimeoutMs;
+
+    QList<PublicRecipe> m_recipes;
+    PublicRecipeMatchIndex m_matchIndex;
+    std::optional<QDateTime> m_updatedAt;
+    bool m_loading = false;
+    std::optional<QString> m_error;
+    bool m_attempted = false;
+
+    QPointer<QNetworkReply> m_reply; // the page being downloaded, aborted on destruction
+    bool m_closing = false;
+};
+
+} // namespace mirvak

@@ -1,0 +1,571 @@
+#include "PublicRecipeTestData.h"
+#include "support/LoopbackHttpResponder.h"
+
+#include "recipe/PublicRecipeCatalog.h"
+
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace mirvak {
+namespace {
+
+using test::catalogueEntry;
+using test::colourSettings;
+using test::LoopbackHttpResponder;
+using test::monoSettings;
+using test::pageJson;
+using test::verifiedEntry;
+using Response = LoopbackHttpResponder::Response;
+
+const char *const kNothingLoaded = "未能載入公開配方，請重試。";
+const char *const kUsingSaved = "更新失敗，正在使用上次儲存的公開配方。";
+
+QString target(qint64 offset)
+{
+    return QStringLiteral("/api/community/list?kind=recipe&offset=") + QString::number(offset);
+}
+
+QStringList ids(const QList<PublicRecipe> &recipes)
+{
+    QStringList out;
+    for (const PublicRecipe &recipe : recipes)
+        out.append(recipe.id);
+    return out;
+}
+
+// A JSON body padded with trailing white space to exactly `size` bytes.
+QByteArray padded(QByteArray json, qint64 size)
+{
+    json.append(QByteArray(size - json.size(), ' '));
+    return json;
+}
+
+// 2001-01-02T00:00:00.5Z: 86400.5 seconds after the reference date.
+const QDateTime kDownloadTime = QDateTime::fromMSecsSinceEpoch(978'307'200'000 + 86'400'500, Qt::UTC);
+
+class PublicRecipeCatalogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(m_server.listen());
+    }
+
+    QString cachePath() const { return m_dir.filePath(QStringLiteral("MIRVAK.qx/PublicRecipes-v1.json")); }
+
+    std::unique_ptr<PublicRecipeCatalog> makeCatalog(const QString &path = {})
+    {
+        auto catalog =
+            std::make_unique<PublicRecipeCatalog>(m_server.baseUrl(), path.isEmpty() ? cachePath() : path);
+        catalog->setClock([] { return kDownloadTime; });
+        return catalog;
+    }
+
+    void writeCache(const QByteArray &bytes)
+    {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(cachePath()).absolutePath()));
+        QFile file(cachePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+
+    QByteArray readCache() const
+    {
+        QFile file(cachePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // A cache file that a previous run wrote: two entries, dated 100 s after the reference date.
+    QByteArray previousCache() const
+    {
+        const QJsonObject object{
+            {"updatedAt", 100.0},
+            {"recipes", PublicRecipe::listToJson({verifiedEntry("old1", colourSettings()),
+                                                  verifiedEntry("old2", monoSettings())})}};
+        return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    }
+
+    void respondPages(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const QList<PublicRecipe> items{verifiedEntry(QString::number(i), colourSettings())};
+            m_server.respond(target(i),
+                             Response::json(i + 1 < count ? pageJson(items, i + 1) : pageJson(items)));
+        }
+    }
+
+    QTemporaryDir m_dir;
+    LoopbackHttpResponder m_server;
+};
+
+TEST_F(PublicRecipeCatalogTest, StartsEmptyWithoutACacheFile)
+{
+    const auto catalog = makeCatalog();
+    EXPECT_TRUE(catalog->recipes().isEmpty());
+    EXPECT_FALSE(catalog->updatedAt().has_value());
+    EXPECT_FALSE(catalog->loading());
+    EXPECT_FALSE(catalog->error().has_value());
+    EXPECT_FALSE(catalog->attempted());
+    EXPECT_EQ(catalog->cacheFilePath(), cachePath());
+}
+
+TEST_F(PublicRecipeCatalogTest, DownloadsEveryPageSavesThenPublishesAndARestartReadsTheCache)
+{
+    const ColorRecipeSettings photo = colourSettings();
+    m_server.respond(target(0), Response::json(pageJson(
+                                    {verifiedEntry("a", photo), verifiedEntry("b", monoSettings())}, 2)));
+    Response second = Response::json(pageJson({catalogueEntry("c", "src-c", "v1", std::nullopt)}, 7));
+    second.chunked = true;
+    second.chunkSize = 5;
+    m_server.respond(target(2), second);
+    m_server.respond(target(7), Response::json(pageJson({verifiedEntry("d", photo)})));
+
+    const auto catalog = makeCatalog();
+    QSignalSpy recipesSpy(catalog.get(), &PublicRecipeCatalog::recipesChanged);
+    QSignalSpy loadingSpy(catalog.get(), &PublicRecipeCatalog::loadingChanged);
+    bool savedBeforePublished = false;
+    QObject::connect(catalog.get(), &PublicRecipeCatalog::recipesChanged,
+                     [&] { savedBeforePublished = QFile::exists(cachePath()); });
+
+    QCoro::waitFor(catalog->refresh());
+
+    EXPECT_EQ(m_server.requests(), (QStringList{target(0), target(2), target(7)}));
+    EXPECT_EQ(ids(catalog->recipes()), (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(catalog->updatedAt(), kDownloadTime);
+    EXPECT_FALSE(catalog->loading());
+    EXPECT_FALSE(catalog->error().has_value());
+    EXPECT_TRUE(catalog->attempted());
+    EXPECT_EQ(recipesSpy.count(), 1);
+    EXPECT_EQ(loadingSpy.count(), 2);
+    EXPECT_TRUE(savedBeforePublished);
+    EXPECT_EQ(ids(catalog->matchIndex().matches(photo)), (QStringList{"a", "d"}));
+
+    // The cache file: one compact object, the date in seconds since 2001-01-01 UTC.
+    const QByteArray bytes = readCache();
+    EXPECT_FALSE(bytes.contains('\n'));
+    const QJsonObject object = QJsonDocument::fromJson(bytes).object();
+    EXPECT_DOUBLE_EQ(object.value("updatedAt").toDouble(), 86400.5);
+    EXPECT_EQ(object.value("recipes").toArray().size(), 4);
+    EXPECT_EQ(object.value("recipes").toArray().at(2).toObject(),
+              catalogueEntry("c", "src-c", "v1", std::nullopt).toJson());
+
+    const auto restarted = makeCatalog();
+    EXPECT_EQ(ids(restarted->recipes()), (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(restarted->updatedAt(), kDownloadTime);
+    EXPECT_FALSE(restarted->attempted());
+    EXPECT_EQ(ids(restarted->matchIndex().matches(photo)), (QStringList{"a", "d"}));
+    EXPECT_EQ(restarted->recipes().at(0).toJson(), verifiedEntry("a", photo).toJson());
+}
+
+TEST_F(PublicRecipeCatalogTest, EmptyFirstPageCompletesAfterOneRequest)
+{
+    writeCache(previousCache());
+    m_server.respond(target(0), Response::json(R"({"items": []})"));
+    const auto catalog = makeCatalog();
+    ASSERT_EQ(catalog->recipes().size(), 2);
+
+    QCoro::waitFor(catalog->refresh());
+
+    EXPECT_EQ(m_server.requests(), QStringList{target(0)});
+    EXPECT_TRUE(catalog->recipes().isEmpty());
+    EXPECT_EQ(catalog->updatedAt(), kDownloadTime);
+    EXPECT_FALSE(catalog->error().has_value());
+    const QJsonObject saved = QJsonDocument::fromJson(readCache()).object();
+    ASSERT_TRUE(saved.value("recipes").isArray());
+    EXPECT_TRUE(saved.value("recipes").toArray().isEmpty());
+}
+
+// --- failed refreshes
+
+struct FailureCase {
+    const char *name;
+    std::function<void(LoopbackHttpResponder &)> script;
+    int requests; // pages asked for before the refresh gives up; -1: the network layer may retry
+};
+
+void PrintTo(const FailureCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class CatalogFailureTest : public PublicRecipeCatalogTest, public ::testing::WithParamInterface<FailureCase>
+{
+};
+
+TEST_P(CatalogFailureTest, WithoutACatalogSaysNothingLoaded)
+{
+    GetParam().script(m_server);
+    const auto catalog = makeCatalog();
+    QCoro::waitFor(catalog->refresh());
+    EXPECT_EQ(catalog->error(), QString::fromUtf8(kNothingLoaded));
+    EXPECT_TRUE(catalog->recipes().isEmpty());
+    EXPECT_FALSE(catalog->updatedAt().has_value());
+    EXPECT_FALSE(catalog->loading());
+    EXPECT_FALSE(QFile::exists(cachePath()));
+    if (GetParam().requests >= 0) {
+        EXPECT_EQ(m_server.requests().size(), GetParam().requests);
+    }
+}
+
+TEST_P(CatalogFailureTest, WithACachedCatalogKeepsItAndItsFile)
+{
+    writeCache(previousCache());
+    GetParam().script(m_server);
+    const auto catalog = makeCatalog();
+    const auto before = catalog->updatedAt();
+    ASSERT_TRUE(before.has_value());
+    QSignalSpy recipesSpy(catalog.get(), &PublicRecipeCatalog::recipesChanged);
+
+    QCoro::waitFor(catalog->refresh());
+
+    EXPECT_EQ(catalog->error(), QString::fromUtf8(kUsingSaved));
+    EXPECT_EQ(ids(catalog->recipes()), (QStringList{"old1", "old2"}));
+    EXPECT_EQ(catalog->updatedAt(), before);
+    EXPECT_EQ(recipesSpy.count(), 0);
+    EXPECT_FALSE(catalog->loading());
+    EXPECT_EQ(readCache(), previousCache());
+}
+
+const QByteArray kOnePage = pageJson({verifiedEntry("x", colourSettings())});
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CatalogFailureTest,
+    ::testing::Values(
+        FailureCase{"nextEqualsOffset",
+                    [](auto &s) {
+                        s.respond(target(0),
+                                  Response::json(pageJson({verifiedEntry("x", colourSettings())}, 3)));
+                        s.respond(target(3), Response::json(pageJson({}, 3)));
+                    },
+                    2},
+        FailureCase{"nextSmallerThanOffset",
+                    [](auto &s) {
+                        s.respond(target(0), Response::json(pageJson({}, 5)));
+                        s.respond(target(5), Response::json(pageJson({}, 4)));
+                    },
+                    2},
+        FailureCase{"status304", [](auto &s) { s.respond(target(0), Response::json({}, 304)); }, 1},
+        FailureCase{"status500", [](auto &s) { s.respond(target(0), Response::json(kOnePage, 500)); }, 1},
+        FailureCase{"status203", [](auto &s) { s.respond(target(0), Response::json(kOnePage, 203)); }, 1},
+        FailureCase{"notFound", [](auto &) {}, 1},
+        FailureCase{"malformedEntryOnSecondPage",
+                    [](auto &s) {
+                        s.respond(target(0),
+                                  Response::json(pageJson({verifiedEntry("x", colourSettings())}, 1)));
+                        s.respond(target(1),
+                                  Response::json(R"({"items": [{"id": "y", "title": "t"}, {"id": "z"}]})"));
+                    },
+                    2},
+        FailureCase{"bodyNotJson", [](auto &s) { s.respond(target(0), Response::json("<html></html>")); }, 1},
+        FailureCase{"connectionDropped",
+                    [](auto &s) {
+                        Response drop;
+                        drop.dropConnection = true;
+                        s.respond(target(0), drop);
+                    },
+                    -1},
+        FailureCase{"pageOneByteOverTheLimit",
+                    [](auto &s) { s.respond(target(0), Response::json(padded(kOnePage, 2'000'001))); }, 1},
+        FailureCase{"chunkedPageOneByteOverTheLimit",
+                    [](auto &s) {
+                        Response response = Response::json(padded(kOnePage, 2'000'001));
+                        response.chunked = true;
+                        response.chunkSize = 300'000;
+                        s.respond(target(0), response);
+                    },
+                    1}),
+    [](const ::testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
+
+TEST_F(PublicRecipeCatalogTest, UnreachableServiceFails)
+{
+    // A port on which nothing listens: the responder's own, after it is gone.
+    QUrl base;
+    {
+        LoopbackHttpResponder closed;
+        ASSERT_TRUE(closed.listen());
+        base = closed.baseUrl();
+    }
+    PublicRecipeCatalog catalog(base, cachePath());
+    QCoro::waitFor(catalog.refresh());
+    EXPECT_EQ(catalog.error(), QString::fromUtf8(kNothingLoaded));
+    EXPECT_FALSE(catalog.loading());
+}
+
+TEST_F(PublicRecipeCatalogTest, AServiceThatNeverAnswersTimesOut)
+{
+    Response silent = Response::json(kOnePage);
+    silent.held = true; // never released
+    m_server.respond(target(0), silent);
+    const auto catalog = makeCatalog();
+    catalog->setRequestTimeout(50);
+    QCoro::waitFor(catalog->refresh());
+    EXPECT_EQ(catalog->error(), QString::fromUtf8(kNothingLoaded));
+    EXPECT_FALSE(catalog->loading());
+    ASSERT_FALSE(m_server.requests().isEmpty());
+    EXPECT_EQ(m_server.requests().first(), target(0));
+}
+
+TEST_F(PublicRecipeCatalogTest, APageOfExactlyTheLimitIsAccepted)
+{
+    m_server.respond(target(0), Response::json(padded(kOnePage, 2'000'000)));
+    const auto catalog = makeCatalog();
+    QCoro::waitFor(catalog->refresh());
+    EXPECT_FALSE(catalog->error().has_value());
+    EXPECT_EQ(ids(catalog->recipes()), QStringList{"x"});
+}
+
+TEST_F(PublicRecipeCatalogTest, ATotalOfExactlyTheLimitIsAcceptedAndOneByteMoreFails)
+{
+    // Ten pages of 2,000,000 bytes: 20,000,000 in all.
+    for (int i = 0; i < 10; ++i) {
+        const QList<PublicRecipe> items{verifiedEntry(QString::number(i), colourSettings())};
+        m_server.respond(target(i),
+                         Response::json(padded(i < 9 ? pageJson(items, i + 1) : pageJson(items), 2'000'000)));
+    }
+    auto catalog = makeCatalog();
+    QCoro::waitFor(catalog->refresh());
+    EXPECT_FALSE(catalog->error().has_value());
+    EXPECT_EQ(catalog->recipes().size(), 10);
+
+    // The tenth page names an eleventh, a valid page that takes the total past the limit.
+    m_server.respond(target(9),
+                     Response::json(padded(pageJson({verifiedEntry("9", colourSettings())}, 10), 2'000'000)));
+    m_server.respond(target(10), Response::json(R"({"items":[]})"));
+    catalog = makeCatalog();
+    QCoro::waitFor(catalog->refresh());
+    EXPECT_EQ(catalog->error(), QString::fromUtf8(kUsingSaved));
+    EXPECT_EQ(m_server.requests().last(), target(10));
+}
+
+TEST_F(PublicRecipeCatalogTest, AnOversizedPageIsAbortedWhileItStreams)
+{
+    Response endless;
+    endless.generatedBodySize = 500'000'000;
+    m_server.respond(target(0), endless);
+    const auto catalog = makeCatalog();
+    QCoro::waitFor(catalog->refresh());
+    EXPECT_EQ(catalog->error(), QString::fromUtf8(kNothingLoaded));
+    // The client gave up near the page limit; only what the socket buffers held went out beyond it.
+    EXPECT_LT(m_server.bodyBytesWritten(), 20'000'000);
+}
+
+TEST_F(PublicRecipeCatalogTest, OneHundredPagesCompleteAndAHundredthPageNamingANextOneFails)
+{
+    respondPages(100);
+    auto catalog = makeCatalog();
+    QCoro::waitFor(catalog->refresh());
+    EXPECT_FALSE(catalog->error().has_value());
+    EXPECT_EQ(catalog->recipes().size(), 100);
+    EXPECT_EQ(m_server.requests().size(), 100);
+
+    respondPages(101);
+    catalog = makeCatalog();
+    QCoro::waitFor(catalog->refresh());
+    EXPECT_EQ(catalog->error(), QString::fromUtf8(kUsingSaved));
+    EXPECT_EQ(catalog->recipes().size(), 100);  // from the cache written by the first refresh
+    EXPECT_EQ(m_server.requests().size(), 200); // no request for offset 100
+}
+
+TEST_F(PublicRecipeCatalogTest, ARefreshWhileOneRunsReturnsAtOnce)
+{
+    Response held = Response::json(kOnePage);
+    held.held = true;
+    m_server.respond(target(0), held);
+    const auto catalog = makeCatalog();
+    QSignalSpy requestSpy(&m_server, &LoopbackHttpResponder::requestReceived);
+    auto first = catalog->refresh();
+    ASSERT_TRUE(requestSpy.wait(10'000));
+    ASSERT_TRUE(catalog->loading());
+
+    QSignalSpy loadingSpy(catalog.get(), &PublicRecipeCatalog::loadingChanged);
+    QSignalSpy errorSpy(catalog.get(), &PublicRecipeCatalog::errorChanged);
+    auto second = catalog->refresh();
+    EXPECT_TRUE(second.isReady());
+    EXPECT_TRUE(catalog->loading());
+    EXPECT_TRUE(catalog->attempted());
+    EXPECT_EQ(loadingSpy.count(), 0);
+    EXPECT_EQ(errorSpy.count(), 0);
+
+    m_server.releaseHeld();
+    QCoro::waitFor(first);
+    EXPECT_EQ(m_server.requests(), QStringList{target(0)});
+    EXPECT_EQ(ids(catalog->recipes()), QStringList{"x"});
+    EXPECT_FALSE(catalog->loading());
+}
+
+TEST_F(PublicRecipeCatalogTest, ACompletedRefreshAfterAFailedOneClearsTheError)
+{
+    m_server.respond(target(0), Response::json(kOnePage, 500));
+    const auto catalog = makeCatalog();
+    QCoro::waitFor(catalog->refresh());
+    ASSERT_EQ(catalog->error(), QString::fromUtf8(kNothingLoaded));
+
+    m_server.respond(target(0), Response::json(kOnePage));
+    QSignalSpy errorSpy(catalog.get(), &PublicRecipeCatalog::errorChanged);
+    QCoro::waitFor(catalog->refresh());
+    EXPECT_FALSE(catalog->error().has_value());
+    EXPECT_EQ(errorSpy.count(), 1);
+    EXPECT_EQ(ids(catalog->recipes()), QStringList{"x"});
+
+    // A later failure now has a catalogue to fall back on.
+    m_server.respond(target(0), Response::json(kOnePage, 500));
+    QCoro::waitFor(catalog->refresh());
+    EXPECT_EQ(catalog->error(), QString::fromUtf8(kUsingSaved));
+    EXPECT_EQ(ids(catalog->recipes()), QStringList{"x"});
+}
+
+TEST_F(PublicRecipeCatalogTest, AnUnsavedDownloadIsNotShown)
+{
+    writeCache(previousCache());
+    m_server.respond(target(0), Response::json(kOnePage));
+    const auto catalog = makeCatalog();
+    QByteArray offered;
+    catalog->setCacheWriter([&](const QString &, const QByteArray &bytes) {
+        offered = bytes;
+        return false;
+    });
+    QCoro::waitFor(catalog->refresh());
+    EXPECT_FALSE(offered.isEmpty()); // the download did complete
+    EXPECT_EQ(catalog->error(), QString::fromUtf8(kUsingSaved));
+    EXPECT_EQ(ids(catalog->recipes()), (QStringList{"old1", "old2"}));
+    EXPECT_EQ(readCache(), previousCache());
+}
+
+TEST_F(PublicRecipeCatalogTest, ACacheFolderThatCannotBeCreatedFailsTheRefresh)
+{
+    // A regular file where the folder should be: no user can create the folder.
+    QFile blocker(m_dir.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    m_server.respond(target(0), Response::json(kOnePage));
+    const auto catalog = makeCatalog(m_dir.filePath("blocker/MIRVAK.qx/PublicRecipes-v1.json"));
+    QCoro::waitFor(catalog->refresh());
+    EXPECT_EQ(catalog->error(), QString::fromUtf8(kNothingLoaded));
+    EXPECT_TRUE(catalog->recipes().isEmpty());
+    EXPECT_FALSE(catalog->updatedAt().has_value());
+}
+
+TEST_F(PublicRecipeCatalogTest, DestroyingTheCatalogDuringARefreshAbortsIt)
+{
+    Response held = Response::json(kOnePage);
+    held.held = true;
+    m_server.respond(target(0), held);
+    auto catalog = makeCatalog();
+    QSignalSpy requestSpy(&m_server, &LoopbackHttpResponder::requestReceived);
+    auto task = catalog->refresh();
+    ASSERT_TRUE(requestSpy.wait(10'000));
+    catalog.reset();
+    EXPECT_TRUE(task.isReady());
+    m_server.releaseHeld();
+
+    // The event loop goes on serving a new catalogue normally.
+    m_server.respond(target(0), Response::json(kOnePage));
+    catalog = makeCatalog();
+    QCoro::waitFor(catalog->refresh());
+    EXPECT_EQ(ids(catalog->recipes()), QStringList{"x"});
+}
+
+// --- reading the cache at creation
+
+TEST_F(PublicRecipeCatalogTest, ReadsTheCacheDateAsSecondsSince2001)
+{
+    writeCache(R"({"recipes": [], "other": true, "updatedAt": 86400.25})");
+    const auto catalog = makeCatalog();
+    ASSERT_TRUE(catalog->updatedAt().has_value());
+    EXPECT_EQ(*catalog->updatedAt(), QDateTime(QDate(2001, 1, 2), QTime(0, 0, 0, 250), Qt::UTC));
+    EXPECT_TRUE(catalog->recipes().isEmpty());
+}
+
+TEST_F(PublicRecipeCatalogTest, ACacheFileOfExactlyTheLimitIsRead)
+{
+    writeCache(padded(previousCache(), 20'000'000));
+    const auto catalog = makeCatalog();
+    EXPECT_EQ(ids(catalog->recipes()), (QStringList{"old1", "old2"}));
+}
+
+struct UnusableCacheCase {
+    const char *name;
+    std::function<QByteArray(const QByteArray &previous)> content;
+};
+
+void PrintTo(const UnusableCacheCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class UnusableCacheTest : public PublicRecipeCatalogTest,
+                          public ::testing::WithParamInterface<UnusableCacheCase>
+{
+};
+
+TEST_P(UnusableCacheTest, StartsEmptyAndLeavesTheFileAlone)
+{
+    const QByteArray bytes = GetParam().content(previousCache());
+    writeCache(bytes);
+    const auto catalog = makeCatalog();
+    EXPECT_TRUE(catalog->recipes().isEmpty());
+    EXPECT_FALSE(catalog->updatedAt().has_value());
+    EXPECT_FALSE(catalog->error().has_value());
+    EXPECT_EQ(readCache(), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnusableCacheTest,
+    ::testing::Values(
+        UnusableCacheCase{"oneByteOverTheLimit", [](const QByteArray &p) { return padded(p, 20'000'001); }},
+        UnusableCacheCase{"dateAsText",
+                          [](const QByteArray &) {
+                              return QByteArray(R"({"updatedAt": "2024-06-01T10:00:00Z", "recipes": []})");
+                          }},
+        UnusableCacheCase{"missingDate", [](const QByteArray &) { return QByteArray(R"({"recipes": []})"); }},
+        UnusableCacheCase{"missingRecipes",
+                          [](const QByteArray &) { return QByteArray(R"({"updatedAt": 5})"); }},
+        UnusableCacheCase{
+            "malformedEntry",
+            [](const QByteArray &) { return QByteArray(R"({"updatedAt": 5, "recipes": [{"id": "a"}]})"); }},
+        UnusableCacheCase{"truncated", [](const QByteArray &p) { return p.left(p.size() / 2); }},
+        UnusableCacheCase{"empty", [](const QByteArray &) { return QByteArray(); }}),
+    [](const ::testing::TestParamInfo<UnusableCacheCase> &info) { return std::string(info.param.name); });
+
+TEST_F(PublicRecipeCatalogTest, ACacheThatIsAFolderIsIgnored)
+{
+    ASSERT_TRUE(QDir().mkpath(cachePath()));
+    const auto catalog = makeCatalog();
+    EXPECT_TRUE(catalog->recipes().isEmpty());
+    EXPECT_FALSE(catalog->updatedAt().has_value());
+}
+
+// --- addresses and dates
+
+TEST(PublicRecipeCatalogAddressTest, ListPageAddress)
+{
+    EXPECT_EQ(PublicRecipeCatalog::listPageUrl(QUrl("https://tinva.qx"), 0).toString(QUrl::FullyEncoded),
+              "https://tinva.qx/api/community/list?kind=recipe&offset=0");
+    EXPECT_EQ(PublicRecipeCatalog::listPageUrl(QUrl("http://127.0.0.1:9000/svc/"), 1234567890123)
+                  .toString(QUrl::FullyEncoded),
+              "http://127.0.0.1:9000/svc/api/community/list?kind=recipe&offset=1234567890123");
+}
+
+TEST(PublicRecipeCatalogAddressTest, DatesCountFromTheStartOf2001)
+{
+    const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    EXPECT_EQ(PublicRecipeCatalog::secondsSinceReferenceDate(reference), 0.0);
+    EXPECT_EQ(PublicRecipeCatalog::secondsSinceReferenceDate(QDateTime::fromSecsSinceEpoch(0, Qt::UTC)),
+              -978307200.0);
+    EXPECT_EQ(PublicRecipeCatalog::dateFromSecondsSinceReferenceDate(-0.5), reference.addMSecs(-500));
+    EXPECT_FALSE(PublicRecipeCatalog::dateFromSecondsSinceReferenceDate(1e300).has_value());
+}
+
+} // namespace
+} // namespace mirvak
