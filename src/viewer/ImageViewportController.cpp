@@ -36,7 +36,7 @@ void ImageViewportController::attach(ZoomableImageView *view)
     view->zoomModeChanged = [self](ViewportZoomMode mode) {
         if (!self)
             return;
-        // The view switched itself (a magnification command or, later, a gesture).
+        // The view switched itself (a magnification command or a gesture).
         self->m_zoomMode = mode;
         self->notifyZoomModeChanged();
     };

@@ -265,6 +265,32 @@ QRectF ViewportModel::constrainBoundsRect(const QRectF &proposed) const
     return rect;
 }
 
+QPointF ViewportModel::rubberBandOrigin(const QPointF &resisted, const QPointF &delta) const
+{
+    constexpr double resistance = 0.05;
+    const QSizeF size = clipSize();
+    const QPointF proposed = resisted + delta;
+    const QPointF allowedFromResisted = constrainedOrigin(QRectF(resisted, size));
+    const QPointF allowedFromProposed = constrainedOrigin(QRectF(proposed, size));
+
+    const auto axis = [](double r, double p, double c0, double c1) {
+        const double beyondR = r - c0; // how far the applied origin lies outside the allowed range
+        const double beyondP = p - c1;
+        const double move = p - r;
+        if (beyondR == 0)
+            return c1 + resistance * beyondP;
+        if (move * beyondR < 0) {
+            // Moving back toward the allowed range: one to one until it crosses the opposite edge.
+            if (beyondP == 0 || (beyondP > 0) == (beyondR > 0))
+                return p;
+            return c1 + resistance * beyondP;
+        }
+        return r + resistance * move;
+    };
+    return QPointF(axis(resisted.x(), proposed.x(), allowedFromResisted.x(), allowedFromProposed.x()),
+                   axis(resisted.y(), proposed.y(), allowedFromResisted.y(), allowedFromProposed.y()));
+}
+
 void ViewportModel::notifyZoomChanged()
 {
     if (!zoomChanged)

@@ -111,6 +111,10 @@ public:
     QRectF sanitizedBounds(const QRectF &proposed) const;
     QPointF constrainedOrigin(const QRectF &proposed) const;
     QRectF constrainBoundsRect(const QRectF &proposed) const;
+    // The rubber band of a pan, per axis with the current clip size: from the origin applied so far
+    // (resisted) moved by delta, the origin follows one to one inside the allowed range and by 5 %
+    // of the overshoot beyond an edge; moving back from beyond an edge is one to one again.
+    QPointF rubberBandOrigin(const QPointF &resisted, const QPointF &delta) const;
 
     void notifyZoomChanged();
 

@@ -1,16 +1,28 @@
 #include "viewer/ZoomableImageView.h"
 
+#include "platform/SystemClock.h"
 #include "viewer/AppPalette.h"
 #include "viewer/ImageViewportController.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTouchEvent>
+#include <QWheelEvent>
 
 namespace mirvak {
 
-ZoomableImageView::ZoomableImageView(QWidget *parent) : QWidget(parent), m_background(AppPalette::slate())
+ZoomableImageView::ZoomableImageView(QWidget *parent)
+    : ZoomableImageView(std::make_shared<SystemClock>(), parent)
+{
+}
+
+ZoomableImageView::ZoomableImageView(std::shared_ptr<Clock> clock, QWidget *parent)
+    : QWidget(parent), m_clock(clock ? std::move(clock) : std::make_shared<SystemClock>()),
+      m_response(m_model, *m_clock), m_input(m_model, *m_clock), m_background(AppPalette::slate())
 {
     // The model lives inside the view, so these callbacks never outlive it.
     m_model.zoomChanged = [this](std::optional<double> percent) {
@@ -22,6 +34,37 @@ ZoomableImageView::ZoomableImageView(QWidget *parent) : QWidget(parent), m_backg
             zoomModeChanged(mode);
     };
     m_model.geometryChanged = [this] { update(); };
+    connectInput();
+
+    setCursor(Qt::OpenHandCursor);
+    setAttribute(Qt::WA_AcceptTouchEvents);
+}
+
+ZoomableImageView::~ZoomableImageView() = default;
+
+void ZoomableImageView::connectInput()
+{
+    // The machine, the response and the model are members: these callbacks never outlive the view.
+    m_input.userMagnificationBegan = [this] { m_response.beginUserZoom(); };
+    m_input.userMagnified = [this](double magnification, QPointF documentPoint, QPointF windowPoint) {
+        m_response.userMagnified(magnification, documentPoint, windowPoint);
+    };
+    m_input.userMagnificationEnded = [this] { m_response.endUserZoom(); };
+    m_input.userScrollZoomBegan = [this] { m_response.beginUserZoom(); };
+    m_input.userScrollZoomed = [this](double factor, QPointF documentPoint, QPointF windowPoint) {
+        m_response.userScrollZoomed(factor, documentPoint, windowPoint);
+    };
+    m_input.userScrollZoomEnded = [this] { m_response.endUserZoom(); };
+    m_input.userPanBegan = [this] { m_response.beginPan(); };
+    m_input.userPanned = [this](QPointF origin) { m_response.pan(origin); };
+    m_input.userPanEnded = [this] { m_response.endPan(); };
+    m_input.userAutomaticZoomRequested = [this](ViewportZoomMode mode) {
+        m_model.requestAutomaticZoom(mode);
+    };
+    m_input.userAdjacentNavigationRequested = [this](int step) {
+        if (adjacentNavigationRequested)
+            adjacentNavigationRequested(step);
+    };
 }
 
 void ZoomableImageView::setImage(const QImage &image)
@@ -32,6 +75,7 @@ void ZoomableImageView::setImage(const QImage &image)
     m_image = image;
     m_pyramid = ImagePyramid(image);
     m_model.imageDidChange(image.isNull() ? QSizeF() : QSizeF(image.size()));
+    m_response.resetGestureState();
     // Laid out in the next pass, like any layout request (Qt merges repeated requests).
     QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
     update();
@@ -59,9 +103,103 @@ void ZoomableImageView::setBackgroundColor(const QColor &color)
 
 bool ZoomableImageView::event(QEvent *event)
 {
-    if (event->type() == QEvent::LayoutRequest)
+    switch (event->type()) {
+    case QEvent::LayoutRequest:
         layoutNow();
+        break;
+    case QEvent::NativeGesture:
+        if (const auto pinch = m_adapter.nativeGesture(*static_cast<QNativeGestureEvent *>(event)))
+            m_input.pinch(*pinch);
+        event->accept();
+        return true;
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        touchEvent(static_cast<QTouchEvent *>(event));
+        return true;
+    default:
+        break;
+    }
     return QWidget::event(event);
+}
+
+void ZoomableImageView::updateDragCursor()
+{
+    setCursor(m_input.isDragging() ? Qt::ClosedHandCursor : Qt::OpenHandCursor);
+}
+
+void ZoomableImageView::mousePressEvent(QMouseEvent *event)
+{
+    if (m_input.mouseDown(ViewportInputAdapter::pointerInput(*event, m_titleBarStripHeight))) {
+        event->accept();
+        updateDragCursor();
+        return;
+    }
+    // Not ours (other buttons, the title-bar strip): let it travel on to the parent.
+    event->ignore();
+}
+
+void ZoomableImageView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_input.mouseDragged(ViewportInputAdapter::pointerInput(*event, m_titleBarStripHeight)))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void ZoomableImageView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton &&
+        m_input.mouseUp(ViewportInputAdapter::pointerInput(*event, m_titleBarStripHeight))) {
+        event->accept();
+        updateDragCursor();
+        return;
+    }
+    event->ignore();
+}
+
+void ZoomableImageView::wheelEvent(QWheelEvent *event)
+{
+    m_input.scrollWheel(ViewportInputAdapter::scrollInput(*event));
+    event->accept();
+}
+
+void ZoomableImageView::touchEvent(QTouchEvent *event)
+{
+    // One finger drags like the left button; two fingers pinch. A touch sequence that has pinched
+    // does not drag again until all fingers are lifted.
+    event->accept();
+    if (event->type() == QEvent::TouchBegin)
+        m_touchSequencePinched = false;
+    const auto endDrag = [this] {
+        if (!m_isTouchDragging)
+            return;
+        m_isTouchDragging = false;
+        m_input.mouseUp(ViewportInputMachine::PointerInput{});
+    };
+    if (const auto pinch = m_adapter.touchPinch(*event)) {
+        if (pinch->state == ViewportInputMachine::PinchState::began) {
+            endDrag();
+            m_touchSequencePinched = true;
+        }
+        m_input.pinch(*pinch);
+        return;
+    }
+    const QList<QEventPoint> &points = event->points();
+    const bool ending = event->type() == QEvent::TouchEnd || event->type() == QEvent::TouchCancel;
+    if (ending || points.size() != 1 || points.first().state() == QEventPoint::Released ||
+        m_touchSequencePinched) {
+        endDrag();
+        return;
+    }
+    ViewportInputMachine::PointerInput input;
+    input.position = points.first().position();
+    input.inTitleBarStrip = input.position.y() < m_titleBarStripHeight;
+    if (!m_isTouchDragging)
+        m_isTouchDragging = !m_input.isDragging() && m_input.mouseDown(input);
+    else
+        m_input.mouseDragged(input);
 }
 
 void ZoomableImageView::resizeEvent(QResizeEvent *event)

@@ -9,14 +9,22 @@
 // centres the next layout; then the controller attaches again, which hands over a waiting state.
 //
 // Reduced copies of the image (ImagePyramid) are made once per image, so a zoomed-out paint samples
-// a level near the target size instead of the full image. The view takes no pointer, wheel or
-// gesture input yet; the model has the building blocks that input needs (clip origin,
-// constraints, document point conversion, spring-back registration).
+// a level near the target size instead of the full image.
+//
+// Input: wheel, touchpad, pinch (touchpad and touchscreen), drag (mouse or one finger) and middle-button
+// events are adapted into plain records (ViewportInputAdapter) for the input machine (ViewportInputMachine),
+// whose callbacks the gesture response (ViewportGestureResponse) answers: anchored zoom, rubber
+// band, spring-back. Timers and the spring-back run on the clock given at construction, so tests
+// drive them without waiting. The zoom step comes from the owner (setZoomStepPercent()).
 //
 // GUI thread only.
 
+#include "platform/Clock.h"
 #include "viewer/ImagePyramid.h"
 #include "viewer/ImageViewportController.h"
+#include "viewer/ViewportGestureResponse.h"
+#include "viewer/ViewportInputAdapter.h"
+#include "viewer/ViewportInputMachine.h"
 #include "viewer/ViewportModel.h"
 #include "viewer/ViewportSessionState.h"
 
@@ -26,7 +34,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+class QTouchEvent;
 
 namespace mirvak {
 
@@ -34,7 +45,11 @@ class ZoomableImageView : public QWidget
 {
     Q_OBJECT
 public:
+    // With the system clock.
     explicit ZoomableImageView(QWidget *parent = nullptr);
+    // With the clock that times the gesture ends and the spring-back.
+    explicit ZoomableImageView(std::shared_ptr<Clock> clock, QWidget *parent = nullptr);
+    ~ZoomableImageView() override;
 
     // Installed by the controller: the zoom in percent (nothing without an image), the view's own
     // mode changes, and -1 / +1 for the previous or next image.
@@ -66,19 +81,43 @@ public:
     // Runs the layout pass now with the widget's current size.
     void layoutNow();
 
+    // The wheel zoom step in percent (1 to 100, 25 until set); the owner passes the preference on.
+    void setZoomStepPercent(int percent) { m_input.setZoomStepPercent(percent); }
+    int zoomStepPercent() const { return m_input.zoomStepPercent(); }
+    // Height of a strip along the top from which a left press does not pan, so that a frameless
+    // window can be moved from there; 0 (none) until set.
+    void setTitleBarStripHeight(double height) { m_titleBarStripHeight = height; }
+
     QColor backgroundColor() const { return m_background; }
     void setBackgroundColor(const QColor &color);
 
     const ViewportModel &model() const { return m_model; }
     const ImagePyramid &pyramid() const { return m_pyramid; }
+    const ViewportInputMachine &input() const { return m_input; }
 
 protected:
     bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
+    void connectInput();
+    void updateDragCursor();
+    void touchEvent(QTouchEvent *event);
+
+    // Declared in this order: the response and the input machine use the clock and the model.
+    std::shared_ptr<Clock> m_clock;
     ViewportModel m_model;
+    ViewportGestureResponse m_response;
+    ViewportInputMachine m_input;
+    ViewportInputAdapter m_adapter;
+    double m_titleBarStripHeight = 0;
+    bool m_isTouchDragging = false;
+    bool m_touchSequencePinched = false;
     ImagePyramid m_pyramid;
     QImage m_image;
     QPointer<ImageViewportController> m_controller;
