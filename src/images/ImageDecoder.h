@@ -1,0 +1,35 @@
+#pragma once
+// The one decoder of every picture a window shows.
+//
+// decodeImage() returns the first image of the source at its full pixel size, with the EXIF
+// orientation applied, or nothing when the data cannot be decoded; it never throws and reports
+// nothing else. RAW files (by name: ORF, DNG, NEF, CR2, ARW, RAF, RW2, ...) are developed by LibRaw
+// from the full raw data, never from an embedded preview: camera white balance, sRGB, 8 bits per
+// channel, the camera's orientation applied. JPEG data (by content) is decoded by libjpeg-turbo
+// straight into its upright orientation (JpegDecoder). Everything else, and any JPEG that
+// libjpeg-turbo cannot decode, goes through QImageReader.
+//
+// A size claimed by a file is checked before anything is allocated: at most maxDecodedPixels
+// pixels (a 50-megapixel photo is far inside; a header claiming 100000 × 100000 is refused).
+//
+// The mode travels with every request so that cache keys can tell the two apart; both modes decode
+// the same pixels here (the screen's extended range is not used).
+//
+// No shared state: any thread, any number at once. Slow (a full-size decode); never on the main
+// thread. Once started it runs to its end; callers check cancellation before calling.
+
+#include "images/EncodedImage.h"
+#include "images/PreferenceEnums.h"
+
+#include <QImage>
+
+#include <optional>
+
+namespace mirvak {
+
+// 1 GiB of 32-bit pixels.
+inline constexpr qint64 maxDecodedPixels = qint64(1024) * 1024 * 1024 / 4;
+
+std::optional<QImage> decodeImage(const std::optional<EncodedImage> &source, ImageDecodeMode mode);
+
+} // namespace mirvak

@@ -1,0 +1,121 @@
+#include "images/ImageFileTypes.h"
+
+#include <QHash>
+#include <QImageReader>
+#include <QMimeDatabase>
+#include <QSet>
+
+namespace mirvak {
+namespace {
+
+const QString rawParentType = QStringLiteral("image/x-dcraw");
+
+struct Readable {
+    QSet<QString> names;    // canonical names and their aliases
+    QList<QMimeType> types; // the same, as types, for the inheritance test
+};
+
+const Readable &readableTypes()
+{
+    static const Readable readable = [] {
+        Readable built;
+        const QMimeDatabase database;
+        const auto add = [&](const QMimeType &type) {
+            if (!type.isValid() || built.names.contains(type.name()))
+                return;
+            built.names.insert(type.name());
+            for (const QString &alias : type.aliases())
+                built.names.insert(alias);
+            built.types.append(type);
+        };
+        for (const QByteArray &name : QImageReader::supportedMimeTypes())
+            add(database.mimeTypeForName(QString::fromLatin1(name)));
+        for (const QMimeType &type : database.allMimeTypes()) {
+            if (type.inherits(rawParentType))
+                add(type);
+        }
+        return built;
+    }();
+    return readable;
+}
+
+struct Classification {
+    bool readable = false;
+    bool raw = false;
+};
+
+Classification classify(QStringView extension)
+{
+    if (extension.isEmpty())
+        return {};
+    const QMimeDatabase database;
+    const QMimeType type = database.mimeTypeForFile(QStringLiteral("name.") + extension.toString(),
+                                                    QMimeDatabase::MatchExtension);
+    if (!type.isValid() || type.isDefault())
+        return {};
+
+    Classification result;
+    result.raw = type.inherits(rawParentType);
+    const Readable &readable = readableTypes();
+    if (readable.names.contains(type.name())) {
+        result.readable = true;
+    } else if (type.name().startsWith(QLatin1String("image/"))) {
+        // A readable type that is a kind of this image type makes it readable. Only image types
+        // count as parents: SVG is a kind of XML and of plain text here, and neither text/plain,
+        // application/xml nor application/octet-stream is an image.
+        for (const QMimeType &candidate : readable.types) {
+            if (candidate.inherits(type.name())) {
+                result.readable = true;
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+// Listings ask about thousands of names with a handful of extensions, mostly the same one many
+// times in a row; each thread remembers its answers so that the MIME database is asked once per
+// extension.
+Classification classifyCached(QStringView extension)
+{
+    thread_local bool haveLast = false;
+    thread_local QString lastExtension;
+    thread_local Classification lastResult;
+    thread_local QHash<QString, Classification> cache;
+    if (haveLast && extension == lastExtension)
+        return lastResult;
+    const QString key = extension.toString();
+    auto found = cache.constFind(key);
+    if (found == cache.constEnd()) {
+        if (cache.size() >= 4096) // a folder of made-up extensions must not grow it without bound
+            cache.clear();
+        found = cache.insert(key, classify(extension));
+    }
+    haveLast = true;
+    lastExtension = key;
+    lastResult = *found;
+    return lastResult;
+}
+
+} // namespace
+
+QStringView pathExtension(QStringView fileName)
+{
+    const qsizetype nameStart = fileName.lastIndexOf(QLatin1Char('/')) + 1;
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot <= nameStart)
+        return {};
+    return fileName.mid(dot + 1);
+}
+
+bool isSupportedImageFile(QStringView fileName)
+{
+    return classifyCached(pathExtension(fileName)).readable;
+}
+
+bool isRawImageFile(QStringView fileName)
+{
+    return classifyCached(pathExtension(fileName)).raw;
+}
+
+} // namespace mirvak

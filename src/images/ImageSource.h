@@ -1,0 +1,76 @@
+#pragma once
+// Where a window's images come from: a folder (FileImageSource) or a connected camera.
+//
+// A window's navigator owns its source and closes it when it is done. Every member is called on the
+// main thread, and every asynchronous result is delivered there; an implementation moves its own
+// work to the background pools (TaskPools.h). Arguments of the coroutines are taken by value: they
+// outlive the caller's frame.
+
+#include "images/ImageEntry.h"
+#include "images/ImageReference.h"
+#include "images/ImageSourceError.h"
+#include "images/PreferenceEnums.h"
+#include "platform/CancellationToken.h"
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace mirvak {
+
+// A decoded image, nothing (the data could not be decoded), or the source's own failure.
+using ImageResult = Result<std::optional<QImage>, ImageSourceError>;
+
+class ImageSource : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~ImageSource() override = default;
+
+    // True while the source can deliver images now.
+    virtual bool isAvailable() const = 0;
+
+    // True when the collection can change unnoticed while the program is in the background, so that
+    // the next navigation lists it again (folders yes, cameras no).
+    virtual bool refreshesOnActivation() const = 0;
+
+    // The unsorted, unfiltered listing of the collection that holds `reference` (the folder of a
+    // file, the camera's contents). What cannot be listed gives an empty list; never fails.
+    virtual QCoro::Task<QList<ImageEntry>> entries(ImageReference reference) = 0;
+
+    // The full-size decoded pixels with the EXIF orientation applied, decoded as `mode` says;
+    // nothing when they cannot be decoded; an error when the source itself failed.
+    virtual QCoro::Task<ImageResult> image(ImageReference reference, ImageDecodeMode mode) = 0;
+
+    // Writes the image file's bytes unchanged to `destinationPath`, then gives it the original's
+    // dates where available. Cancelling `cancellation` stops the copy before it writes; the error
+    // then has kind `cancelled`.
+    virtual QCoro::Task<ImageSourceResult> saveCopy(ImageReference reference, QString destinationPath,
+                                                    CancellationToken cancellation) = 0;
+
+    // A hint: keep `adjacent` decoded in `mode` (and what belongs to `current`). Ignored when
+    // preloading is off or the source cannot preload now. Never fails.
+    virtual void preload(ImageReference current, QList<ImageEntry> adjacent, ImageDecodeMode mode) = 0;
+
+    // Turns preloading on or off; off drops what is held only for preloading.
+    virtual void setPreloadingEnabled(bool enabled) = 0;
+
+    // Sets the mode in force; a different mode (or the first one) discards every decoded image and
+    // every load in progress.
+    virtual void setDecodeMode(ImageDecodeMode mode) = 0;
+
+    // The owner is done: release what is held and end the work. Returns at once.
+    virtual void close() = 0;
+
+signals:
+    // The listing of the collection may have changed. A source whose collection never changes by
+    // itself never emits.
+    void changes();
+};
+
+} // namespace mirvak

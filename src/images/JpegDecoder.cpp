@@ -1,0 +1,308 @@
+#include "images/JpegDecoder.h"
+
+#include "recipe/TiffReader.h"
+
+#include <QColorSpace>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <jpeglib.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
+#include <sys/mman.h>
+
+namespace mirvak {
+namespace {
+
+constexpr int kOrientationTag = 0x0112;
+// Rows decoded before a rotated band is written out: 16 rows of 4-byte pixels fill one cache line
+// of each destination row.
+constexpr int kBandRows = 16;
+
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+constexpr J_COLOR_SPACE kOutputSpace = JCS_EXT_BGRA; // 0xAARRGGBB words, as Format_RGB32 stores them
+#else
+constexpr J_COLOR_SPACE kOutputSpace = JCS_EXT_ARGB;
+#endif
+
+// libjpeg reports fatal errors through error_exit, which must not return: it jumps back to the
+// decode's setjmp. Warnings (a truncated file, extra bytes) are not printed.
+struct ErrorManager {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void errorExit(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<ErrorManager *>(info->err)->jump, 1);
+}
+
+void silence(j_common_ptr)
+{
+}
+
+// Everything the decode touches lives here, on the heap, so that a longjmp back to the decode
+// leaves no automatic C++ object half-updated.
+struct DecodeState {
+    jpeg_decompress_struct info{};
+    ErrorManager errors{};
+    QImage image;
+    std::vector<uchar> band;
+    std::vector<JSAMPROW> rows;
+    QByteArray iccProfile;
+    int orientation = 1;
+};
+
+// Exif 2.3, Orientation: 1 as stored, 2 mirrored, 3 turned 180°, 4 flipped, 5 transposed, 6 turned
+// 90° clockwise, 7 transverse, 8 turned 90° anticlockwise. 5 to 8 swap width and height.
+bool swapsSides(int orientation)
+{
+    return orientation >= 5 && orientation <= 8;
+}
+
+// Writes stored rows [firstRow, firstRow + count), held one after another in `band`, to their
+// displayed places. Orientations 1 and 4 never come here: they decode straight into place.
+void writeBand(DecodeState &state, int firstRow, int count)
+{
+    const int width = int(state.info.output_width);
+    const int height = int(state.info.output_height);
+    QImage &image = state.image;
+    const auto bandRow = [&](int k) {
+        return reinterpret_cast<const quint32 *>(state.band.data()) + qsizetype(k) * width;
+    };
+
+    switch (state.orientation) {
+    case 2:
+    case 3:
+        for (int k = 0; k < count; ++k) {
+            const int y = firstRow + k;
+            auto *out =
+                reinterpret_cast<quint32 *>(image.scanLine(state.orientation == 2 ? y : height - 1 - y));
+            const quint32 *in = bandRow(k);
+            for (int x = 0; x < width; ++x)
+                out[width - 1 - x] = in[x];
+        }
+        return;
+    case 5:
+    case 6:
+    case 7:
+    case 8: {
+        // Stored column x becomes displayed row x (5, 6) or width-1-x (7, 8); stored row y becomes
+        // displayed column y (5, 8) or height-1-y (6, 7), so each band lands as `count` adjacent
+        // pixels in every displayed row.
+        const bool reverseRows = state.orientation == 7 || state.orientation == 8;
+        const bool reverseColumns = state.orientation == 6 || state.orientation == 7;
+        const quint32 *in[kBandRows];
+        for (int k = 0; k < count; ++k)
+            in[k] = bandRow(k);
+        uchar *const bits = image.bits();
+        const qsizetype bytesPerLine = image.bytesPerLine();
+        // The `count` adjacent pixels that this band gives the displayed row of stored column x,
+        // lowest address first.
+        const auto runOf = [&](int x) {
+            auto *out = reinterpret_cast<quint32 *>(bits + bytesPerLine * (reverseRows ? width - 1 - x : x));
+            return out + (reverseColumns ? height - firstRow - count : firstRow);
+        };
+        int x = 0;
+#if defined(__SSE2__)
+        // Four columns at a time: 4 × 4 blocks transposed in registers, and each destination row's
+        // 64 bytes stored past the caches, so that the lines are not first read from memory only to
+        // be overwritten.
+        if (count == kBandRows) {
+            for (; x + 4 <= width; x += 4) {
+                quint32 *runs[4];
+                bool aligned = true;
+                for (int j = 0; j < 4; ++j) {
+                    runs[j] = runOf(x + j);
+                    aligned = aligned && (reinterpret_cast<quintptr>(runs[j]) & 15) == 0;
+                }
+                if (!aligned)
+                    break; // the rest goes pixel by pixel
+                for (int group = 0; group < kBandRows / 4; ++group) {
+                    __m128 r0 = _mm_castsi128_ps(
+                        _mm_loadu_si128(reinterpret_cast<const __m128i *>(in[4 * group] + x)));
+                    __m128 r1 = _mm_castsi128_ps(
+                        _mm_loadu_si128(reinterpret_cast<const __m128i *>(in[4 * group + 1] + x)));
+                    __m128 r2 = _mm_castsi128_ps(
+                        _mm_loadu_si128(reinterpret_cast<const __m128i *>(in[4 * group + 2] + x)));
+                    __m128 r3 = _mm_castsi128_ps(
+                        _mm_loadu_si128(reinterpret_cast<const __m128i *>(in[4 * group + 3] + x)));
+                    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+                    const __m128 columns[4] = {r0, r1, r2, r3};
+                    const int part = reverseColumns ? kBandRows / 4 - 1 - group : group;
+                    for (int j = 0; j < 4; ++j) {
+                        __m128i pixels = _mm_castps_si128(columns[j]);
+                        if (reverseColumns)
+                            pixels = _mm_shuffle_epi32(pixels, _MM_SHUFFLE(0, 1, 2, 3));
+                        _mm_stream_si128(reinterpret_cast<__m128i *>(runs[j]) + part, pixels);
+                    }
+                }
+            }
+            _mm_sfence(); // the streamed stores are complete before the image is handed on
+        }
+#endif
+        for (; x < width; ++x) {
+            quint32 *run = runOf(x);
+            for (int k = 0; k < count; ++k)
+                run[reverseColumns ? count - 1 - k : k] = in[k][x];
+        }
+        return;
+    }
+    default:
+        return; // 1 and 4 are decoded straight into place
+    }
+}
+
+void freeImageBuffer(void *buffer)
+{
+    std::free(buffer);
+}
+
+// A Format_RGB32 image. A large one gets memory of its own, aligned to 2 MiB and marked for
+// transparent huge pages: a 24-megapixel image then spans ~50 pages instead of ~24000, which saves
+// the page faults of first touch and, for the rotated orientations, the TLB misses of writing down
+// its columns. Small images would waste most of a huge page and take the ordinary allocation.
+QImage allocateImage(int width, int height)
+{
+    constexpr size_t hugePage = size_t(2) * 1024 * 1024;
+    const size_t bytesPerLine = size_t(width) * 4;
+    const size_t bytes = bytesPerLine * size_t(height);
+    if (bytes < 4 * hugePage)
+        return QImage(width, height, QImage::Format_RGB32);
+    const size_t size = (bytes + hugePage - 1) / hugePage * hugePage;
+    void *buffer = std::aligned_alloc(hugePage, size);
+    if (!buffer)
+        return QImage();
+    ::madvise(buffer, size, MADV_HUGEPAGE); // a hint; without it the pages are just smaller
+    return QImage(static_cast<uchar *>(buffer), width, height, qsizetype(bytesPerLine), QImage::Format_RGB32,
+                  freeImageBuffer, buffer);
+}
+
+int orientationOf(const jpeg_decompress_struct &info)
+{
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next) {
+        if (marker->marker != JPEG_APP0 + 1)
+            continue;
+        const QByteArray payload(reinterpret_cast<const char *>(marker->data),
+                                 qsizetype(marker->data_length));
+        if (payload.startsWith(QByteArray("Exif\0\0", 6)))
+            return JpegDecoder::exifOrientation(payload); // the first Exif segment decides
+    }
+    return 1;
+}
+
+} // namespace
+
+bool JpegDecoder::looksLikeJpeg(const QByteArray &bytes)
+{
+    return bytes.size() >= 3 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xD8 && uchar(bytes[2]) == 0xFF;
+}
+
+int JpegDecoder::exifOrientation(const QByteArray &app1Payload)
+{
+    constexpr qsizetype header = 6; // "Exif\0\0"
+    if (app1Payload.size() <= header)
+        return 1;
+    const std::span<const uint8_t> tiff(reinterpret_cast<const uint8_t *>(app1Payload.constData()) + header,
+                                        size_t(app1Payload.size() - header));
+    try {
+        const TiffReader reader(tiff, 0);
+        const std::vector<TiffReader::Entry> ifd0 = reader.entries(reader.u32(4));
+        const std::vector<int64_t> values = reader.shorts(kOrientationTag, ifd0);
+        if (values.size() == 1 && values[0] >= 1 && values[0] <= 8)
+            return int(values[0]);
+    } catch (const TiffReader::Malformed &) {
+    }
+    return 1;
+}
+
+JpegDecoder::Decoded JpegDecoder::decode(const QByteArray &bytes, qint64 maxPixels)
+{
+    if (!looksLikeJpeg(bytes))
+        return {};
+    const auto state = std::make_unique<DecodeState>();
+    jpeg_decompress_struct &info = state->info;
+    info.err = jpeg_std_error(&state->errors.base);
+    state->errors.base.error_exit = errorExit;
+    state->errors.base.output_message = silence;
+
+    // Nothing below may create an automatic object with a destructor between here and the last
+    // libjpeg call: a longjmp would skip it.
+    if (setjmp(state->errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        return {};
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(bytes.constData()),
+                 static_cast<unsigned long>(bytes.size()));
+    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF); // Exif
+    jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF); // ICC profile
+    jpeg_read_header(&info, TRUE);
+
+    if (qint64(info.image_width) * qint64(info.image_height) > maxPixels) {
+        jpeg_destroy_decompress(&info);
+        return {Outcome::refused, QImage()};
+    }
+    state->orientation = orientationOf(info);
+    JOCTET *icc = nullptr;
+    unsigned int iccLength = 0;
+    if (jpeg_read_icc_profile(&info, &icc, &iccLength)) {
+        state->iccProfile = QByteArray(reinterpret_cast<const char *>(icc), qsizetype(iccLength));
+        std::free(icc);
+    }
+    info.out_color_space = kOutputSpace;
+    jpeg_start_decompress(&info);
+
+    const int width = int(info.output_width);
+    const int height = int(info.output_height);
+    state->image =
+        swapsSides(state->orientation) ? allocateImage(height, width) : allocateImage(width, height);
+    if (state->image.isNull()) { // the allocation was refused
+        jpeg_destroy_decompress(&info);
+        return {Outcome::refused, QImage()};
+    }
+    const bool direct = state->orientation == 1 || state->orientation == 4;
+    if (!direct)
+        state->band.resize(size_t(kBandRows) * size_t(width) * 4);
+    state->rows.resize(kBandRows);
+
+    while (info.output_scanline < info.output_height) {
+        const int first = int(info.output_scanline);
+        const int count = qMin(kBandRows, height - first);
+        for (int k = 0; k < count; ++k) {
+            if (direct) {
+                const int y = first + k;
+                state->rows[size_t(k)] = state->image.scanLine(state->orientation == 4 ? height - 1 - y : y);
+            } else {
+                state->rows[size_t(k)] = state->band.data() + size_t(k) * size_t(width) * 4;
+            }
+        }
+        int read = 0;
+        while (read < count) {
+            const JDIMENSION lines =
+                jpeg_read_scanlines(&info, state->rows.data() + read, JDIMENSION(count - read));
+            if (lines == 0)
+                break; // cannot happen with an in-memory source; guards against a loop
+            read += int(lines);
+        }
+        if (read == 0)
+            break;
+        if (!direct)
+            writeBand(*state, first, read);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    // The colour space travels with the pixels, as Qt's reader attaches it.
+    if (!state->iccProfile.isEmpty())
+        state->image.setColorSpace(QColorSpace::fromIccProfile(state->iccProfile));
+    return {Outcome::decoded, std::move(state->image)};
+}
+
+} // namespace mirvak

@@ -1,0 +1,40 @@
+#pragma once
+// The JPEG half of decodeImage(): libjpeg-turbo decodes straight into the upright image.
+//
+// Qt's reader decodes the stored image and then rotates the finished 24-megapixel picture in a
+// second pass over ~100 MB; here the orientation (the first Exif APP1 segment's, as Qt reads it)
+// is applied band by band while the image decodes, while each band is still in the cache. Any
+// thread; one libjpeg instance per call.
+
+#include <QByteArray>
+#include <QImage>
+
+#include <optional>
+
+namespace mirvak {
+
+class JpegDecoder
+{
+public:
+    enum class Outcome {
+        decoded,
+        refused,    // a size over the limit: nothing is decoded, by anyone
+        unsupported // libjpeg could not decode it (CMYK, damaged, not a JPEG): try another reader
+    };
+
+    struct Decoded {
+        Outcome outcome = Outcome::unsupported;
+        QImage image; // full size, upright, Format_RGB32; set when decoded
+    };
+
+    // True when the bytes start like a JPEG file (SOI followed by a marker).
+    static bool looksLikeJpeg(const QByteArray &bytes);
+
+    // The Exif orientation (1-8) in an APP1 payload ("Exif\0\0" and a TIFF structure); 1 when there
+    // is none or it is malformed.
+    static int exifOrientation(const QByteArray &app1Payload);
+
+    static Decoded decode(const QByteArray &bytes, qint64 maxPixels);
+};
+
+} // namespace mirvak

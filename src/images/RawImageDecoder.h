@@ -1,0 +1,22 @@
+#pragma once
+// The RAW half of decodeImage(): LibRaw (its thread-safe build) develops the full raw image. Any
+// thread; one LibRaw instance per call.
+
+#include "images/EncodedImage.h"
+
+#include <QImage>
+
+#include <optional>
+
+namespace mirvak {
+
+class RawImageDecoder
+{
+public:
+    // The developed image (camera white balance, sRGB, 8 bits, orientation applied), or nothing
+    // when LibRaw cannot open, unpack or develop the data, or when the raw image claims more than
+    // `maxPixels` pixels.
+    static std::optional<QImage> decode(const EncodedImage &source, qint64 maxPixels);
+};
+
+} // namespace mirvak

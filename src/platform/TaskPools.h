@@ -1,0 +1,73 @@
+#pragma once
+// The program's two background thread pools, and the one way to leave the main thread.
+//
+// Main-thread code is written as QCoro::Task coroutines and never blocks: anything slow (decoding,
+// listing a folder, sorting, file copies, recipe reading) runs on a pool and is awaited:
+//
+//     QCoro::Task<QList<ImageEntry>> listInBackground(QString path)
+//     {
+//         auto listing = runInBackground(TaskPools::io(), [path] { return listFolder(path); });
+//         co_return co_await listing; // see runInBackground() for why this is two statements
+//     }
+//
+// The coroutine resumes on the thread that awaited (the main thread), so the result may be applied
+// to main-thread objects directly. Capture by value: the function runs on another thread and may
+// outlive the objects of its caller. A function that can be cancelled takes a CancellationToken
+// (CancellationToken.h) and still returns normally when cancelled.
+//
+// QCoro tasks start eagerly and keep running when their Task object is dropped, so a caller that
+// loses interest simply stops awaiting; the work finishes and its result is discarded.
+
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTask>
+
+#include <type_traits>
+#include <utility>
+
+namespace mirvak {
+
+class TaskPools
+{
+public:
+    // Image decoding (CPU- and memory-heavy): one thread per core.
+    static QThreadPool *decoding();
+    // Folder listing, sorting, file copies and other file I/O: kept apart from the decodes so that a
+    // listing is never queued behind a burst of preloads.
+    static QThreadPool *io();
+};
+
+namespace detail {
+
+template <class T> QCoro::Task<T> awaitFuture(QFuture<T> future)
+{
+    co_return co_await future;
+}
+
+inline QCoro::Task<> awaitFuture(QFuture<void> future)
+{
+    co_await future;
+}
+
+} // namespace detail
+
+// Runs `function` on `pool` and resumes the awaiting coroutine on its own thread with the result.
+// Not a coroutine itself: the function goes straight to QtConcurrent::run, and only the QFuture
+// is awaited.
+//
+// GCC 12 destroys twice a temporary made by brace or closure initialisation (a capturing lambda,
+// `Aggregate{...}`) when it lives in a full-expression that contains co_await. Build such a value
+// in a statement of its own and await in the next:
+//
+//     auto listing = runInBackground(TaskPools::io(), [path] { return listFolder(path); });
+//     co_return co_await listing;
+template <class Function>
+auto runInBackground(QThreadPool *pool, Function &&function)
+    -> QCoro::Task<std::invoke_result_t<std::decay_t<Function>>>
+{
+    return detail::awaitFuture(QtConcurrent::run(pool, std::forward<Function>(function)));
+}
+
+} // namespace mirvak

@@ -1,0 +1,151 @@
+#include "images/JpegDecoder.h"
+
+#include "support/ImageFixtures.h"
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <gtest/gtest.h>
+
+namespace mirvak {
+namespace {
+
+using namespace mirvak::test;
+
+constexpr qint64 maxPixels = qint64(1) << 28;
+
+// Fine noise over gradients: every pixel differs from its neighbours, so a pixel in the wrong place
+// shows.
+QImage noisyImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    quint32 state = 2463534242u;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            image.setPixel(x, y,
+                           qRgb((x * 7 + int(state & 63)) & 255, (y * 5 + int((state >> 8) & 63)) & 255,
+                                int((state >> 16) & 255)));
+        }
+    }
+    return image;
+}
+
+// What Qt's own reader makes of the file: the stored image, rotated by Qt after decoding.
+QImage decodedByQt(const QByteArray &jpeg)
+{
+    QByteArray copy = jpeg;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    reader.setAutoTransform(true);
+    return reader.read().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST(JpegDecoderTest, EveryOrientationMatchesQtsDecodeThenRotatePixelForPixel)
+{
+    // Sizes that hit every path: whole 16-row bands and a short last band, widths that are and are
+    // not multiples of four, rows that are and are not 16-byte aligned once turned.
+    const QSize sizes[] = {{96, 64}, {70, 48}, {61, 37}, {5, 3}};
+    for (const QSize &size : sizes) {
+        const QByteArray plain = encodeJpeg(noisyImage(size.width(), size.height()), 90);
+        for (uint16_t orientation = 1; orientation <= 8; ++orientation) {
+            SCOPED_TRACE(testing::Message()
+                         << size.width() << "x" << size.height() << " orientation " << orientation);
+            const QByteArray jpeg = withExifOrientation(plain, orientation);
+            const JpegDecoder::Decoded decoded = JpegDecoder::decode(jpeg, maxPixels);
+            ASSERT_EQ(decoded.outcome, JpegDecoder::Outcome::decoded);
+            EXPECT_EQ(decoded.image.format(), QImage::Format_RGB32);
+            const QImage expected = decodedByQt(jpeg);
+            ASSERT_EQ(decoded.image.size(), expected.size());
+            EXPECT_TRUE(decoded.image == expected);
+        }
+    }
+}
+
+TEST(JpegDecoderTest, DecodesGreyAndProgressiveFiles)
+{
+    QImage grey = noisyImage(33, 20).convertToFormat(QImage::Format_Grayscale8);
+    const QByteArray greyJpeg = withExifOrientation(encodeJpeg(grey), 8);
+    const JpegDecoder::Decoded greyDecoded = JpegDecoder::decode(greyJpeg, maxPixels);
+    ASSERT_EQ(greyDecoded.outcome, JpegDecoder::Outcome::decoded);
+    EXPECT_EQ(greyDecoded.image.size(), QSize(20, 33));
+    EXPECT_TRUE(greyDecoded.image == decodedByQt(greyJpeg));
+
+    QByteArray progressive;
+    {
+        QBuffer buffer(&progressive);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        ASSERT_TRUE(writer.write(noisyImage(50, 40)));
+    }
+    progressive = withExifOrientation(progressive, 6);
+    const JpegDecoder::Decoded decoded = JpegDecoder::decode(progressive, maxPixels);
+    ASSERT_EQ(decoded.outcome, JpegDecoder::Outcome::decoded);
+    EXPECT_TRUE(decoded.image == decodedByQt(progressive));
+}
+
+TEST(JpegDecoderTest, KeepsTheEmbeddedColourProfile)
+{
+    QImage image = noisyImage(24, 16);
+    image.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+    const QByteArray plain = encodeJpeg(image);
+    for (uint16_t orientation : {1, 6}) {
+        SCOPED_TRACE(orientation);
+        const JpegDecoder::Decoded decoded =
+            JpegDecoder::decode(withExifOrientation(plain, orientation), maxPixels);
+        ASSERT_EQ(decoded.outcome, JpegDecoder::Outcome::decoded);
+        EXPECT_EQ(decoded.image.colorSpace(), QColorSpace(QColorSpace::DisplayP3));
+    }
+    const JpegDecoder::Decoded untagged = JpegDecoder::decode(encodeJpeg(noisyImage(24, 16)), maxPixels);
+    EXPECT_FALSE(untagged.image.colorSpace().isValid());
+}
+
+TEST(JpegDecoderTest, RefusesAbsurdSizesAndLeavesWhatItCannotDecodeToOthers)
+{
+    const QByteArray jpeg = encodeJpeg(noisyImage(40, 30));
+    EXPECT_EQ(JpegDecoder::decode(jpeg, 40 * 30 - 1).outcome, JpegDecoder::Outcome::refused);
+    EXPECT_EQ(JpegDecoder::decode(jpeg, 40 * 30).outcome, JpegDecoder::Outcome::decoded);
+
+    const QByteArray cases[] = {
+        QByteArray(),
+        QByteArray("\xFF\xD8\xFF", 3),
+        jpeg.left(100), // cut inside the tables
+        QByteArray("\xFF\xD8\xFF\xE0") + QByteArray(200, '\x00'),
+        QByteArray("GIF89a not a jpeg"),
+    };
+    for (const QByteArray &bytes : cases)
+        EXPECT_EQ(JpegDecoder::decode(bytes, maxPixels).outcome, JpegDecoder::Outcome::unsupported);
+}
+
+TEST(JpegDecoderTest, ReadsTheOrientationOfAnExifSegmentAndNothingElse)
+{
+    const auto payload = [](const QByteArray &jpeg) {
+        // The APP1 segment starts right after SOI: marker, 2-byte length, payload.
+        const int length = (uchar(jpeg[4]) << 8) | uchar(jpeg[5]);
+        return jpeg.mid(6, length - 2);
+    };
+    const QByteArray base = encodeJpeg(noisyImage(8, 8));
+    for (uint16_t orientation = 1; orientation <= 8; ++orientation)
+        EXPECT_EQ(JpegDecoder::exifOrientation(payload(withExifOrientation(base, orientation))), orientation);
+
+    QByteArray valid = payload(withExifOrientation(base, 6));
+    EXPECT_EQ(JpegDecoder::exifOrientation(payload(withExifOrientation(base, 0))), 1);
+    EXPECT_EQ(JpegDecoder::exifOrientation(payload(withExifOrientation(base, 9))), 1);
+    EXPECT_EQ(JpegDecoder::exifOrientation(valid.left(20)), 1); // the entry is cut off
+    EXPECT_EQ(JpegDecoder::exifOrientation(QByteArray("Exif\0\0", 6)), 1);
+    QByteArray wrongType = valid;
+    wrongType[6 + 10 + 2] = 4; // LONG instead of SHORT
+    EXPECT_EQ(JpegDecoder::exifOrientation(wrongType), 1);
+    QByteArray farOffset = valid;
+    farOffset[6 + 4] = char(0xF0); // IFD0 far past the end
+    EXPECT_EQ(JpegDecoder::exifOrientation(farOffset), 1);
+}
+
+} // namespace
+} // namespace mirvak
