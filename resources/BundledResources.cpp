@@ -1,0 +1,35 @@
+#include "resources/BundledResources.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+
+namespace mirvak {
+
+QString BundledResources::brandLogoPath()
+{
+    return QStringLiteral(":/mirvak/brand/mirvak-logo.svg");
+}
+
+QString BundledResources::displayFontPath()
+{
+    return QStringLiteral(":/mirvak/fonts/Kristi.ttf");
+}
+
+QString BundledResources::translationsDirectory()
+{
+    return QStringLiteral(":/mirvak/i18n");
+}
+
+QString BundledResources::displayFontFamily()
+{
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFont(displayFontPath());
+        if (id < 0)
+            return QString();
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? QString() : families.first();
+    }();
+    return family;
+}
+
+} // namespace mirvak

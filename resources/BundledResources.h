@@ -1,0 +1,27 @@
+#pragma once
+// Where the files built into the program live in the Qt resource system, and the one-time
+// registration of the display font. Main thread only (fonts need a QGuiApplication).
+
+#include <QString>
+
+namespace mirvak {
+
+class BundledResources
+{
+public:
+    // The brand logo (SVG), also the application icon.
+    static QString brandLogoPath();
+
+    // The display font: a thin handwriting face, TrueType, under the SIL Open Font License.
+    static QString displayFontPath();
+
+    // The folder of the compiled translation tables, named mirvak_<language>.qm.
+    static QString translationsDirectory();
+
+    // Registers the display font for this process on the first call; answers its family name, or
+    // an empty text when the font is missing or cannot be registered (callers then use the system
+    // font).
+    static QString displayFontFamily();
+};
+
+} // namespace mirvak

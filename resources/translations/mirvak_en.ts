@@ -1,0 +1,257 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<!-- English texts of the interface. The source texts are the program's keys (context MIRVAK);
+     keys written in English need no entry: a missing translation shows the key itself. -->
+<TS version="2.1" language="en" sourcelanguage="zh_TW">
+<context>
+    <name>MIRVAK</name>
+    <message>
+        <source>關於 MIRVAK.qx</source>
+        <translation>About MIRVAK.qx</translation>
+    </message>
+    <message>
+        <source>關於 %@</source>
+        <translation>About %@</translation>
+    </message>
+    <message>
+        <source>版本 %@</source>
+        <translation>Version %@</translation>
+    </message>
+    <message>
+        <source>基於 Brisklet · TINVA.qx 配方資源</source>
+        <translation>Based on Brisklet · TINVA.qx recipe resources</translation>
+    </message>
+    <message>
+        <source>重新開啟時，自動返回上次瀏覽的相片。</source>
+        <translation>When reopened, MIRVAK.qx returns to the photos you last viewed.</translation>
+    </message>
+    <message>
+        <source>檔案</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>編輯</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>顯示方式</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>視窗</source>
+        <translation>Window</translation>
+    </message>
+    <message>
+        <source>輔助說明</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>設定⋯</source>
+        <translation>Settings…</translation>
+    </message>
+    <message>
+        <source>結束 MIRVAK.qx</source>
+        <translation>Quit MIRVAK.qx</translation>
+    </message>
+    <message>
+        <source>開啟相片或資料夾⋯</source>
+        <translation>Open Photo or Folder…</translation>
+    </message>
+    <message>
+        <source>最近開啟</source>
+        <translation>Open Recent</translation>
+    </message>
+    <message>
+        <source>清除選單</source>
+        <translation>Clear Menu</translation>
+    </message>
+    <message>
+        <source>開啟相機⋯</source>
+        <translation>Open Camera…</translation>
+    </message>
+    <message>
+        <source>新增視窗</source>
+        <translation>New Window</translation>
+    </message>
+    <message>
+        <source>複製視窗</source>
+        <translation>Duplicate Window</translation>
+    </message>
+    <message>
+        <source>關閉視窗</source>
+        <translation>Close Window</translation>
+    </message>
+    <message>
+        <source>關閉全部</source>
+        <translation>Close All</translation>
+    </message>
+    <message>
+        <source>在 Finder 顯示</source>
+        <translation>Show in File Manager</translation>
+    </message>
+    <message>
+        <source>儲存副本⋯</source>
+        <translation>Save a Copy…</translation>
+    </message>
+    <message>
+        <source>複製</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>符合視窗</source>
+        <translation>Zoom to Fit</translation>
+    </message>
+    <message>
+        <source>填滿視窗</source>
+        <translation>Zoom to Fill</translation>
+    </message>
+    <message>
+        <source>實際大小</source>
+        <translation>Actual Size</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <source>縮小</source>
+        <translation>Zoom Out</translation>
+    </message>
+    <message>
+        <source>設定縮放比例⋯</source>
+        <translation>Set Zoom Level…</translation>
+    </message>
+    <message>
+        <source>保持縮放比例</source>
+        <translation>Keep Zoom Level</translation>
+    </message>
+    <message>
+        <source>切換全螢幕</source>
+        <translation>Toggle Full Screen</translation>
+    </message>
+    <message>
+        <source>前往</source>
+        <translation>Go</translation>
+    </message>
+    <message>
+        <source>上一張</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>向後跳轉</source>
+        <translation>Jump Back</translation>
+    </message>
+    <message>
+        <source>下一張</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>向前跳轉</source>
+        <translation>Jump Forward</translation>
+    </message>
+    <message>
+        <source>第一張</source>
+        <translation>First</translation>
+    </message>
+    <message>
+        <source>最後一張</source>
+        <translation>Last</translation>
+    </message>
+    <message>
+        <source>隨機相片</source>
+        <translation>Random Photo</translation>
+    </message>
+    <message>
+        <source>選擇相片或資料夾。</source>
+        <translation>Choose a photo or folder.</translation>
+    </message>
+    <message>
+        <source>正在重新整理資料夾⋯</source>
+        <translation>Refreshing Folder…</translation>
+    </message>
+    <message>
+        <source>資料夾內沒有可讀取的相片</source>
+        <translation>No Readable Photos in This Folder</translation>
+    </message>
+    <message>
+        <source>請選擇包含相片的資料夾（不包含子資料夾）。</source>
+        <translation>Choose a folder that contains photos (subfolders aren’t included).</translation>
+    </message>
+    <message>
+        <source>正在載入相片⋯</source>
+        <translation>Loading Photo…</translation>
+    </message>
+    <message>
+        <source>無法開啟相片</source>
+        <translation>Couldn’t Open the Photo</translation>
+    </message>
+    <message>
+        <source>讀取失敗：%@</source>
+        <translation>Couldn’t read the recipe: %@</translation>
+    </message>
+    <message>
+        <source>此版本僅從 JPEG 讀取配方；其他格式仍可瀏覽。</source>
+        <translation>This version reads recipes from JPEG files only; other formats can still be viewed.</translation>
+    </message>
+    <message>
+        <source>相片未包含可支援的 OM SYSTEM／Olympus 配方資料，或輸出時已移除 MakerNote。</source>
+        <translation>The photo has no supported OM SYSTEM / Olympus recipe data, or its MakerNote was removed on export.</translation>
+    </message>
+    <message>
+        <source>配方資料不完整或格式尚未支援，無法可靠解析。</source>
+        <translation>The recipe data is incomplete or in a format not yet supported, so it can’t be read reliably.</translation>
+    </message>
+    <message>
+        <source>此版本支援 30 MB 以內的 JPEG 配方讀取。相片仍可正常瀏覽。</source>
+        <translation>This version reads recipes from JPEG files of up to 30 MB. The photo can still be viewed.</translation>
+    </message>
+    <message>
+        <source>白平衡資料不足，未能比較</source>
+        <translation>Not enough white balance data to compare</translation>
+    </message>
+    <message>
+        <source>白平衡設定相同</source>
+        <translation>Same white balance setting</translation>
+    </message>
+    <message>
+        <source>白平衡設定不同</source>
+        <translation>Different white balance setting</translation>
+    </message>
+    <message>
+        <source>更新失敗，正在使用上次儲存的公開配方。</source>
+        <translation>The update failed; showing the public recipes saved last time.</translation>
+    </message>
+    <message>
+        <source>未能載入公開配方，請重試。</source>
+        <translation>Couldn’t load the public recipes. Please try again.</translation>
+    </message>
+    <message>
+        <source>色彩 %d</source>
+        <translation>Color %d</translation>
+    </message>
+    <message>
+        <source>高光</source>
+        <translation>Highlights</translation>
+    </message>
+    <message>
+        <source>陰影</source>
+        <translation>Shadows</translation>
+    </message>
+    <message>
+        <source>中間調</source>
+        <translation>Midtones</translation>
+    </message>
+    <message>
+        <source>暗角</source>
+        <translation>Shading</translation>
+    </message>
+    <message>
+        <source>銳利度</source>
+        <translation>Sharpness</translation>
+    </message>
+    <message>
+        <source>對比度</source>
+        <translation>Contrast</translation>
+    </message>
+</context>
+</TS>

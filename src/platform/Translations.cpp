@@ -1,0 +1,88 @@
+#include "platform/Translations.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QTranslator>
+
+namespace mirvak {
+namespace {
+
+struct LanguageAndScript {
+    QLocale::Language language;
+    QLocale::Script script;
+};
+
+// QLocale fills in the likely script of a tag without one ("zh-TW" is Traditional Han).
+std::optional<LanguageAndScript> identify(const QString &tag)
+{
+    const QLocale locale(tag);
+    if (locale.language() == QLocale::C || locale.language() == QLocale::AnyLanguage)
+        return std::nullopt;
+    return LanguageAndScript{locale.language(), locale.script()};
+}
+
+} // namespace
+
+std::optional<QStringList> Translations::languageOverride(const QVariant &stored)
+{
+    if (stored.typeId() != QMetaType::QVariantList && stored.typeId() != QMetaType::QStringList)
+        return std::nullopt;
+    QStringList tags;
+    for (const QVariant &entry : stored.toList()) {
+        if (entry.typeId() != QMetaType::QString)
+            return std::nullopt;
+        tags.append(entry.toString());
+    }
+    if (tags.isEmpty())
+        return std::nullopt;
+    return tags;
+}
+
+QString Translations::preferredLocalization(const QStringList &available, const QStringList &preferences)
+{
+    for (const QString &preference : preferences) {
+        const std::optional<LanguageAndScript> wanted = identify(preference);
+        if (!wanted)
+            continue;
+        for (const QString &candidate : available) {
+            const std::optional<LanguageAndScript> offered = identify(candidate);
+            if (offered && offered->language == wanted->language && offered->script == wanted->script)
+                return candidate;
+        }
+    }
+    return {};
+}
+
+QString Translations::chooseTable(const QVariant &storedOverride, const QStringList &systemLanguages)
+{
+    const QStringList preferences = languageOverride(storedOverride).value_or(systemLanguages);
+    const QStringList tables = tableLanguages();
+    const QString chosen = preferredLocalization(QStringList{keysLanguage()} + tables, preferences);
+    return tables.contains(chosen) ? chosen : QString();
+}
+
+std::unique_ptr<QTranslator> Translations::loadTable(const QString &language, const QString &directory)
+{
+    if (language.isEmpty())
+        return nullptr;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral("mirvak_") + language, directory))
+        return nullptr;
+    return translator;
+}
+
+QString Translations::install(const QVariant &storedOverride, const QStringList &systemLanguages,
+                              const QString &directory)
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    const QString language = chooseTable(storedOverride, systemLanguages);
+    std::unique_ptr<QTranslator> table = loadTable(language, directory);
+    if (!application || !table)
+        return {};
+    QTranslator *installed = table.release();
+    installed->setParent(application);
+    QCoreApplication::installTranslator(installed);
+    return language;
+}
+
+} // namespace mirvak

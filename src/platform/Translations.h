@@ -1,0 +1,55 @@
+#pragma once
+// Which translation table the interface uses, chosen once at start.
+//
+// The interface texts are keys in Traditional Chinese or English and are shown as they stand by
+// default. The program ships tables for other languages (English so far). The user's preference
+// list is the "AppleLanguages" override in the defaults store when that is a non-empty list of
+// texts, otherwise the system's UI languages; the first entry that names a language the program
+// has (the keys' own, or a table's) decides, and only a table's language loads a table.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+class QTranslator;
+
+namespace mirvak {
+
+class Translations
+{
+public:
+    // Key of the language override in the defaults store: a list of language tags.
+    static constexpr const char *languageOverrideKey = "AppleLanguages";
+
+    // The language of the keys themselves.
+    static QString keysLanguage() { return QStringLiteral("zh-Hant"); }
+
+    // Languages with a table, each stored as mirvak_<tag>.qm.
+    static QStringList tableLanguages() { return {QStringLiteral("en")}; }
+
+    // The stored override as a preference list, or nothing when it is absent, not a list of texts,
+    // or empty.
+    static std::optional<QStringList> languageOverride(const QVariant &stored);
+
+    // The first entry of `available` that the earliest matching preference picks, or an empty text.
+    // A preference matches a language when both name the same language in the same script (so
+    // "zh-TW" and "zh-HK" match "zh-Hant", "zh-CN" matches "zh-Hans", "en-GB" matches "en");
+    // unknown tags match nothing.
+    static QString preferredLocalization(const QStringList &available, const QStringList &preferences);
+
+    // The table to load: a tag of tableLanguages(), or an empty text for the keys themselves.
+    static QString chooseTable(const QVariant &storedOverride, const QStringList &systemLanguages);
+
+    // The table for `language` from `directory`, or nothing when there is none.
+    static std::unique_ptr<QTranslator> loadTable(const QString &language, const QString &directory);
+
+    // Chooses, loads and installs the table on the application, which then owns it. Answers the
+    // language loaded, or an empty text when the keys stay as they are.
+    static QString install(const QVariant &storedOverride, const QStringList &systemLanguages,
+                           const QString &directory);
+};
+
+} // namespace mirvak
