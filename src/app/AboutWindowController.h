@@ -6,6 +6,7 @@
 // by default the application object's name, display name and version, and its "copyright"
 // property when that is a text. Main thread only.
 
+#include <QDialog>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -13,7 +14,6 @@
 #include <functional>
 #include <optional>
 
-class QDialog;
 
 namespace mirvak {
 
