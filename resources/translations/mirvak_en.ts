@@ -130,6 +130,18 @@
         <translation>Toggle Full Screen</translation>
     </message>
     <message>
+        <source>最小化</source>
+        <translation>Minimize</translation>
+    </message>
+    <message>
+        <source>設定</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>相片</source>
+        <translation>Photos</translation>
+    </message>
+    <message>
         <source>前往</source>
         <translation>Go</translation>
     </message>

@@ -100,13 +100,17 @@ void ViewportModel::layout(const QSizeF &viewSize)
 
 ViewportSessionState ViewportModel::sessionState() const
 {
+    // A remembered zoom not applied yet (the view has no size yet) is still the zoom to remember:
+    // a save or a duplicate at that moment must not lose it. One that can never apply (a centre
+    // that is not a number) is not worth remembering.
+    if (m_pendingSessionState && std::isfinite(m_pendingSessionState->magnification) &&
+        std::isfinite(m_pendingSessionState->centerX) && std::isfinite(m_pendingSessionState->centerY))
+        return *m_pendingSessionState;
     if (hasImage()) {
         const QPointF middle = clipMiddle();
         return ViewportSessionState{m_zoomMode, m_magnification, middle.x() / m_imageSize.width(),
                                     middle.y() / m_imageSize.height()};
     }
-    if (m_pendingSessionState)
-        return *m_pendingSessionState;
     return ViewportSessionState{m_zoomMode, m_magnification, 0.5, 0.5};
 }
 

@@ -67,8 +67,8 @@ public:
     bool areConstraintsEnabled() const { return m_constraintsEnabled; }
     void setConstraintsEnabled(bool enabled) { m_constraintsEnabled = enabled; }
 
-    // The zoom to remember: with an image its mode, magnification and visible middle as fractions
-    // of the image size; otherwise the pending state when one waits, else (mode, magnification,
+    // The zoom to remember: the pending state while one waits; otherwise, with an image, its mode,
+    // magnification and visible middle as fractions of the image size, else (mode, magnification,
     // 0.5, 0.5).
     ViewportSessionState sessionState() const;
 
