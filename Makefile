@@ -5,7 +5,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build test bench fuzz clean
+.PHONY: all deps configure build run test bench fuzz clean
 
 all: build
 
@@ -17,6 +17,10 @@ configure: deps
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
+
+# Starts MIRVAK.qx; ARGS are photos or folders to open (make run ARGS=~/Pictures).
+run: build
+	@$(BUILD)/src/app/mirvak $(ARGS)
 
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

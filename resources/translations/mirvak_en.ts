@@ -134,10 +134,6 @@
         <translation>Minimize</translation>
     </message>
     <message>
-        <source>設定</source>
-        <translation>Settings</translation>
-    </message>
-    <message>
         <source>相片</source>
         <translation>Photos</translation>
     </message>

@@ -1,0 +1,166 @@
+#include "app/BriskletApp.h"
+
+#include "app/AboutWindowController.h"
+#include "app/AppDelegate.h"
+#include "app/BriskletCommands.h"
+#include "app/SettingsWindowController.h"
+#include "app/WindowManager.h"
+#include "images/AppPreferences.h"
+#include "metadata/EquipmentBlueprints.h"
+#include "platform/DefaultsStore.h"
+#include "platform/RuntimeDirectory.h"
+#include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
+#include "platform/Translations.h"
+#include "resources/BundledResources.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <memory>
+#include <optional>
+
+namespace mirvak {
+namespace {
+
+// Command-line arguments as absolute, clean paths; file URLs are taken as their paths.
+QStringList absolutePaths(const QStringList &arguments)
+{
+    QStringList paths;
+    for (const QString &argument : arguments) {
+        if (argument.isEmpty())
+            continue;
+        QString path = argument;
+        if (argument.startsWith(QLatin1String("file:"))) {
+            const QUrl url(argument);
+            if (!url.isLocalFile())
+                continue;
+            path = url.toLocalFile();
+        }
+        paths.append(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    }
+    return paths;
+}
+
+QList<QUrl> fileUrls(const QStringList &paths)
+{
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    return urls;
+}
+
+// True when the running instance took the paths.
+bool forwardToRunningInstance(SingleInstance &instance, const QStringList &paths)
+{
+    QEventLoop loop;
+    std::optional<SingleInstance::ForwardResult> result;
+    QObject::connect(&instance, &SingleInstance::forwardFinished, &loop,
+                     [&](SingleInstance::ForwardResult finished) {
+                         result = finished;
+                         loop.quit();
+                     });
+    instance.forward(paths);
+    if (!result)
+        loop.exec();
+    if (result != SingleInstance::ForwardResult::accepted)
+        qWarning("MIRVAK.qx: the running instance did not take the request; opening here instead.");
+    return result == SingleInstance::ForwardResult::accepted;
+}
+
+} // namespace
+
+BriskletApp::BriskletApp(AppPreferences *preferences, EquipmentBlueprints *equipmentCatalogue,
+                         QObject *parent)
+    : QObject(parent)
+{
+    WindowManager::Dependencies parts;
+    parts.preferences = preferences;
+    m_windowManager = new WindowManager(std::move(parts), this);
+
+    BriskletCommands::Handlers handlers;
+    handlers.showAbout = [] { AboutWindowController::shared().show(); };
+    handlers.showSettings = [this] { m_settings->show(); };
+    handlers.quit = [this] { m_delegate->requestQuit(); };
+    m_commands = new BriskletCommands(m_windowManager, std::move(handlers), this);
+    m_settings = new SettingsWindowController(preferences, m_commands->applicationActions(), this);
+
+    AppDelegate::Dependencies delegateParts;
+    delegateParts.windowManager = m_windowManager;
+    delegateParts.preferences = preferences;
+    delegateParts.equipmentCatalogue = equipmentCatalogue;
+    m_delegate = new AppDelegate(std::move(delegateParts), this);
+}
+
+BriskletApp::~BriskletApp()
+{
+    // Windows first (the settings window, then the viewer windows), then what they use.
+    delete m_settings;
+    delete m_delegate;
+    delete m_windowManager;
+    delete m_commands;
+}
+
+int BriskletApp::main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("MIRVAK.qx"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(MIRVAK_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("qx.mirvak.Mirvak"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("A photo viewer that shows the colour recipe of each photo."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("paths"), QStringLiteral("Photos or folders to open."),
+                                 QStringLiteral("[paths...]"));
+    parser.process(application);
+    const QStringList paths = absolutePaths(parser.positionalArguments());
+
+    // One instance per user: a later launch hands its paths over and ends. When the running
+    // instance cannot be reached, this one runs on its own rather than dropping the request.
+    std::unique_ptr<SingleInstance> instance;
+    if (Result<QString, RuntimeDirectoryError> directory = RuntimeDirectory::locate()) {
+        instance = std::make_unique<SingleInstance>(*directory);
+        const Result<SingleInstance::Role, SingleInstance::StartError> role = instance->start();
+        if (role && *role == SingleInstance::Role::secondary && forwardToRunningInstance(*instance, paths))
+            return 0;
+        if (!role)
+            qWarning("MIRVAK.qx: another launch cannot reach this one (no single-instance socket).");
+    } else {
+        qWarning("MIRVAK.qx: no private runtime folder; other launches open their own windows.");
+    }
+
+    AppPreferences &preferences = AppPreferences::shared();
+    Translations::install(
+        preferences.defaults()->value(QString::fromLatin1(Translations::languageOverrideKey)),
+        QLocale::system().uiLanguages(), BundledResources::translationsDirectory());
+
+    BriskletApp app(&preferences, EquipmentBlueprints::shared());
+    AppDelegate &delegate = app.delegate();
+    delegate.install();
+    delegate.applicationWillFinishLaunching();
+    if (instance && instance->role() == SingleInstance::Role::primary) {
+        QObject::connect(instance.get(), &SingleInstance::openRequested, &delegate,
+                         [&delegate](const QStringList &requested) {
+                             if (!requested.isEmpty())
+                                 delegate.openURLs(fileUrls(requested));
+                             else if (delegate.didFinishLaunching())
+                                 delegate.reopen();
+                         });
+    }
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &delegate,
+                     &AppDelegate::terminationRequested);
+
+    delegate.openURLs(fileUrls(paths));
+    delegate.applicationDidFinishLaunching();
+    return application.exec();
+}
+
+} // namespace mirvak

@@ -1,0 +1,47 @@
+#pragma once
+// The program: its entry point and the objects that live as long as it runs. The window manager,
+// the menu commands (the first use of the window manager), the settings window and the application
+// delegate are made here; viewer windows are only ever made by the window manager.
+//
+// main() sets up the application object, hands the command line's paths to an instance that runs
+// already (a launch without paths asks it to reopen), installs the interface language's table
+// before any window exists, and then launches through the delegate.
+//
+// Main thread only.
+
+#include <QObject>
+
+namespace mirvak {
+
+class AppDelegate;
+class AppPreferences;
+class BriskletCommands;
+class EquipmentBlueprints;
+class SettingsWindowController;
+class WindowManager;
+
+class BriskletApp : public QObject
+{
+    Q_OBJECT
+public:
+    // The program's entry; returns its exit code.
+    static int main(int argc, char **argv);
+
+    // `preferences` and `equipmentCatalogue` must outlive this object.
+    BriskletApp(AppPreferences *preferences, EquipmentBlueprints *equipmentCatalogue,
+                QObject *parent = nullptr);
+    ~BriskletApp() override;
+
+    WindowManager &windowManager() const { return *m_windowManager; }
+    BriskletCommands &commands() const { return *m_commands; }
+    SettingsWindowController &settings() const { return *m_settings; }
+    AppDelegate &delegate() const { return *m_delegate; }
+
+private:
+    WindowManager *m_windowManager;
+    BriskletCommands *m_commands = nullptr;
+    SettingsWindowController *m_settings = nullptr;
+    AppDelegate *m_delegate = nullptr;
+};
+
+} // namespace mirvak

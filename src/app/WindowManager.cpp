@@ -1,0 +1,639 @@
+#include "app/WindowManager.h"
+
+#include "app/FileManagerReveal.h"
+#include "app/KeyboardNavigation.h"
+#include "app/OpenPanel.h"
+#include "app/RecentDocuments.h"
+#include "app/SessionLayout.h"
+#include "app/ViewerWindow.h"
+#include "app/ViewerWindowController.h"
+#include "images/AppPreferences.h"
+#include "viewer/ImageViewportController.h"
+#include "viewer/ZoomableImageView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QScreen>
+#include <QWindowStateChangeEvent>
+
+#include <algorithm>
+
+namespace mirvak {
+namespace {
+
+void putOnClipboard(const QUrl &url)
+{
+    auto *data = new QMimeData;
+    data->setUrls({url});
+    data->setText(url.toString());
+    // File managers of GNOME's lineage paste files from this form.
+    data->setData(QStringLiteral("x-special/gnome-copied-files"), QByteArray("copy\n") + url.toEncoded());
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+} // namespace
+
+WindowManager::WindowManager(Dependencies dependencies, QObject *parent)
+    : QObject(parent), m_dependencies(std::move(dependencies)), m_preferences(m_dependencies.preferences),
+      m_sessionStore(m_dependencies.sessionFilePath.isEmpty() ? SessionStateStore::defaultFilePath()
+                                                              : m_dependencies.sessionFilePath),
+      m_keyboard(new KeyboardNavigation(m_preferences, m_dependencies.clock, this)),
+      m_recentDocuments(new RecentDocuments(m_preferences->defaults(), m_dependencies.clock, this))
+{
+    connect(m_recentDocuments, &RecentDocuments::urlsChanged, this,
+            &WindowManager::recentDocumentURLsChanged);
+    refreshRecentDocuments();
+}
+
+WindowManager::~WindowManager()
+{
+    // The controllers go with the manager: nothing of theirs may call back into it meanwhile.
+    for (const std::unique_ptr<ViewerWindowController> &controller : m_controllers) {
+        controller->didOpenImage = nullptr;
+        controller->documentStateChanged = nullptr;
+        controller->willOpenImage = nullptr;
+        controller->zoomModeChanged = nullptr;
+        if (ViewerWindow *window = controller->window()) {
+            window->removeEventFilter(this);
+            window->keyboardNavigationHandler = nullptr;
+            disconnect(window, nullptr, this, nullptr);
+        }
+    }
+    m_controllers.clear();
+}
+
+const QList<QUrl> &WindowManager::recentDocumentURLs() const
+{
+    return m_recentDocuments->urls();
+}
+
+// --- Windows -------------------------------------------------------------------------------------
+
+QList<ViewerWindowController *> WindowManager::windowControllers() const
+{
+    QList<ViewerWindowController *> controllers;
+    for (const std::unique_ptr<ViewerWindowController> &controller : m_controllers)
+        controllers.append(controller.get());
+    return controllers;
+}
+
+ViewerWindowController *WindowManager::activeWindowController() const
+{
+    if (m_lastFocused) {
+        for (const std::unique_ptr<ViewerWindowController> &controller : m_controllers) {
+            if (controller.get() == m_lastFocused)
+                return m_lastFocused;
+        }
+    }
+    return m_controllers.empty() ? nullptr : m_controllers.back().get();
+}
+
+ViewerWindowController *WindowManager::lastFocusedWindowController() const
+{
+    return m_lastFocused;
+}
+
+ViewerWindowController *WindowManager::windowController(const QWidget *window) const
+{
+    for (const std::unique_ptr<ViewerWindowController> &controller : m_controllers) {
+        if (controller->window() == window)
+            return controller.get();
+    }
+    return nullptr;
+}
+
+QList<ViewerWindowController *> WindowManager::windowControllersInActivationOrder() const
+{
+    QList<ViewerWindowController *> order;
+    for (const QPointer<ViewerWindowController> &controller : m_activationOrder) {
+        if (controller && windowController(controller->window()) == controller)
+            order.append(controller);
+    }
+    return order;
+}
+
+std::unique_ptr<ViewerWindowController> WindowManager::makeWindowController()
+{
+    std::unique_ptr<ViewerWindowController> controller;
+    if (m_dependencies.makeController) {
+        controller = m_dependencies.makeController();
+    } else {
+        ViewerWindowController::Dependencies parts;
+        parts.preferences = m_preferences;
+        controller = std::make_unique<ViewerWindowController>(std::move(parts));
+    }
+    if (!controller)
+        return controller;
+
+    const QPointer<WindowManager> self(this);
+    const QPointer<ViewerWindowController> weak(controller.get());
+    if (ViewerWindow *window = controller->window()) {
+        window->installEventFilter(this);
+        connect(window, &ViewerWindow::willClose, this, [this, weak] {
+            if (weak)
+                windowWillClose(weak);
+        });
+        // The window owns its handler, so it is alive whenever the handler runs.
+        window->keyboardNavigationHandler = [self, window](QKeyEvent *event) {
+            return self ? self->handleKeyboardNavigation(event, window) : false;
+        };
+    }
+    controller->didOpenImage = [self, weak](bool addsToRecentDocuments) {
+        if (self && weak)
+            self->handleDidOpenImage(addsToRecentDocuments, weak);
+    };
+    controller->willOpenImage = [self] {
+        if (self)
+            self->resetKeyboardNavigation();
+    };
+    controller->documentStateChanged = [self, weak] {
+        if (self)
+            self->handleDocumentStateChanged(weak);
+    };
+    controller->zoomModeChanged = [self, weak] {
+        if (self)
+            self->handleZoomModeChanged(weak);
+    };
+    emit windowControllerCreated(controller.get());
+    return controller;
+}
+
+ViewerWindowController *WindowManager::registerController(std::unique_ptr<ViewerWindowController> controller)
+{
+    if (!controller)
+        return nullptr;
+    ViewerWindowController *registered = controller.get();
+    m_controllers.push_back(std::move(controller));
+    PublishedState state = m_state;
+    state.hasOpenWindows = true;
+    publish(state);
+    emit windowControllersChanged();
+    return registered;
+}
+
+void WindowManager::showCentred(ViewerWindowController &controller)
+{
+    ViewerWindow *window = controller.window();
+    if (!window)
+        return;
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame = window->geometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    bringToFront(&controller);
+}
+
+void WindowManager::bringToFront(ViewerWindowController *controller)
+{
+    m_activationOrder.removeAll(controller);
+    m_activationOrder.prepend(controller);
+}
+
+ViewerWindowController *WindowManager::openWindow(const std::optional<QUrl> &url)
+{
+    resetKeyboardNavigation();
+    ViewerWindowController *controller = registerController(makeWindowController());
+    if (!controller)
+        return nullptr;
+    // Only starts the listing and decoding: the window shows at once and fills in later.
+    if (url)
+        controller->open(*url);
+    showCentred(*controller);
+    return controller;
+}
+
+ViewerWindowController *WindowManager::makeAndShowWindowController()
+{
+    ViewerWindowController *controller = registerController(makeWindowController());
+    if (controller)
+        showCentred(*controller);
+    return controller;
+}
+
+// --- Menu actions --------------------------------------------------------------------------------
+
+void WindowManager::showOpenPanel()
+{
+    resetKeyboardNavigation();
+    ViewerWindowController *target = activeWindowController();
+    if (!target)
+        target = makeAndShowWindowController();
+    ViewerWindow *window = target ? target->window() : nullptr;
+    if (!window || window->attachedSheet())
+        return;
+    auto *panel = new OpenPanel(window);
+    panel->setWindowModality(Qt::WindowModal);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    const QPointer<ViewerWindowController> weak(target);
+    connect(panel, &QDialog::finished, this, [weak, panel](int result) {
+        // A window closed meanwhile opens nothing.
+        if (result == QDialog::Accepted && weak && !panel->chosenUrl().isEmpty())
+            weak->open(panel->chosenUrl());
+    });
+    panel->open();
+}
+
+void WindowManager::openInActiveWindow(const QUrl &url)
+{
+    resetKeyboardNavigation();
+    ViewerWindowController *target = activeWindowController();
+    if (!target)
+        target = makeAndShowWindowController();
+    if (target)
+        target->open(url);
+}
+
+void WindowManager::duplicateActiveWindow()
+{
+    ViewerWindowController *source = activeWindowController();
+    if (!source || !source->canDuplicate() || (source->window() && source->window()->attachedSheet()))
+        return;
+    resetKeyboardNavigation();
+    ViewerWindowController *copy = registerController(makeWindowController());
+    if (!copy)
+        return;
+    copy->duplicate(*source);
+    // Not centred: the copy lies exactly on the original.
+    if (ViewerWindow *window = copy->window()) {
+        window->show();
+        window->raise();
+        window->activateWindow();
+        bringToFront(copy);
+    }
+}
+
+void WindowManager::closeActiveWindow()
+{
+    resetKeyboardNavigation();
+    QWidget *window = QApplication::activeWindow();
+    if (!window) {
+        if (ViewerWindowController *active = activeWindowController())
+            window = active->window();
+    }
+    if (window)
+        window->close();
+}
+
+void WindowManager::closeAllWindows()
+{
+    resetKeyboardNavigation();
+    // Collected first: each close removes its controller from the list.
+    QList<QPointer<QWidget>> windows;
+    for (const std::unique_ptr<ViewerWindowController> &controller : m_controllers) {
+        if (controller->window())
+            windows.append(controller->window());
+    }
+    for (const QPointer<QWidget> &window : windows) {
+        if (window)
+            window->close();
+    }
+}
+
+void WindowManager::showActiveImageInFinder()
+{
+    const ViewerWindowController *active = activeWindowController();
+    const std::optional<QUrl> url = active ? active->imageDocument()->url() : std::nullopt;
+    if (!url)
+        return;
+    if (m_dependencies.revealInFileManager)
+        m_dependencies.revealInFileManager(*url);
+    else
+        FileManagerReveal::show(*url);
+}
+
+void WindowManager::copyActiveImage()
+{
+    const ViewerWindowController *active = activeWindowController();
+    if (const std::optional<QUrl> url = active ? active->imageDocument()->url() : std::nullopt)
+        putOnClipboard(*url);
+}
+
+void WindowManager::zoomActiveToActualSize()
+{
+    if (ViewerWindowController *active = activeWindowController()) {
+        if (ZoomableImageView *view = active->viewportController()->viewport())
+            view->setMagnification(1.0);
+    }
+    updateActiveZoomState();
+}
+
+void WindowManager::setActiveStickyZoom(bool sticky)
+{
+    // The controller tells its owner (zoomModeChanged) when the value changes.
+    if (ViewerWindowController *active = activeWindowController())
+        active->setStickyZoom(sticky);
+    updateActiveZoomState();
+}
+
+void WindowManager::toggleFullScreen()
+{
+    if (QWidget *window = QApplication::activeWindow())
+        window->setWindowState(window->windowState() ^ Qt::WindowFullScreen);
+}
+
+void WindowManager::updateActiveDocumentState()
+{
+    const ViewerWindowController *active = activeWindowController();
+    PublishedState state = m_state;
+    state.activeImageURL = active ? active->imageDocument()->url() : std::nullopt;
+    state.activeCanNavigate = active && active->canNavigate();
+    state.activeCanSaveCopy =
+        active && active->canNavigate() && !active->imageDocument()->isLoading() && !active->isSavingCopy();
+    state.activeCanClone = active && active->canDuplicate();
+    publish(state);
+}
+
+void WindowManager::updateActiveZoomState()
+{
+    const ViewerWindowController *active = activeWindowController();
+    PublishedState state = m_state;
+    state.activeStickyZoom = active && active->isStickyZoom();
+    state.activeCanZoom =
+        active && !active->imageDocument()->image().isNull() && !active->imageDocument()->isLoading();
+    const ViewportZoomMode mode =
+        active ? active->viewportController()->zoomMode() : ViewportZoomMode::manual;
+    state.activeZoomToFit = state.activeCanZoom && mode == ViewportZoomMode::fit;
+    state.activeZoomToFill = state.activeCanZoom && mode == ViewportZoomMode::fill;
+    publish(state);
+}
+
+void WindowManager::publish(const PublishedState &state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    emit stateChanged();
+}
+
+// --- Controller and window callbacks -------------------------------------------------------------
+
+void WindowManager::handleDidOpenImage(bool addsToRecentDocuments, ViewerWindowController *controller)
+{
+    // Camera images have no file URL and never enter the list.
+    if (addsToRecentDocuments) {
+        if (const std::optional<QUrl> url = controller->imageDocument()->url()) {
+            m_recentDocuments->noteNewRecentDocument(*url);
+            refreshRecentDocuments();
+        }
+    }
+    // A background window that finished opening becomes the active one, even if it is not key.
+    m_lastFocused = controller;
+    updateActiveDocumentState();
+    updateActiveZoomState();
+    if (!m_isTerminating) {
+        // Errors are not reported here: the next write tries again, and quitting reports them.
+        [[maybe_unused]] const SaveResult saved = saveSession();
+    }
+}
+
+void WindowManager::handleDocumentStateChanged(ViewerWindowController *controller)
+{
+    if (controller != activeWindowController())
+        return;
+    updateActiveDocumentState();
+    updateActiveZoomState();
+}
+
+void WindowManager::handleZoomModeChanged(ViewerWindowController *controller)
+{
+    if (controller == activeWindowController())
+        updateActiveZoomState();
+}
+
+bool WindowManager::eventFilter(QObject *watched, QEvent *event)
+{
+    const auto type = event->type();
+    if (type != QEvent::WindowActivate && type != QEvent::WindowDeactivate &&
+        type != QEvent::WindowStateChange)
+        return false;
+    ViewerWindowController *controller = windowController(qobject_cast<QWidget *>(watched));
+    if (!controller)
+        return false;
+    if (type == QEvent::WindowActivate)
+        windowDidBecomeKey(controller);
+    else if (type == QEvent::WindowDeactivate)
+        windowDidResignKey(controller);
+    else
+        windowStateDidChange(controller, static_cast<QWindowStateChangeEvent *>(event)->oldState());
+    return false;
+}
+
+void WindowManager::windowDidBecomeKey(ViewerWindowController *controller)
+{
+    m_lastFocused = controller;
+    bringToFront(controller);
+    updateActiveDocumentState();
+    updateActiveZoomState();
+}
+
+void WindowManager::windowDidResignKey(ViewerWindowController *controller)
+{
+    // The held key does not follow the focus to another window.
+    if (m_keyboard->controller() == controller)
+        resetKeyboardNavigation();
+}
+
+void WindowManager::windowStateDidChange(ViewerWindowController *controller, Qt::WindowStates oldState)
+{
+    const ViewerWindow *window = controller->window();
+    const bool wasFullScreen = oldState.testFlag(Qt::WindowFullScreen);
+    const bool isFullScreen = window->windowState().testFlag(Qt::WindowFullScreen);
+    if (isFullScreen && !wasFullScreen) {
+        // The frame to remember while in full screen: the one the window goes back to.
+        if (!controller->frameBeforeFullScreen()) {
+            const QRect normal = window->normalGeometry();
+            controller->setFrameBeforeFullScreen(normal.isValid() ? normal : window->geometry());
+        }
+    } else if (wasFullScreen && !isFullScreen) {
+        controller->setFrameBeforeFullScreen(std::nullopt);
+    }
+}
+
+void WindowManager::windowWillClose(ViewerWindowController *controller)
+{
+    const auto position = std::find_if(
+        m_controllers.begin(), m_controllers.end(),
+        [controller](const std::unique_ptr<ViewerWindowController> &c) { return c.get() == controller; });
+    if (position == m_controllers.end())
+        return;
+    if (m_keyboard->controller() == controller)
+        resetKeyboardNavigation();
+    // The last window is still in the list, so the session file remembers it. Not while quitting:
+    // the quit path wrote every window, and the last one to close must not replace that.
+    if (m_controllers.size() == 1 && !m_isTerminating) {
+        [[maybe_unused]] const SaveResult saved = saveSession();
+    }
+    controller->tearDown();
+
+    std::unique_ptr<ViewerWindowController> closing = std::move(*position);
+    m_controllers.erase(position);
+    m_activationOrder.removeAll(controller);
+    if (ViewerWindow *window = controller->window()) {
+        window->removeEventFilter(this);
+        window->keyboardNavigationHandler = nullptr;
+    }
+    // Still inside the window's close event: deleted on a later turn.
+    closing.release()->deleteLater();
+
+    PublishedState state = m_state;
+    state.hasOpenWindows = !m_controllers.empty();
+    publish(state);
+    emit windowControllersChanged();
+    if (m_lastFocused == controller)
+        m_lastFocused = m_controllers.empty() ? nullptr : m_controllers.back().get();
+    updateActiveDocumentState();
+    updateActiveZoomState();
+}
+
+// --- Keyboard navigation and recent documents ----------------------------------------------------
+
+bool WindowManager::handleKeyboardNavigation(QKeyEvent *event, QWidget *window)
+{
+    return m_keyboard->handle(event, windowController(window));
+}
+
+void WindowManager::resetKeyboardNavigation()
+{
+    m_keyboard->reset();
+}
+
+void WindowManager::refreshRecentDocuments()
+{
+    m_recentDocuments->refresh();
+}
+
+void WindowManager::clearRecentDocuments()
+{
+    m_recentDocuments->clearStored();
+    m_recentDocuments->setURLs({});
+    refreshRecentDocuments();
+}
+
+// --- Session -------------------------------------------------------------------------------------
+
+bool WindowManager::hasSessionContent() const
+{
+    for (const std::unique_ptr<ViewerWindowController> &controller : m_controllers) {
+        const std::optional<ImageReference> &reference = controller->imageDocument()->reference();
+        if (reference && reference->isFile())
+            return true;
+        const std::optional<SessionWindowState> &pending = controller->pendingRestoredWindowState();
+        if (pending && pending->imagePath)
+            return true;
+    }
+    return false;
+}
+
+WindowManager::SaveResult WindowManager::saveSession()
+{
+    if (!hasSessionContent())
+        return std::monostate{};
+    SessionState session;
+    for (const ViewerWindowController *controller : windowControllersInSessionOrder()) {
+        if (std::optional<SessionWindowState> window = controller->sessionWindowState())
+            session.windows.append(*window);
+    }
+    return m_sessionStore.save(session);
+}
+
+QList<ViewerWindowController *> WindowManager::windowControllersInSessionOrder() const
+{
+    const QList<ViewerWindowController *> controllers = windowControllers();
+    QList<SessionLayout::Window> windows;
+    for (const ViewerWindowController *controller : controllers) {
+        const ViewerWindow *window = controller->window();
+        SessionLayout::Window facts;
+        facts.hasWindow = window != nullptr;
+        facts.isVisible = window && window->isVisible();
+        facts.isMinimized = window && window->isMinimized();
+        facts.isFullScreen =
+            controller->frameBeforeFullScreen().has_value() || (window && window->isFullScreen());
+        windows.append(facts);
+    }
+    QList<int> frontToBack;
+    for (ViewerWindowController *controller : windowControllersInActivationOrder())
+        frontToBack.append(int(controllers.indexOf(controller)));
+
+    QList<ViewerWindowController *> order;
+    for (int index : SessionLayout::sessionOrder(windows, frontToBack))
+        order.append(controllers[index]);
+    return order;
+}
+
+bool WindowManager::restoreSession()
+{
+    Result<SessionState, SessionStateStore::LoadError> loaded = m_sessionStore.load();
+    if (!loaded)
+        return false;
+    resetKeyboardNavigation();
+
+    const QList<SessionLayout::Screen> screens = SessionLayout::currentScreens();
+    const std::optional<SessionLayout::Screen> mainScreen = SessionLayout::currentMainScreen();
+    QList<QPointer<ViewerWindowController>> restored;
+    for (const SessionWindowState &entry : loaded->windows) {
+        std::unique_ptr<ViewerWindowController> made = makeWindowController();
+        if (!made || !made->window())
+            continue;
+        ViewerWindowController *controller = registerController(std::move(made));
+        // No neighbours are preloaded until every restored window has opened its image.
+        controller->setImagePreloadingSuspended(true);
+        ViewerWindow *window = controller->window();
+        window->setGeometry(
+            SessionLayout::restoredFrame(entry.frame, screens, mainScreen, window->geometry()));
+        window->show();
+        controller->restore(entry);
+        if (entry.isMiniaturized) {
+            window->showMinimized();
+        } else {
+            window->raise();
+            bringToFront(controller);
+        }
+        restored.append(controller);
+    }
+
+    // The frontmost restored window that is not minimised, else the last one, gets the focus.
+    ViewerWindowController *focus = nullptr;
+    for (auto it = restored.crbegin(); it != restored.crend(); ++it) {
+        if (*it && !(*it)->window()->isMinimized()) {
+            focus = *it;
+            break;
+        }
+    }
+    if (!focus && !restored.isEmpty())
+        focus = restored.last();
+    m_lastFocused = focus;
+    if (focus && !focus->window()->isMinimized()) {
+        focus->window()->raise();
+        focus->window()->activateWindow();
+        bringToFront(focus);
+    }
+    updateActiveDocumentState();
+    updateActiveZoomState();
+    resumePreloadingAfterRestore(restored);
+    return !restored.isEmpty();
+}
+
+QCoro::Task<> WindowManager::resumePreloadingAfterRestore(QList<QPointer<ViewerWindowController>> controllers)
+{
+    // One after another: the step ends when every restored window has finished its first open.
+    for (const QPointer<ViewerWindowController> &controller : controllers) {
+        if (controller && controller->hasOpenTask()) {
+            auto opening = controller->waitForOpenTask();
+            co_await opening;
+        }
+    }
+    for (const QPointer<ViewerWindowController> &controller : controllers) {
+        if (controller && controller->isImagePreloadingSuspended()) {
+            controller->setImagePreloadingSuspended(false);
+            controller->preloadAdjacentImagesIfNeeded();
+        }
+    }
+}
+
+} // namespace mirvak

@@ -1,0 +1,276 @@
+#include "WindowManagerFixture.h"
+
+#include "app/AppDelegate.h"
+
+namespace mirvak {
+namespace {
+
+using test::ManagerFixture;
+using test::photoPath;
+using test::rememberedWindow;
+using test::shownPath;
+
+QUrl photoUrl(int number)
+{
+    return QUrl::fromLocalFile(photoPath(number));
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A delegate over the fixture's manager that records its alerts and its terminations.
+class AppDelegateTest : public ::testing::Test
+{
+protected:
+    ManagerFixture f;
+    QStringList alerts;
+    int terminations = 0;
+    std::unique_ptr<AppDelegate> delegate;
+
+    void SetUp() override { makeDelegate(); }
+
+    void makeDelegate()
+    {
+        AppDelegate::Dependencies parts;
+        parts.windowManager = f.manager.get();
+        parts.preferences = &f.controllers.preferences;
+        parts.showAlert = [this](const QString &message, const QString &) { alerts << message; };
+        parts.terminate = [this] { ++terminations; };
+        delegate = std::make_unique<AppDelegate>(std::move(parts));
+    }
+
+    // A session file that cannot be written: its folder would have to be where a file is.
+    void blockTheSessionFile()
+    {
+        const QString blocker = f.directory.filePath(QStringLiteral("blocker"));
+        writeBytes(blocker, "file");
+        f.sessionPath = blocker + QStringLiteral("/Session.json");
+        delegate.reset();
+        f.makeManager();
+        makeDelegate();
+    }
+
+    void launch()
+    {
+        delegate->applicationDidFinishLaunching();
+        test::flush();
+        for (ViewerWindowController *controller : f.manager->windowControllers())
+            f.settle(*controller);
+    }
+
+    QStringList shownPaths() const
+    {
+        QStringList paths;
+        for (const ViewerWindowController *controller : f.manager->windowControllers())
+            paths << shownPath(*controller);
+        return paths;
+    }
+};
+
+TEST_F(AppDelegateTest, ALaunchWithoutSessionOrFilesOpensOneEmptyWindow)
+{
+    launch();
+    EXPECT_EQ(shownPaths(), QStringList{QString()});
+}
+
+TEST_F(AppDelegateTest, ASessionWithoutWindowsStillLeavesOneWindow)
+{
+    writeBytes(f.sessionPath, R"({"formatVersion": 2, "windows": []})");
+    launch();
+    EXPECT_EQ(shownPaths(), QStringList{QString()});
+}
+
+TEST_F(AppDelegateTest, ASessionOfAnotherVersionCountsAsNone)
+{
+    writeBytes(f.sessionPath, R"({"formatVersion": 1, "windows": []})");
+    launch();
+    EXPECT_EQ(shownPaths(), QStringList{QString()});
+}
+
+TEST_F(AppDelegateTest, RememberedWindowsComeFirstThenEachFileInANewWindow)
+{
+    SessionState session;
+    session.windows = {rememberedWindow(photoPath(1))};
+    f.writeSession(session);
+    delegate->openURLs({photoUrl(4), photoUrl(2)});
+    EXPECT_TRUE(f.manager->windowControllers().isEmpty());
+    delegate->applicationDidFinishLaunching();
+    // Restored now, the files on a later turn.
+    EXPECT_EQ(f.manager->windowControllers().size(), 1);
+    EXPECT_TRUE(delegate->didFinishLaunching());
+    test::flush();
+    for (ViewerWindowController *controller : f.manager->windowControllers())
+        f.settle(*controller);
+    EXPECT_EQ(shownPaths(), (QStringList{photoPath(1), photoPath(4), photoPath(2)}));
+    EXPECT_TRUE(delegate->pendingLaunchURLs().isEmpty());
+
+    // After launch a request opens at once.
+    delegate->openURLs({photoUrl(5)});
+    EXPECT_EQ(f.manager->windowControllers().size(), 4);
+}
+
+TEST_F(AppDelegateTest, ALaunchWithARestoredSessionOpensNoEmptyWindow)
+{
+    SessionState session;
+    session.windows = {rememberedWindow(photoPath(3))};
+    f.writeSession(session);
+    launch();
+    EXPECT_EQ(shownPaths(), QStringList{photoPath(3)});
+}
+
+TEST_F(AppDelegateTest, ReopenWithEveryWindowMinimisedBringsOneBack)
+{
+    SessionState session;
+    session.windows = {rememberedWindow(photoPath(1), true), rememberedWindow(photoPath(2), true)};
+    f.writeSession(session);
+    launch();
+    ASSERT_EQ(f.manager->windowControllers().size(), 2);
+    delegate->reopen();
+    test::flush();
+    // No second copy of the session: the active window is shown again.
+    ASSERT_EQ(f.manager->windowControllers().size(), 2);
+    EXPECT_FALSE(f.manager->windowControllers().last()->window()->isMinimized());
+    EXPECT_TRUE(f.manager->windowControllers().first()->window()->isMinimized());
+}
+
+TEST_F(AppDelegateTest, ReopenWithoutWindowsRestoresTheSessionOrOpensAnEmptyWindow)
+{
+    delegate->reopen();
+    test::flush();
+    EXPECT_EQ(shownPaths(), QStringList{QString()});
+    f.manager->closeAllWindows();
+
+    SessionState session;
+    session.windows = {rememberedWindow(photoPath(5))};
+    f.writeSession(session);
+    delegate->reopen();
+    ASSERT_EQ(f.manager->windowControllers().size(), 1);
+    f.settle(*f.manager->windowControllers().first());
+    EXPECT_EQ(shownPaths(), QStringList{photoPath(5)});
+
+    // A window in view: nothing new.
+    delegate->reopen();
+    EXPECT_EQ(f.manager->windowControllers().size(), 1);
+}
+
+TEST_F(AppDelegateTest, QuittingWithoutALocalFileLeavesTheSessionFileAlone)
+{
+    writeBytes(f.sessionPath, "previous");
+    f.manager->openWindow();
+    delegate->requestQuit();
+    EXPECT_EQ(terminations, 1);
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_EQ(readBytes(f.sessionPath), QByteArray("previous"));
+}
+
+TEST_F(AppDelegateTest, QuittingSavesEveryWindowAndTheClosingWindowsChangeNothing)
+{
+    f.openPhoto(1);
+    f.openPhoto(2);
+    writeBytes(f.sessionPath, "stale");
+    delegate->requestQuit();
+    EXPECT_EQ(terminations, 1);
+    EXPECT_TRUE(f.manager->isTerminating());
+    EXPECT_EQ(f.savedPaths(), (QStringList{photoPath(1), photoPath(2)}));
+    // The application closes its windows one by one as it quits.
+    f.manager->closeAllWindows();
+    EXPECT_EQ(f.savedPaths(), (QStringList{photoPath(1), photoPath(2)}));
+}
+
+TEST_F(AppDelegateTest, AFailedSaveAtQuitAlertsAndKeepsRunning)
+{
+    blockTheSessionFile();
+    f.openPhoto(1);
+    delegate->requestQuit();
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("The session couldn’t be remembered.")});
+    EXPECT_EQ(terminations, 0);
+    EXPECT_FALSE(delegate->isQuitApproved());
+    EXPECT_FALSE(f.manager->isTerminating());
+    EXPECT_EQ(f.manager->windowControllers().size(), 1);
+}
+
+TEST_F(AppDelegateTest, AQuitRequestFromElsewhereTakesTheSamePath)
+{
+    blockTheSessionFile();
+    delegate->install();
+    f.openPhoto(1);
+    QEvent quit(QEvent::Quit);
+    quit.accept();
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+    EXPECT_FALSE(quit.isAccepted());
+    EXPECT_EQ(alerts.size(), 1);
+    EXPECT_EQ(f.manager->windowControllers().size(), 1);
+    EXPECT_TRUE(f.manager->windowControllers().first()->window()->isVisible());
+}
+
+TEST_F(AppDelegateTest, TerminationSavesIgnoringFailureAndEnds)
+{
+    blockTheSessionFile();
+    f.openPhoto(1);
+    delegate->terminationRequested();
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_EQ(terminations, 1);
+    EXPECT_TRUE(f.manager->isTerminating());
+}
+
+TEST_F(AppDelegateTest, TheSessionEndingSavesWithoutQuitting)
+{
+    f.openPhoto(3);
+    writeBytes(f.sessionPath, "stale");
+    delegate->sessionWillEnd();
+    EXPECT_EQ(f.savedPaths(), QStringList{photoPath(3)});
+    EXPECT_EQ(terminations, 0);
+    EXPECT_FALSE(f.manager->isTerminating());
+}
+
+TEST_F(AppDelegateTest, TheLastWindowClosingQuitsOnlyWhenThePreferenceSaysSo)
+{
+    ViewerWindowController *controller = f.openPhoto(1);
+    controller->window()->close();
+    delegate->lastWindowDidClose();
+    EXPECT_EQ(terminations, 0);
+
+    f.controllers.defaults.setValue(QString::fromLatin1(AppPreferences::quitOnLastWindowClosedKey), true);
+    controller = f.openPhoto(2);
+    controller->window()->close();
+    delegate->lastWindowDidClose();
+    EXPECT_EQ(terminations, 1);
+    // The window wrote the session as it closed.
+    EXPECT_EQ(f.savedPaths(), QStringList{photoPath(2)});
+}
+
+TEST_F(AppDelegateTest, GoingToTheBackgroundMarksFolderListingsAndForgetsTheHeldKey)
+{
+    ViewerWindowController *controller = f.openPhoto(1);
+    const qint64 before = controller->navigator()->listingDirtyGeneration();
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    ASSERT_TRUE(f.manager->handleKeyboardNavigation(&right, controller->window()));
+    delegate->applicationWillResignActive();
+    EXPECT_EQ(controller->navigator()->listingDirtyGeneration(), before + 1);
+    EXPECT_FALSE(f.manager->keyboardNavigation()->heldCommand().has_value());
+    f.settle(*controller);
+}
+
+TEST_F(AppDelegateTest, ComingBackReadsTheRecentDocumentsAgain)
+{
+    f.clock->advance(std::chrono::milliseconds(500));
+    // Written by something else than this program's windows.
+    f.manager->recentDocuments()->noteNewRecentDocument(photoUrl(2));
+    EXPECT_TRUE(f.manager->recentDocumentURLs().isEmpty());
+    delegate->applicationDidBecomeActive();
+    f.clock->advance(std::chrono::milliseconds(500));
+    EXPECT_EQ(f.manager->recentDocumentURLs(), QList<QUrl>{photoUrl(2)});
+}
+
+} // namespace
+} // namespace mirvak
