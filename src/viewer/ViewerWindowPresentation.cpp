@@ -1,6 +1,5 @@
 #include "viewer/ViewerWindowPresentation.h"
 
-#include "platform/ClockSleep.h"
 #include "platform/SystemClock.h"
 
 namespace mirvak {
@@ -10,10 +9,7 @@ ViewerWindowPresentation::ViewerWindowPresentation(std::shared_ptr<Clock> clock,
 {
 }
 
-ViewerWindowPresentation::~ViewerWindowPresentation()
-{
-    cancelTitleBubbleHide();
-}
+ViewerWindowPresentation::~ViewerWindowPresentation() = default;
 
 void ViewerWindowPresentation::setEntries(const QList<ImageEntry> &entries)
 {
@@ -39,11 +35,9 @@ void ViewerWindowPresentation::setTitle(const QString &title, bool showingBubble
     }
     if (!showingBubble)
         return;
-    cancelTitleBubbleHide();
     setTitleBubbleVisible(true);
-    m_titleBubbleHideTask.emplace();
-    hideTitleBubbleLater(QPointer<ViewerWindowPresentation>(this), m_titleBubbleHideTask->get_token(),
-                         m_clock);
+    // Replacing the timer cancels the previous wait: the bubble hides 3 s after the latest title.
+    m_titleBubbleTimer = m_clock->startTimer(titleBubbleDuration, [this] { setTitleBubbleVisible(false); });
 }
 
 void ViewerWindowPresentation::setTitleBubbleVisible(bool visible)
@@ -52,27 +46,6 @@ void ViewerWindowPresentation::setTitleBubbleVisible(bool visible)
         return;
     m_isTitleBubbleVisible = visible;
     emit isTitleBubbleVisibleChanged(visible);
-}
-
-void ViewerWindowPresentation::cancelTitleBubbleHide()
-{
-    if (!m_titleBubbleHideTask)
-        return;
-    m_titleBubbleHideTask->request_stop();
-    m_titleBubbleHideTask.reset();
-}
-
-QCoro::Task<> ViewerWindowPresentation::hideTitleBubbleLater(QPointer<ViewerWindowPresentation> presentation,
-                                                             CancellationToken cancellation,
-                                                             std::shared_ptr<Clock> clock)
-{
-    ClockSleep waiting(*clock, titleBubbleDuration);
-    co_await waiting;
-    // A newer title restarted the wait (cancelled), or the presentation is gone.
-    if (isCancelled(cancellation) || !presentation)
-        co_return;
-    presentation->m_titleBubbleHideTask.reset();
-    presentation->setTitleBubbleVisible(false);
 }
 
 } // namespace mirvak

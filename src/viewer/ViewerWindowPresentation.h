@@ -63,16 +63,13 @@ signals:
 
 private:
     void setTitleBubbleVisible(bool visible);
-    void cancelTitleBubbleHide();
-    static QCoro::Task<> hideTitleBubbleLater(QPointer<ViewerWindowPresentation> presentation,
-                                              CancellationToken cancellation, std::shared_ptr<Clock> clock);
 
     std::shared_ptr<Clock> m_clock;
     QList<ImageEntry> m_entries;
     int m_browseMode = browseModeStage;
     QString m_title = QStringLiteral("MIRVAK.qx");
     bool m_isTitleBubbleVisible = false;
-    std::optional<CancellationSource> m_titleBubbleHideTask;
+    std::unique_ptr<Clock::Timer> m_titleBubbleTimer; // pending hide of the bubble
 };
 
 } // namespace mirvak
