@@ -6,6 +6,7 @@
 // The photo is made here: gradients under fine noise, so that quality 95 gives a file of the size a
 // camera writes.
 
+#include "common/BenchFigures.h"
 #include "images/ImageDecoder.h"
 #include "support/ImageFixtures.h"
 
@@ -26,6 +27,9 @@
 extern char **environ;
 
 namespace {
+
+using mirvak::bench::median;
+using mirvak::bench::milliseconds;
 
 using Clock = std::chrono::steady_clock;
 
@@ -56,18 +60,6 @@ QImage cameraLikePhoto()
         }
     }
     return image;
-}
-
-double milliseconds(Clock::duration duration)
-{
-    return std::chrono::duration<double, std::milli>(duration).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // One run of djpeg on the photo; false when it could not be run or failed.

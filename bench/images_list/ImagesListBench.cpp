@@ -3,6 +3,7 @@
 // same folder. The folder is warm: both are run once before timing. Each repetition times the walk
 // right before the listing, so that both see the same load of the machine.
 
+#include "common/BenchFigures.h"
 #include "images/FileImageSource.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,9 @@
 
 namespace {
 
+using mirvak::bench::median;
+using mirvak::bench::milliseconds;
+
 using Clock = std::chrono::steady_clock;
 
 constexpr int kFiles = 10000;
@@ -31,18 +35,6 @@ QString g_folder;
 std::vector<double> g_walkMs;
 std::vector<double> g_nameSortMs;
 std::vector<double> g_dateSortMs;
-
-double milliseconds(Clock::duration duration)
-{
-    return std::chrono::duration<double, std::milli>(duration).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 // Names as cameras write them: several makers, numbered runs, upper and lower case.
 QString cameraName(int i)

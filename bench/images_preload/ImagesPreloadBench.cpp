@@ -8,6 +8,7 @@
 // the time from the command to the decoded image. The baseline is the median of one full decode of
 // such a file. Goal with preloading on: under 5% of the median decode.
 
+#include "common/BenchFigures.h"
 #include "images/AppPreferences.h"
 #include "images/FileImageSource.h"
 #include "images/ImageDecoder.h"
@@ -39,6 +40,8 @@ using namespace mirvak;
 using namespace std::chrono_literals;
 
 namespace {
+
+using mirvak::bench::median;
 
 constexpr int kPhotoCount = 30;
 constexpr auto kViewingPause = 500ms;
@@ -92,13 +95,6 @@ Folder &folder()
         return folder;
     }();
     return made;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 std::map<std::string, double> medians; // milliseconds, by figure
