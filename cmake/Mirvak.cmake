@@ -1,14 +1,29 @@
 # Small helpers shared by the subsystem folders.
 
-# mirvak_add_library(<name> LIBS <deps...>)
-# One static library per subsystem folder, from every .cpp/.h in that folder.
+# mirvak_own_include_root(<target> <folder> <scope>)
+# Gives <target> an include root that holds only <folder> (as a link named after it), so that
+# "images/ImageDocument.h" resolves only for targets that link the images library: an include of a
+# layer a library does not link fails to compile.
+function(mirvak_own_include_root target folder scope)
+    get_filename_component(name ${folder} NAME)
+    set(root ${PROJECT_BINARY_DIR}/include-roots/${name})
+    file(MAKE_DIRECTORY ${root})
+    file(CREATE_LINK ${folder} ${root}/${name} SYMBOLIC)
+    target_include_directories(${target} ${scope} ${root})
+endfunction()
+
+# mirvak_add_library(<name> [PUBLIC <deps...>] [PRIVATE <deps...>])
+# One static library per subsystem folder, from every .cpp/.h below that folder (a folder named
+# entry is left out: it holds a program's main). PUBLIC lists what the library's headers show,
+# PRIVATE what only its sources use.
 function(mirvak_add_library name)
-    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS
+    cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    list(FILTER sources EXCLUDE REGEX "/entry/")
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    mirvak_own_include_root(${name} ${CMAKE_CURRENT_SOURCE_DIR} PUBLIC)
+    target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
 endfunction()
 
 # mirvak_add_test_suite(<name> [GUI] LIBS <deps...>)

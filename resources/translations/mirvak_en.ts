@@ -6,6 +6,10 @@
 <context>
     <name>MIRVAK</name>
     <message>
+        <source>無法建立資料夾「%@」。</source>
+        <translation>The folder “%@” couldn’t be created.</translation>
+    </message>
+    <message>
         <source>關於 MIRVAK.qx</source>
         <translation>About MIRVAK.qx</translation>
     </message>

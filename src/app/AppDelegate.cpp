@@ -1,10 +1,11 @@
 #include "app/AppDelegate.h"
 
-#include "app/ViewerWindow.h"
-#include "app/ViewerWindowController.h"
 #include "app/WindowManager.h"
+#include "app/window/ViewerWindow.h"
+#include "app/window/ViewerWindowController.h"
 #include "images/AppPreferences.h"
 #include "metadata/EquipmentBlueprints.h"
+#include "platform/DefaultsStore.h"
 #include "platform/Localization.h"
 #include "resources/BundledResources.h"
 
@@ -161,6 +162,8 @@ void AppDelegate::reopen()
 
 void AppDelegate::applicationDidBecomeActive()
 {
+    // The settings file may have been changed by another program meanwhile: read the file itself.
+    m_dependencies.preferences->defaults()->reload();
     m_dependencies.preferences->reload();
     m_windowManager->refreshRecentDocuments();
 }

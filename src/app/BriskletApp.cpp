@@ -1,10 +1,10 @@
 #include "app/BriskletApp.h"
 
-#include "app/AboutWindowController.h"
 #include "app/AppDelegate.h"
 #include "app/BriskletCommands.h"
-#include "app/SettingsWindowController.h"
 #include "app/WindowManager.h"
+#include "app/settings/AboutWindowController.h"
+#include "app/settings/SettingsWindowController.h"
 #include "images/AppPreferences.h"
 #include "metadata/EquipmentBlueprints.h"
 #include "platform/DefaultsStore.h"
@@ -83,7 +83,8 @@ BriskletApp::BriskletApp(AppPreferences *preferences, EquipmentBlueprints *equip
     m_windowManager = new WindowManager(std::move(parts), this);
 
     BriskletCommands::Handlers handlers;
-    handlers.showAbout = [] { AboutWindowController::shared().show(); };
+    m_about = new AboutWindowController(&AboutWindowController::BundleInfo::fromApplication, this);
+    handlers.showAbout = [this] { m_about->show(); };
     handlers.showSettings = [this] { m_settings->show(); };
     handlers.quit = [this] { m_delegate->requestQuit(); };
     m_commands = new BriskletCommands(m_windowManager, std::move(handlers), this);
@@ -100,6 +101,7 @@ BriskletApp::~BriskletApp()
 {
     // Windows first (the settings window, then the viewer windows), then what they use.
     delete m_settings;
+    delete m_about;
     delete m_delegate;
     delete m_windowManager;
     delete m_commands;
@@ -136,12 +138,14 @@ int BriskletApp::main(int argc, char **argv)
         qWarning("MIRVAK.qx: no private runtime folder; other launches open their own windows.");
     }
 
-    AppPreferences &preferences = AppPreferences::shared();
-    Translations::install(
-        preferences.defaults()->value(QString::fromLatin1(Translations::languageOverrideKey)),
-        QLocale::system().uiLanguages(), BundledResources::translationsDirectory());
+    // The program's one copy of each shared object, handed to whatever uses it.
+    DefaultsStore defaults(DefaultsStore::defaultFilePath());
+    AppPreferences preferences(&defaults);
+    EquipmentBlueprints equipmentCatalogue;
+    Translations::install(defaults.value(QString::fromLatin1(Translations::languageOverrideKey)),
+                          QLocale::system().uiLanguages(), BundledResources::translationsDirectory());
 
-    BriskletApp app(&preferences, EquipmentBlueprints::shared());
+    BriskletApp app(&preferences, &equipmentCatalogue);
     AppDelegate &delegate = app.delegate();
     delegate.install();
     delegate.applicationWillFinishLaunching();

@@ -1,7 +1,9 @@
 #pragma once
 // The program: its entry point and the objects that live as long as it runs. The window manager,
-// the menu commands (the first use of the window manager), the settings window and the application
-// delegate are made here; viewer windows are only ever made by the window manager.
+// the menu commands (the first use of the window manager), the settings window, the About panel and
+// the application delegate are made here; viewer windows are only ever made by the window manager.
+// The objects the whole program shares (the preferences over the settings file, the equipment
+// catalogue) are made once by main() and handed in.
 //
 // main() sets up the application object, hands the command line's paths to an instance that runs
 // already (a launch without paths asks it to reopen), installs the interface language's table
@@ -13,6 +15,7 @@
 
 namespace mirvak {
 
+class AboutWindowController;
 class AppDelegate;
 class AppPreferences;
 class BriskletCommands;
@@ -35,12 +38,14 @@ public:
     WindowManager &windowManager() const { return *m_windowManager; }
     BriskletCommands &commands() const { return *m_commands; }
     SettingsWindowController &settings() const { return *m_settings; }
+    AboutWindowController &about() const { return *m_about; }
     AppDelegate &delegate() const { return *m_delegate; }
 
 private:
     WindowManager *m_windowManager;
     BriskletCommands *m_commands = nullptr;
     SettingsWindowController *m_settings = nullptr;
+    AboutWindowController *m_about = nullptr;
     AppDelegate *m_delegate = nullptr;
 };
 

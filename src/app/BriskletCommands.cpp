@@ -2,9 +2,9 @@
 
 #include "app/KeyboardNavigation.h"
 #include "app/RecentDocuments.h"
-#include "app/ViewerWindow.h"
-#include "app/ViewerWindowController.h"
 #include "app/WindowManager.h"
+#include "app/window/ViewerWindow.h"
+#include "app/window/ViewerWindowController.h"
 #include "platform/Localization.h"
 #include "viewer/AppPalette.h"
 #include "viewer/ImageViewportController.h"
@@ -51,7 +51,7 @@ BriskletCommands::BriskletCommands(WindowManager *windowManager, Handlers handle
     connect(m_windowManager, &WindowManager::windowControllerCreated, this,
             [this](ViewerWindowController *controller) {
                 if (ViewerWindow *window = controller->window())
-                    window->setMenuBar(makeMenuBar(window));
+                    window->installMenuBar(makeMenuBar(window));
             });
     rebuildRecentDocuments();
     update();

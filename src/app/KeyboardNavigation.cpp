@@ -1,6 +1,6 @@
 #include "app/KeyboardNavigation.h"
 
-#include "app/ViewerWindowController.h"
+#include "app/window/ViewerWindowController.h"
 #include "images/AppPreferences.h"
 #include "platform/ClockSleep.h"
 #include "platform/SystemClock.h"

@@ -3,8 +3,10 @@
 #include "images/ImageFileTypes.h"
 #include "platform/Localization.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QStandardPaths>
 
 #include <set>
 
@@ -18,6 +20,22 @@ OpenPanel::OpenPanel(QWidget *parent) : QFileDialog(parent)
     setAcceptMode(QFileDialog::AcceptOpen);
     setWindowTitle(localized("選擇相片或資料夾。"));
     setNameFilter(localized("相片") + QStringLiteral(" (") + photoPatterns() + QLatin1Char(')'));
+}
+
+QString OpenPanel::startFolder(const QString &shownPhotoPath, const QString &lastChosenFolder,
+                               const QString &picturesFolder)
+{
+    if (!shownPhotoPath.isEmpty())
+        return QFileInfo(shownPhotoPath).absolutePath();
+    if (!lastChosenFolder.isEmpty())
+        return lastChosenFolder;
+    return picturesFolder;
+}
+
+QString OpenPanel::picturesFolder()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return !pictures.isEmpty() && QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
 }
 
 QString OpenPanel::photoPatterns()

@@ -21,6 +21,13 @@ public:
     // What the user chose: a file or a folder; empty before the dialog was accepted.
     QUrl chosenUrl() const { return m_chosen; }
 
+    // The folder the dialog starts in: the shown photo's folder, else the folder the dialog showed
+    // when a choice was last made, else the Pictures folder.
+    static QString startFolder(const QString &shownPhotoPath, const QString &lastChosenFolder,
+                               const QString &picturesFolder);
+    // The user's Pictures folder, else the home folder.
+    static QString picturesFolder();
+
     // "*.jpg *.JPG ..." for every extension whose type the program reads; built once.
     static QString photoPatterns();
 

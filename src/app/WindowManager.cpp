@@ -4,9 +4,9 @@
 #include "app/KeyboardNavigation.h"
 #include "app/OpenPanel.h"
 #include "app/RecentDocuments.h"
-#include "app/SessionLayout.h"
-#include "app/ViewerWindow.h"
-#include "app/ViewerWindowController.h"
+#include "app/WindowSessionKeeper.h"
+#include "app/window/ViewerWindow.h"
+#include "app/window/ViewerWindowController.h"
 #include "images/AppPreferences.h"
 #include "viewer/ImageViewportController.h"
 #include "viewer/ZoomableImageView.h"
@@ -37,8 +37,11 @@ void putOnClipboard(const QUrl &url)
 
 WindowManager::WindowManager(Dependencies dependencies, QObject *parent)
     : QObject(parent), m_dependencies(std::move(dependencies)), m_preferences(m_dependencies.preferences),
-      m_sessionStore(m_dependencies.sessionFilePath.isEmpty() ? SessionStateStore::defaultFilePath()
+      m_session(new WindowSessionKeeper(*this,
+                                        SessionStateStore(m_dependencies.sessionFilePath.isEmpty()
+                                                              ? SessionStateStore::defaultFilePath()
                                                               : m_dependencies.sessionFilePath),
+                                        m_dependencies.sessionWriter)),
       m_keyboard(new KeyboardNavigation(m_preferences, m_dependencies.clock, this)),
       m_recentDocuments(new RecentDocuments(m_preferences->defaults(), m_dependencies.clock, this))
 {
@@ -51,10 +54,7 @@ WindowManager::~WindowManager()
 {
     // The controllers go with the manager: nothing of theirs may call back into it meanwhile.
     for (const std::unique_ptr<ViewerWindowController> &controller : m_controllers) {
-        controller->didOpenImage = nullptr;
-        controller->documentStateChanged = nullptr;
-        controller->willOpenImage = nullptr;
-        controller->zoomModeChanged = nullptr;
+        disconnect(controller.get(), nullptr, this, nullptr);
         if (ViewerWindow *window = controller->window()) {
             window->removeEventFilter(this);
             window->keyboardNavigationHandler = nullptr;
@@ -140,22 +140,14 @@ std::unique_ptr<ViewerWindowController> WindowManager::makeWindowController()
             return self ? self->handleKeyboardNavigation(event, window) : false;
         };
     }
-    controller->didOpenImage = [self, weak](bool addsToRecentDocuments) {
-        if (self && weak)
-            self->handleDidOpenImage(addsToRecentDocuments, weak);
-    };
-    controller->willOpenImage = [self] {
-        if (self)
-            self->resetKeyboardNavigation();
-    };
-    controller->documentStateChanged = [self, weak] {
-        if (self)
-            self->handleDocumentStateChanged(weak);
-    };
-    controller->zoomModeChanged = [self, weak] {
-        if (self)
-            self->handleZoomModeChanged(weak);
-    };
+    ViewerWindowController *made = controller.get();
+    connect(made, &ViewerWindowController::didOpenImage, this,
+            [this, made](bool addsToRecentDocuments) { handleDidOpenImage(addsToRecentDocuments, made); });
+    connect(made, &ViewerWindowController::willOpenImage, this, &WindowManager::resetKeyboardNavigation);
+    connect(made, &ViewerWindowController::documentStateChanged, this,
+            [this, made] { handleDocumentStateChanged(made); });
+    connect(made, &ViewerWindowController::zoomModeChanged, this,
+            [this, made] { handleZoomModeChanged(made); });
     emit windowControllerCreated(controller.get());
     return controller;
 }
@@ -230,10 +222,16 @@ void WindowManager::showOpenPanel()
     auto *panel = new OpenPanel(window);
     panel->setWindowModality(Qt::WindowModal);
     panel->setAttribute(Qt::WA_DeleteOnClose);
+    const std::optional<ImageReference> &shown = target->imageDocument()->reference();
+    panel->setDirectory(OpenPanel::startFolder(shown && shown->isFile() ? shown->filePath() : QString(),
+                                               m_lastOpenPanelFolder, OpenPanel::picturesFolder()));
     const QPointer<ViewerWindowController> weak(target);
-    connect(panel, &QDialog::finished, this, [weak, panel](int result) {
+    connect(panel, &QDialog::finished, this, [this, weak, panel](int result) {
+        if (result != QDialog::Accepted)
+            return;
+        m_lastOpenPanelFolder = panel->directory().absolutePath();
         // A window closed meanwhile opens nothing.
-        if (result == QDialog::Accepted && weak && !panel->chosenUrl().isEmpty())
+        if (weak && !panel->chosenUrl().isEmpty())
             weak->open(panel->chosenUrl());
     });
     panel->open();
@@ -317,8 +315,7 @@ void WindowManager::copyActiveImage()
 void WindowManager::zoomActiveToActualSize()
 {
     if (ViewerWindowController *active = activeWindowController()) {
-        if (ZoomableImageView *view = active->viewportController()->viewport())
-            view->setMagnification(1.0);
+        active->viewportController()->zoomToActualSize();
     }
     updateActiveZoomState();
 }
@@ -386,10 +383,9 @@ void WindowManager::handleDidOpenImage(bool addsToRecentDocuments, ViewerWindowC
     m_lastFocused = controller;
     updateActiveDocumentState();
     updateActiveZoomState();
-    if (!m_isTerminating) {
-        // Errors are not reported here: the next write tries again, and quitting reports them.
-        [[maybe_unused]] const SaveResult saved = saveSession();
-    }
+    // Errors are not reported here: the next write tries again, and quitting reports them.
+    if (!m_isTerminating)
+        saveSessionLater();
 }
 
 void WindowManager::handleDocumentStateChanged(ViewerWindowController *controller)
@@ -466,9 +462,8 @@ void WindowManager::windowWillClose(ViewerWindowController *controller)
         resetKeyboardNavigation();
     // The last window is still in the list, so the session file remembers it. Not while quitting:
     // the quit path wrote every window, and the last one to close must not replace that.
-    if (m_controllers.size() == 1 && !m_isTerminating) {
-        [[maybe_unused]] const SaveResult saved = saveSession();
-    }
+    if (m_controllers.size() == 1 && !m_isTerminating)
+        saveSessionLater();
     controller->tearDown();
 
     std::unique_ptr<ViewerWindowController> closing = std::move(*position);
@@ -519,121 +514,32 @@ void WindowManager::clearRecentDocuments()
 
 bool WindowManager::hasSessionContent() const
 {
-    for (const std::unique_ptr<ViewerWindowController> &controller : m_controllers) {
-        const std::optional<ImageReference> &reference = controller->imageDocument()->reference();
-        if (reference && reference->isFile())
-            return true;
-        const std::optional<SessionWindowState> &pending = controller->pendingRestoredWindowState();
-        if (pending && pending->imagePath)
-            return true;
-    }
-    return false;
+    return m_session->hasContent();
 }
 
 WindowManager::SaveResult WindowManager::saveSession()
 {
-    if (!hasSessionContent())
-        return std::monostate{};
-    SessionState session;
-    for (const ViewerWindowController *controller : windowControllersInSessionOrder()) {
-        if (std::optional<SessionWindowState> window = controller->sessionWindowState())
-            session.windows.append(*window);
-    }
-    return m_sessionStore.save(session);
+    return m_session->saveNow();
+}
+
+void WindowManager::saveSessionLater()
+{
+    m_session->saveLater();
+}
+
+QString WindowManager::sessionFilePath() const
+{
+    return m_session->filePath();
 }
 
 QList<ViewerWindowController *> WindowManager::windowControllersInSessionOrder() const
 {
-    const QList<ViewerWindowController *> controllers = windowControllers();
-    QList<SessionLayout::Window> windows;
-    for (const ViewerWindowController *controller : controllers) {
-        const ViewerWindow *window = controller->window();
-        SessionLayout::Window facts;
-        facts.hasWindow = window != nullptr;
-        facts.isVisible = window && window->isVisible();
-        facts.isMinimized = window && window->isMinimized();
-        facts.isFullScreen =
-            controller->frameBeforeFullScreen().has_value() || (window && window->isFullScreen());
-        windows.append(facts);
-    }
-    QList<int> frontToBack;
-    for (ViewerWindowController *controller : windowControllersInActivationOrder())
-        frontToBack.append(int(controllers.indexOf(controller)));
-
-    QList<ViewerWindowController *> order;
-    for (int index : SessionLayout::sessionOrder(windows, frontToBack))
-        order.append(controllers[index]);
-    return order;
+    return m_session->windowControllersInSessionOrder();
 }
 
 bool WindowManager::restoreSession()
 {
-    Result<SessionState, SessionStateStore::LoadError> loaded = m_sessionStore.load();
-    if (!loaded)
-        return false;
-    resetKeyboardNavigation();
-
-    const QList<SessionLayout::Screen> screens = SessionLayout::currentScreens();
-    const std::optional<SessionLayout::Screen> mainScreen = SessionLayout::currentMainScreen();
-    QList<QPointer<ViewerWindowController>> restored;
-    for (const SessionWindowState &entry : loaded->windows) {
-        std::unique_ptr<ViewerWindowController> made = makeWindowController();
-        if (!made || !made->window())
-            continue;
-        ViewerWindowController *controller = registerController(std::move(made));
-        // No neighbours are preloaded until every restored window has opened its image.
-        controller->setImagePreloadingSuspended(true);
-        ViewerWindow *window = controller->window();
-        window->setGeometry(
-            SessionLayout::restoredFrame(entry.frame, screens, mainScreen, window->geometry()));
-        window->show();
-        controller->restore(entry);
-        if (entry.isMiniaturized) {
-            window->showMinimized();
-        } else {
-            window->raise();
-            bringToFront(controller);
-        }
-        restored.append(controller);
-    }
-
-    // The frontmost restored window that is not minimised, else the last one, gets the focus.
-    ViewerWindowController *focus = nullptr;
-    for (auto it = restored.crbegin(); it != restored.crend(); ++it) {
-        if (*it && !(*it)->window()->isMinimized()) {
-            focus = *it;
-            break;
-        }
-    }
-    if (!focus && !restored.isEmpty())
-        focus = restored.last();
-    m_lastFocused = focus;
-    if (focus && !focus->window()->isMinimized()) {
-        focus->window()->raise();
-        focus->window()->activateWindow();
-        bringToFront(focus);
-    }
-    updateActiveDocumentState();
-    updateActiveZoomState();
-    resumePreloadingAfterRestore(restored);
-    return !restored.isEmpty();
-}
-
-QCoro::Task<> WindowManager::resumePreloadingAfterRestore(QList<QPointer<ViewerWindowController>> controllers)
-{
-    // One after another: the step ends when every restored window has finished its first open.
-    for (const QPointer<ViewerWindowController> &controller : controllers) {
-        if (controller && controller->hasOpenTask()) {
-            auto opening = controller->waitForOpenTask();
-            co_await opening;
-        }
-    }
-    for (const QPointer<ViewerWindowController> &controller : controllers) {
-        if (controller && controller->isImagePreloadingSuspended()) {
-            controller->setImagePreloadingSuspended(false);
-            controller->preloadAdjacentImagesIfNeeded();
-        }
-    }
+    return m_session->restore();
 }
 
 } // namespace mirvak

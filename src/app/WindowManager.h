@@ -16,7 +16,8 @@
 // event when it leaves the list). Callbacks handed to windows and controllers hold the manager and
 // the controllers through QPointer and do nothing once either is gone.
 
-#include "app/SessionStateStore.h"
+#include "app/session/SessionStateStore.h"
+#include "app/session/SessionWriter.h"
 #include "platform/Clock.h"
 #include "platform/Result.h"
 
@@ -42,12 +43,13 @@ class KeyboardNavigation;
 class RecentDocuments;
 class ViewerWindow;
 class ViewerWindowController;
+class WindowSessionKeeper;
 
 class WindowManager : public QObject
 {
     Q_OBJECT
 public:
-    using SaveResult = Result<std::monostate, SessionStateStore::SaveError>;
+    using SaveResult = SessionWriter::SaveResult;
 
     struct Dependencies {
         // Required; must outlive the manager. Its defaults store also keeps the recent documents.
@@ -56,6 +58,8 @@ public:
         std::function<std::unique_ptr<ViewerWindowController>()> makeController;
         // The session file. Default: SessionStateStore::defaultFilePath().
         QString sessionFilePath;
+        // Writes the session file; made by the manager when null (tests pass one of their own).
+        SessionWriter *sessionWriter = nullptr;
         // Times the keyboard pause and the recent-documents delay. Default: a SystemClock.
         std::shared_ptr<Clock> clock;
         // Shows a file in the file manager. Default: FileManagerReveal::show.
@@ -131,14 +135,17 @@ public:
 
     // Some window shows a local file, or is still restoring one.
     bool hasSessionContent() const;
-    // Writes the session file when there is session content; otherwise leaves it as it is.
+    // Writes the session file now when there is session content; otherwise leaves it as it is.
     SaveResult saveSession();
+    // The same in the background (after an open): the GUI thread never waits for the disk.
+    void saveSessionLater();
     QList<ViewerWindowController *> windowControllersInSessionOrder() const;
     // Recreates the remembered windows next to those that exist. True when at least one window came
     // back; false for a missing, unreadable or undecodable file and for a file without windows, so
     // that the caller opens an empty window rather than leaving the program without any.
     bool restoreSession();
-    QString sessionFilePath() const { return m_sessionStore.filePath(); }
+    QString sessionFilePath() const;
+    WindowSessionKeeper *sessionKeeper() const { return m_session; }
 
     // The program is quitting: windows that close from now on do not write the session file (the
     // quit path wrote it with every window; the last one alone must not replace it).
@@ -158,6 +165,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class WindowSessionKeeper;
     ViewerWindowController *registerController(std::unique_ptr<ViewerWindowController> controller);
     void showCentred(ViewerWindowController &controller);
     void bringToFront(ViewerWindowController *controller);
@@ -171,11 +179,9 @@ private:
     void windowWillClose(ViewerWindowController *controller);
     void windowStateDidChange(ViewerWindowController *controller, Qt::WindowStates oldState);
 
-    static QCoro::Task<> resumePreloadingAfterRestore(QList<QPointer<ViewerWindowController>> controllers);
-
     Dependencies m_dependencies;
     AppPreferences *m_preferences;
-    SessionStateStore m_sessionStore;
+    WindowSessionKeeper *m_session;
     PublishedState m_state;
     std::vector<std::unique_ptr<ViewerWindowController>> m_controllers;
     QList<QPointer<ViewerWindowController>> m_activationOrder;
@@ -183,6 +189,8 @@ private:
     KeyboardNavigation *m_keyboard;
     RecentDocuments *m_recentDocuments;
     bool m_isTerminating = false;
+    // Where the Open dialog was when a choice was last made (for a window showing nothing).
+    QString m_lastOpenPanelFolder;
 };
 
 } // namespace mirvak

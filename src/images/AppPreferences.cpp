@@ -140,15 +140,6 @@ AppPreferences::AppPreferences(DefaultsStore *defaults, QObject *parent)
     connect(m_defaults, &DefaultsStore::changed, this, &AppPreferences::defaultsDidChange);
 }
 
-AppPreferences &AppPreferences::shared()
-{
-    static AppPreferences *instance = [] {
-        auto *store = new DefaultsStore(DefaultsStore::defaultFilePath());
-        return new AppPreferences(store);
-    }();
-    return *instance;
-}
-
 template <class T, class Signal> void AppPreferences::publish(T &field, T value, Signal signal)
 {
     if (field == value)

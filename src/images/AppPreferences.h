@@ -41,10 +41,6 @@ public:
     // Reads every key of `defaults` (which must outlive this object) and follows its changes.
     explicit AppPreferences(DefaultsStore *defaults, QObject *parent = nullptr);
 
-    // The program's instance, over the store at DefaultsStore::defaultFilePath(); created on first
-    // use, never destroyed. Everything else takes its AppPreferences through its constructor.
-    static AppPreferences &shared();
-
     DefaultsStore *defaults() const { return m_defaults; }
 
     bool showRAW() const { return m_showRAW; }

@@ -202,7 +202,6 @@ void ImageNavigator::close()
     if (m_isClosed)
         return;
     m_isClosed = true;
-    listingChanged = nullptr;
     if (m_activeRefresh) {
         m_activeRefresh->cancellation.request_stop();
         m_activeRefresh.reset();
@@ -226,9 +225,8 @@ void ImageNavigator::applicationDidResignActive()
 
 void ImageNavigator::notifyListingChanged()
 {
-    // A copy: the callback may replace itself or close the navigator.
-    if (const std::function<void()> callback = listingChanged)
-        callback();
+    if (!m_isClosed)
+        emit listingChanged();
 }
 
 void ImageNavigator::scheduleRefresh(const QString &collection)

@@ -13,7 +13,7 @@
 // background while a folder could change); the refresh generation is the highest dirty generation an
 // applied listing covers. It starts one lower, so a new navigator counts as stale.
 //
-// Main thread only. listingChanged is called after every change of the listing.
+// Main thread only. listingChanged is emitted after every change of the listing, never after close().
 
 #include "images/ImageEntry.h"
 #include "images/ImageNavigationStep.h"
@@ -52,9 +52,6 @@ public:
                    QObject *parent = nullptr);
     // Closes the navigator if its owner has not.
     ~ImageNavigator() override;
-
-    // Called after every change of the listing; set by the owner, cleared by close().
-    std::function<void()> listingChanged;
 
     // Where listings and images come from; the window decodes, saves and preloads through it.
     const std::shared_ptr<ImageSource> &source() const { return m_source; }
@@ -102,6 +99,10 @@ public:
     static QString collectionIdentity(const ImageReference &reference);
     // The listing line of an image not listed yet: the distant past as its date, -1 as its size.
     static ImageEntry fallbackEntry(const ImageReference &reference);
+
+signals:
+    // After every change of the listing; never after close().
+    void listingChanged();
 
 private:
     struct ActiveRefresh {

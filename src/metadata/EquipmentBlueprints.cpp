@@ -6,12 +6,6 @@ EquipmentBlueprints::EquipmentBlueprints(QObject *parent) : QObject(parent)
 {
 }
 
-EquipmentBlueprints *EquipmentBlueprints::shared()
-{
-    static EquipmentBlueprints *const instance = new EquipmentBlueprints();
-    return instance;
-}
-
 QCoro::Task<> EquipmentBlueprints::refresh()
 {
     if (m_attempted)

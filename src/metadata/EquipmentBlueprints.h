@@ -47,10 +47,6 @@ public:
     // Starts from the built-in catalogue (empty lists, schema version 1).
     explicit EquipmentBlueprints(QObject *parent = nullptr);
 
-    // The program's one catalogue, created on first use and kept for the rest of the process.
-    // Everything else takes its catalogue through its constructor.
-    static EquipmentBlueprints *shared();
-
     // Rises by one each time a downloaded catalogue is installed; 0 until then.
     qint64 revision() const { return m_revision; }
     // True while a refresh runs.

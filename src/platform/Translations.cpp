@@ -1,6 +1,7 @@
 #include "platform/Translations.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
@@ -71,13 +72,46 @@ std::unique_ptr<QTranslator> Translations::loadTable(const QString &language, co
     return translator;
 }
 
+QString Translations::qtCatalogueLocale(const QString &interfaceLanguage)
+{
+    if (interfaceLanguage == QLatin1String("zh-Hant"))
+        return QStringLiteral("zh_TW");
+    if (interfaceLanguage == QLatin1String("zh-Hans"))
+        return QStringLiteral("zh_CN");
+    if (interfaceLanguage == QLatin1String("en"))
+        return {};
+    return QString(interfaceLanguage).replace(QLatin1Char('-'), QLatin1Char('_'));
+}
+
+std::unique_ptr<QTranslator> Translations::loadQtTable(const QString &interfaceLanguage,
+                                                       const QString &directory)
+{
+    const QString locale = qtCatalogueLocale(interfaceLanguage);
+    if (locale.isEmpty())
+        return nullptr;
+    auto translator = std::make_unique<QTranslator>();
+    const QString folder =
+        directory.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : directory;
+    // qt_<locale> gathers Qt's modules (qtbase: dialogs and buttons).
+    if (!translator->load(QStringLiteral("qt_") + locale, folder))
+        return nullptr;
+    return translator;
+}
+
 QString Translations::install(const QVariant &storedOverride, const QStringList &systemLanguages,
                               const QString &directory)
 {
     QCoreApplication *application = QCoreApplication::instance();
     const QString language = chooseTable(storedOverride, systemLanguages);
     std::unique_ptr<QTranslator> table = loadTable(language, directory);
-    if (!application || !table)
+    if (!application)
+        return {};
+    if (std::unique_ptr<QTranslator> qtTable = loadQtTable(table ? language : keysLanguage())) {
+        QTranslator *installed = qtTable.release();
+        installed->setParent(application);
+        QCoreApplication::installTranslator(installed);
+    }
+    if (!table)
         return {};
     QTranslator *installed = table.release();
     installed->setParent(application);

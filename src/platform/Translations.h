@@ -46,8 +46,17 @@ public:
     // The table for `language` from `directory`, or nothing when there is none.
     static std::unique_ptr<QTranslator> loadTable(const QString &language, const QString &directory);
 
-    // Chooses, loads and installs the table on the application, which then owns it. Answers the
-    // language loaded, or an empty text when the keys stay as they are.
+    // Qt's own texts (file dialogs, dialog buttons) in the interface language: the locale name of
+    // Qt's catalogue for a language of ours ("zh-Hant" → "zh_TW"), empty for English (Qt's own).
+    static QString qtCatalogueLocale(const QString &interfaceLanguage);
+    // Qt's catalogue for the interface language from `directory` (Qt's translations folder when
+    // empty), or nothing when there is none.
+    static std::unique_ptr<QTranslator> loadQtTable(const QString &interfaceLanguage,
+                                                    const QString &directory = QString());
+
+    // Chooses, loads and installs the table on the application, which then owns it, and Qt's own
+    // catalogue for the same language. Answers the language loaded, or an empty text when the
+    // keys stay as they are.
     static QString install(const QVariant &storedOverride, const QStringList &systemLanguages,
                            const QString &directory);
 };

@@ -20,12 +20,10 @@
 namespace mirvak {
 
 ImageViewerView::ImageViewerView(ImageDocument *document, ViewerWindowPresentation *presentation,
-                                 AppPreferences *preferences, EquipmentBlueprints *equipmentCatalogue,
-                                 ImageViewportController *viewportController, OpenDroppedFile openDroppedFile,
-                                 QWidget *parent)
+                                 AppPreferences *preferences, ImageViewportController *viewportController,
+                                 OpenDroppedFile openDroppedFile, QWidget *parent)
     : QWidget(parent), m_document(document), m_presentation(presentation), m_preferences(preferences),
-      m_equipmentCatalogue(equipmentCatalogue), m_viewportController(viewportController),
-      m_openDroppedFile(std::move(openDroppedFile))
+      m_viewportController(viewportController), m_openDroppedFile(std::move(openDroppedFile))
 {
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, AppPalette::slate());

@@ -27,7 +27,6 @@ class QStackedLayout;
 namespace mirvak {
 
 class AppPreferences;
-class EquipmentBlueprints;
 class ImageDocument;
 class ImageViewportController;
 class ViewerWindowPresentation;
@@ -43,9 +42,8 @@ public:
     enum class Stage { empty, loading, image, decodeError };
 
     ImageViewerView(ImageDocument *document, ViewerWindowPresentation *presentation,
-                    AppPreferences *preferences, EquipmentBlueprints *equipmentCatalogue,
-                    ImageViewportController *viewportController, OpenDroppedFile openDroppedFile,
-                    QWidget *parent = nullptr);
+                    AppPreferences *preferences, ImageViewportController *viewportController,
+                    OpenDroppedFile openDroppedFile, QWidget *parent = nullptr);
     ~ImageViewerView() override;
 
     ZoomableImageView *imageView() const { return m_imageView; }
@@ -69,11 +67,10 @@ private:
     void showMessage(const QString &title, const QString &detail);
 
     QPointer<ImageDocument> m_document;
-    // The presentation and the catalogue are not read by this least form of the content; the
-    // title bubble, the header bar and the catalogue's update banner will.
+    // The presentation is not read by this least form of the content; the title bubble and the
+    // header bar will.
     QPointer<ViewerWindowPresentation> m_presentation;
     AppPreferences *m_preferences;
-    EquipmentBlueprints *m_equipmentCatalogue;
     QPointer<ImageViewportController> m_viewportController;
     OpenDroppedFile m_openDroppedFile;
 

@@ -8,10 +8,35 @@ ImageViewportController::ImageViewportController(QObject *parent) : QObject(pare
 {
 }
 
+ZoomableImageView *ImageViewportController::viewport() const
+{
+    return m_viewport;
+}
+
 void ImageViewportController::notifyZoomModeChanged()
 {
-    if (zoomModeChanged)
-        zoomModeChanged();
+    emit zoomModeChanged();
+}
+
+void ImageViewportController::viewZoomChanged(std::optional<double> percent)
+{
+    if (sender() == m_viewport)
+        emit zoomChanged(percent);
+}
+
+void ImageViewportController::viewZoomModeChanged(ViewportZoomMode mode)
+{
+    if (sender() != m_viewport)
+        return;
+    // The view switched itself (a magnification command or a gesture).
+    m_zoomMode = mode;
+    notifyZoomModeChanged();
+}
+
+void ImageViewportController::viewRequestedAdjacentImage(int step)
+{
+    if (sender() == m_viewport && step != 0)
+        emit adjacentNavigationRequested(step);
 }
 
 void ImageViewportController::captureImageChangeState()
@@ -28,22 +53,13 @@ void ImageViewportController::attach(ZoomableImageView *view)
     m_viewport = view;
     view->setController(this);
 
-    const QPointer<ImageViewportController> self(this);
-    view->zoomChanged = [self](std::optional<double> percent) {
-        if (self && self->zoomChanged)
-            self->zoomChanged(percent);
-    };
-    view->zoomModeChanged = [self](ViewportZoomMode mode) {
-        if (!self)
-            return;
-        // The view switched itself (a magnification command or a gesture).
-        self->m_zoomMode = mode;
-        self->notifyZoomModeChanged();
-    };
-    view->adjacentNavigationRequested = [self](int step) {
-        if (self && self->adjacentNavigationRequested)
-            self->adjacentNavigationRequested(step);
-    };
+    // attach() runs on every refresh of the window content: each view is connected once.
+    connect(view, &ZoomableImageView::zoomChanged, this, &ImageViewportController::viewZoomChanged,
+            Qt::UniqueConnection);
+    connect(view, &ZoomableImageView::zoomModeChanged, this, &ImageViewportController::viewZoomModeChanged,
+            Qt::UniqueConnection);
+    connect(view, &ZoomableImageView::adjacentNavigationRequested, this,
+            &ImageViewportController::viewRequestedAdjacentImage, Qt::UniqueConnection);
 
     if (!m_pendingSessionState) {
         // Runs on every refresh; the view does nothing when its mode already matches.
@@ -57,16 +73,50 @@ void ImageViewportController::attach(ZoomableImageView *view)
 
 void ImageViewportController::detach(ZoomableImageView *view)
 {
-    if (view && m_viewport == view)
+    if (!view)
+        return;
+    disconnect(view, nullptr, this, nullptr);
+    if (m_viewport == view)
         m_viewport = nullptr;
 }
 
 void ImageViewportController::setZoomMode(ViewportZoomMode mode)
 {
     m_zoomMode = mode;
+    m_pendingSessionState.reset();
     notifyZoomModeChanged();
-    if (m_viewport)
+    if (m_viewport) {
+        m_viewport->discardSessionState();
         m_viewport->setZoomMode(mode, false);
+    }
+}
+
+void ImageViewportController::setViewMagnification(double magnification)
+{
+    if (m_viewport)
+        m_viewport->setMagnification(magnification);
+}
+
+void ImageViewportController::zoomIn(double stepPercent)
+{
+    if (m_viewport)
+        setViewMagnification(m_viewport->magnification() * (1.0 + stepPercent / 100.0));
+}
+
+void ImageViewportController::zoomOut(double stepPercent)
+{
+    if (m_viewport)
+        setViewMagnification(m_viewport->magnification() / (1.0 + stepPercent / 100.0));
+}
+
+void ImageViewportController::zoomToActualSize()
+{
+    setViewMagnification(1.0);
+}
+
+void ImageViewportController::setZoomPercentage(double percent)
+{
+    setViewMagnification(percent / 100.0);
 }
 
 ViewportSessionState ImageViewportController::sessionState() const

@@ -1,12 +1,13 @@
 #pragma once
-// The window-side handle of a viewer window's image view. The window controller talks only to this
-// object; it forwards to whichever ZoomableImageView is attached. Views come and go as the window
+// The window-side handle of a viewer window's image view and the one route of every zoom command:
+// the window controller and the menus talk only to this object, which forwards to whichever
+// ZoomableImageView is attached (and does nothing without one). Views come and go as the window
 // content is rebuilt while this controller stays, so it keeps the zoom mode, a remembered state that
 // no view could take yet, and the zoom captured before an image change (sticky zoom).
 //
-// Controller and view refer to each other without owning (QPointer both ways); the relays installed
-// in the view hold the controller the same way, so a view that outlives its controller calls
-// nothing. GUI thread only; nothing here fails.
+// Controller and view refer to each other without owning (QPointer both ways); the view's signals
+// are connected once per view, and a view that outlives its controller reaches nothing. GUI thread
+// only; nothing here fails.
 
 #include "viewer/ViewportSessionState.h"
 #include "viewer/ViewportZoomMode.h"
@@ -15,7 +16,6 @@
 #include <QPointer>
 #include <QSizeF>
 
-#include <functional>
 #include <optional>
 
 namespace mirvak {
@@ -34,16 +34,9 @@ public:
 
     explicit ImageViewportController(QObject *parent = nullptr);
 
-    // The zoom in percent (magnification × 100), or nothing while no image is shown.
-    std::function<void(std::optional<double>)> zoomChanged;
-    // The zoom mode may have changed (menu check marks).
-    std::function<void()> zoomModeChanged;
-    // -1 for the previous image, +1 for the next one (horizontal swipe).
-    std::function<void(int)> adjacentNavigationRequested;
-
     ViewportZoomMode zoomMode() const { return m_zoomMode; }
     // The attached view, or nothing.
-    ZoomableImageView *viewport() const { return m_viewport; }
+    ZoomableImageView *viewport() const;
     const std::optional<ViewportSessionState> &pendingSessionState() const { return m_pendingSessionState; }
     const std::optional<ImageChangeState> &imageChangeState() const { return m_imageChangeState; }
     void setImageChangeState(std::optional<ImageChangeState> state) { m_imageChangeState = std::move(state); }
@@ -63,6 +56,14 @@ public:
     void setZoomToFit(bool on) { setZoomMode(on ? ViewportZoomMode::fit : ViewportZoomMode::manual); }
     void setZoomToFill(bool on) { setZoomMode(on ? ViewportZoomMode::fill : ViewportZoomMode::manual); }
 
+    // Zoom commands: each sets the attached view's magnification (switching it to manual and keeping
+    // the visible centre); without a view they do nothing. The step is the zoom-step preference in
+    // percent: one step in multiplies by 1 + step / 100.
+    void zoomIn(double stepPercent);
+    void zoomOut(double stepPercent);
+    void zoomToActualSize();
+    void setZoomPercentage(double percent);
+
     // The zoom to remember: the view's, else the waiting state, else (mode, 1.0, 0.5, 0.5).
     ViewportSessionState sessionState() const;
     // Takes a remembered zoom: to the view at once when one is attached, else kept for the next
@@ -73,8 +74,20 @@ public:
     // so that it stays the same distance in pixels from the image centre; otherwise back to fit.
     void imageDidChange(std::optional<QSizeF> size, bool keepingZoom);
 
+signals:
+    // The zoom in percent (magnification × 100), or nothing while no image is shown.
+    void zoomChanged(std::optional<double> percent);
+    // The zoom mode may have changed (menu check marks).
+    void zoomModeChanged();
+    // -1 for the previous image, +1 for the next one (horizontal swipe).
+    void adjacentNavigationRequested(int step);
+
 private:
     void notifyZoomModeChanged();
+    void viewZoomChanged(std::optional<double> percent);
+    void viewZoomModeChanged(mirvak::ViewportZoomMode mode);
+    void viewRequestedAdjacentImage(int step);
+    void setViewMagnification(double magnification);
 
     ViewportZoomMode m_zoomMode = ViewportZoomMode::fit;
     QPointer<ZoomableImageView> m_viewport;

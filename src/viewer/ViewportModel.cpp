@@ -43,6 +43,8 @@ bool ViewportModel::hasImage() const
 void ViewportModel::imageDidChange(const QSizeF &imageSize)
 {
     cancelRecenter(true);
+    // A remembered zoom belongs to the image it was remembered for.
+    m_pendingSessionState.reset();
     m_imageSize = sanitizedSize(imageSize);
     m_shouldCenterAutomaticZoom = true;
     changed();
@@ -133,6 +135,7 @@ void ViewportModel::setZoomMode(ViewportZoomMode mode, bool recenter)
 void ViewportModel::setMagnification(double magnification)
 {
     cancelRecenter(true);
+    m_pendingSessionState.reset();
     if (m_zoomMode != ViewportZoomMode::manual) {
         m_zoomMode = ViewportZoomMode::manual;
         if (zoomModeChanged)
@@ -142,6 +145,11 @@ void ViewportModel::setMagnification(double magnification)
         return;
     setMagnificationCentered(clampedMagnification(magnification), clipMiddle());
     notifyZoomChanged();
+}
+
+void ViewportModel::discardSessionState()
+{
+    m_pendingSessionState.reset();
 }
 
 void ViewportModel::handOverSessionState(const ViewportSessionState &state)

@@ -74,6 +74,8 @@ public:
 
     // --- Commands ------------------------------------------------------------------------------
 
+    // Forgets a remembered zoom not applied yet (a zoom command replaces it).
+    void discardSessionState();
     // Switches the mode; fit and fill lay out at once. recenter asks the automatic zoom to centre on
     // the image even when the mode does not change. Switching to manual moves nothing.
     void setZoomMode(ViewportZoomMode mode, bool recenter);

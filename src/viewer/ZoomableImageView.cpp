@@ -25,14 +25,8 @@ ZoomableImageView::ZoomableImageView(std::shared_ptr<Clock> clock, QWidget *pare
       m_response(m_model, *m_clock), m_input(m_model, *m_clock), m_background(AppPalette::slate())
 {
     // The model lives inside the view, so these callbacks never outlive it.
-    m_model.zoomChanged = [this](std::optional<double> percent) {
-        if (zoomChanged)
-            zoomChanged(percent);
-    };
-    m_model.zoomModeChanged = [this](ViewportZoomMode mode) {
-        if (zoomModeChanged)
-            zoomModeChanged(mode);
-    };
+    m_model.zoomChanged = [this](std::optional<double> percent) { emit zoomChanged(percent); };
+    m_model.zoomModeChanged = [this](ViewportZoomMode mode) { emit zoomModeChanged(mode); };
     m_model.geometryChanged = [this] { update(); };
     connectInput();
 
@@ -61,10 +55,7 @@ void ZoomableImageView::connectInput()
     m_input.userAutomaticZoomRequested = [this](ViewportZoomMode mode) {
         m_model.requestAutomaticZoom(mode);
     };
-    m_input.userAdjacentNavigationRequested = [this](int step) {
-        if (adjacentNavigationRequested)
-            adjacentNavigationRequested(step);
-    };
+    m_input.userAdjacentNavigationRequested = [this](int step) { emit adjacentNavigationRequested(step); };
 }
 
 void ZoomableImageView::setImage(const QImage &image)

@@ -3,7 +3,7 @@
 // that its ViewportModel decides (fit, fill or manual, 0.01 to 64, 1.0 = one image pixel per logical
 // pixel), on a background colour (slate unless the owner sets another; transparent paints none).
 //
-// The window's ImageViewportController attaches itself (attach()) and installs the three callbacks;
+// The window's ImageViewportController attaches itself (attach()) and connects to the three signals;
 // both refer to each other without owning. updateContent() is what the window content calls each
 // time it is refreshed: a new image object (QImage identity, not contents) resets the view and
 // centres the next layout; then the controller attaches again, which hands over a waiting state.
@@ -51,12 +51,6 @@ public:
     explicit ZoomableImageView(std::shared_ptr<Clock> clock, QWidget *parent = nullptr);
     ~ZoomableImageView() override;
 
-    // Installed by the controller: the zoom in percent (nothing without an image), the view's own
-    // mode changes, and -1 / +1 for the previous or next image.
-    std::function<void(std::optional<double>)> zoomChanged;
-    std::function<void(ViewportZoomMode)> zoomModeChanged;
-    std::function<void(int)> adjacentNavigationRequested;
-
     ImageViewportController *controller() const { return m_controller; }
     void setController(ImageViewportController *controller) { m_controller = controller; }
 
@@ -77,6 +71,8 @@ public:
     void requestAutomaticZoom(ViewportZoomMode mode) { m_model.requestAutomaticZoom(mode); }
     // A remembered zoom from the controller, applied as soon as image and view have a size.
     void handOverSessionState(const ViewportSessionState &state) { m_model.handOverSessionState(state); }
+    // A zoom command: a remembered zoom not applied yet no longer applies.
+    void discardSessionState() { m_model.discardSessionState(); }
     void cancelRecenter(bool enablingConstraints) { m_model.cancelRecenter(enablingConstraints); }
     // Runs the layout pass now with the widget's current size.
     void layoutNow();
@@ -94,6 +90,14 @@ public:
     const ViewportModel &model() const { return m_model; }
     const ImagePyramid &pyramid() const { return m_pyramid; }
     const ViewportInputMachine &input() const { return m_input; }
+
+signals:
+    // The zoom in percent (nothing without an image).
+    void zoomChanged(std::optional<double> percent);
+    // The view switched its own mode (a magnification command or a gesture).
+    void zoomModeChanged(mirvak::ViewportZoomMode mode);
+    // -1 for the previous image, +1 for the next one (horizontal swipe).
+    void adjacentNavigationRequested(int step);
 
 protected:
     bool event(QEvent *event) override;

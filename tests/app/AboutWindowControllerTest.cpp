@@ -1,6 +1,6 @@
-#include "app/AboutWindowController.h"
+#include "app/settings/AboutWindowController.h"
 
-#include "app/AboutView.h"
+#include "app/settings/AboutView.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -34,6 +34,7 @@ class AppDelegateTest : public ::testing::Test
 protected:
     ManagerFixture f;
     QStringList alerts;
+    QStringList alertDetails;
     int terminations = 0;
     std::unique_ptr<AppDelegate> delegate;
 
@@ -44,7 +45,10 @@ protected:
         AppDelegate::Dependencies parts;
         parts.windowManager = f.manager.get();
         parts.preferences = &f.controllers.preferences;
-        parts.showAlert = [this](const QString &message, const QString &) { alerts << message; };
+        parts.showAlert = [this](const QString &message, const QString &detail) {
+            alerts << message;
+            alertDetails << detail;
+        };
         parts.terminate = [this] { ++terminations; };
         delegate = std::make_unique<AppDelegate>(std::move(parts));
     }
@@ -193,6 +197,12 @@ TEST_F(AppDelegateTest, AFailedSaveAtQuitAlertsAndKeepsRunning)
     f.openPhoto(1);
     delegate->requestQuit();
     EXPECT_EQ(alerts, QStringList{QStringLiteral("The session couldn’t be remembered.")});
+    // Our own detail goes through the translation table: the interface's language, not a fixed
+    // English sentence.
+    ASSERT_EQ(alertDetails.size(), 1);
+    EXPECT_TRUE(alertDetails.first().startsWith(QStringLiteral("無法建立資料夾「")))
+        << alertDetails.first().toStdString();
+    EXPECT_TRUE(alertDetails.first().contains(f.directory.filePath(QStringLiteral("blocker"))));
     EXPECT_EQ(terminations, 0);
     EXPECT_FALSE(delegate->isQuitApproved());
     EXPECT_FALSE(f.manager->isTerminating());
@@ -270,6 +280,16 @@ TEST_F(AppDelegateTest, ComingBackReadsTheRecentDocumentsAgain)
     delegate->applicationDidBecomeActive();
     f.clock->advance(std::chrono::milliseconds(500));
     EXPECT_EQ(f.manager->recentDocumentURLs(), QList<QUrl>{photoUrl(2)});
+}
+
+TEST_F(AppDelegateTest, ComingBackReadsTheSettingsFileItself)
+{
+    ASSERT_EQ(f.controllers.preferences.zoomStepPercent(), 25);
+    f.controllers.defaults.setValue(QString::fromLatin1(AppPreferences::zoomStepKey), 25);
+    // Another program (or a text editor) changes the file while this one is in the background.
+    writeBytes(f.controllers.defaults.filePath(), QByteArray("{\n    \"zoomStep\": 60\n}\n"));
+    delegate->applicationDidBecomeActive();
+    EXPECT_EQ(f.controllers.preferences.zoomStepPercent(), 60);
 }
 
 } // namespace

@@ -4,10 +4,8 @@
 // sources that decode from a table, and a record of the owner's callbacks.
 
 #include "DecodingImageSource.h"
-#include "app/ViewerWindow.h"
-#include "app/ViewerWindowController.h"
-#include "app/ViewerWindowTitle.h"
-#include "app/ZoomLevelDialog.h"
+#include "app/window/ViewerWindow.h"
+#include "app/window/ViewerWindowController.h"
 #include "images/AppPreferences.h"
 #include "metadata/EquipmentBlueprints.h"
 #include "platform/DefaultsStore.h"
@@ -17,6 +15,8 @@
 #include "viewer/ImageViewerView.h"
 #include "viewer/ImageViewportController.h"
 #include "viewer/ViewerWindowPresentation.h"
+#include "viewer/ViewerWindowTitle.h"
+#include "viewer/ZoomLevelDialog.h"
 #include "viewer/ZoomableImageView.h"
 
 #include <QCoreApplication>
@@ -118,7 +118,6 @@ public:
     {
         ViewerWindowController::Dependencies dependencies;
         dependencies.preferences = &preferences;
-        dependencies.equipmentCatalogue = &equipment;
         dependencies.makeFolderSource = [this] { return makeSource(); };
         dependencies.findNewestImage = findNewestImage;
         dependencies.makeCameraSourceLike = makeCameraSourceLike;
@@ -127,10 +126,14 @@ public:
         auto controller = std::make_unique<ViewerWindowController>(std::move(dependencies));
         records.push_back(std::make_unique<OwnerRecord>());
         OwnerRecord *heard = records.back().get();
-        controller->didOpenImage = [heard](bool recents) { heard->didOpenImage << recents; };
-        controller->documentStateChanged = [heard] { ++heard->documentStateChanged; };
-        controller->willOpenImage = [heard] { ++heard->willOpenImage; };
-        controller->zoomModeChanged = [heard] { ++heard->zoomModeChanged; };
+        ViewerWindowController *made = controller.get();
+        QObject::connect(made, &ViewerWindowController::didOpenImage,
+                         [heard](bool recents) { heard->didOpenImage << recents; });
+        QObject::connect(made, &ViewerWindowController::documentStateChanged,
+                         [heard] { ++heard->documentStateChanged; });
+        QObject::connect(made, &ViewerWindowController::willOpenImage, [heard] { ++heard->willOpenImage; });
+        QObject::connect(made, &ViewerWindowController::zoomModeChanged,
+                         [heard] { ++heard->zoomModeChanged; });
         if (record)
             *record = heard;
         if (showsWindow)

@@ -2,7 +2,7 @@
 // Save a Copy's dialogs for tests: nothing is shown; every request is recorded, and the test answers
 // the panel, clicks Cancel in the progress sheet, or reads the failure alerts.
 
-#include "app/SaveCopyDialogs.h"
+#include "app/savecopy/SaveCopyDialogs.h"
 
 #include <QList>
 #include <QPointer>

@@ -66,5 +66,26 @@ TEST_F(OpenPanelTest, TheFilterListsThePhotoTypesTheProgramReads)
     EXPECT_TRUE(panel.nameFilters().first().contains(QStringLiteral("*.orf")));
 }
 
+TEST(OpenPanelStartTest, ShownPhotoFolderElseLastChoiceElsePictures)
+{
+    struct Case {
+        const char *shown;
+        const char *last;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"/photos/trip/P1.JPG", "/elsewhere", "/photos/trip"},
+        {"/photos/trip/P1.JPG", "", "/photos/trip"},
+        {"", "/elsewhere", "/elsewhere"},
+        {"", "", "/home/user/Pictures"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(OpenPanel::startFolder(QString::fromUtf8(c.shown), QString::fromUtf8(c.last),
+                                         QStringLiteral("/home/user/Pictures")),
+                  QString::fromUtf8(c.expected))
+            << c.shown << " | " << c.last;
+    }
+}
+
 } // namespace
 } // namespace mirvak

@@ -78,7 +78,6 @@ public:
     {
         ViewerWindowController::Dependencies dependencies;
         dependencies.preferences = &base.preferences;
-        dependencies.equipmentCatalogue = &base.equipment;
         dependencies.makeFolderSource = [this] { return makeSource(); };
         dependencies.clock = base.clock;
         dependencies.saveCopyDialogs = dialogsInUse;
@@ -86,7 +85,8 @@ public:
         heard.push_back(std::make_unique<Heard>());
         Heard *log = heard.back().get();
         ViewerWindowController *raw = controller.get();
-        controller->documentStateChanged = [log, raw] { log->savingCopy << raw->isSavingCopy(); };
+        QObject::connect(raw, &ViewerWindowController::documentStateChanged,
+                         [log, raw] { log->savingCopy << raw->isSavingCopy(); });
         if (record)
             *record = log;
         controller->window()->show();

@@ -1,6 +1,6 @@
 #include "SaveCopyFixture.h"
-#include "app/QtSaveCopyDialogs.h"
-#include "app/SaveCopyProgressDialog.h"
+#include "app/savecopy/QtSaveCopyDialogs.h"
+#include "app/savecopy/SaveCopyProgressDialog.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -182,7 +182,6 @@ protected:
 
         ViewerWindowController::Dependencies dependencies;
         dependencies.preferences = &base.preferences;
-        dependencies.equipmentCatalogue = &base.equipment;
         dependencies.clock = base.clock;
         controller = std::make_unique<ViewerWindowController>(std::move(dependencies));
         controller->window()->show();

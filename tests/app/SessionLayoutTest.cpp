@@ -1,4 +1,4 @@
-#include "app/SessionLayout.h"
+#include "app/session/SessionLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/SessionStateStore.h"
+#include "app/session/SessionStateStore.h"
 
 #include "platform/AppPaths.h"
 

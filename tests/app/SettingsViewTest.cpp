@@ -1,4 +1,4 @@
-#include "app/SettingsView.h"
+#include "app/settings/SettingsView.h"
 
 #include "images/AppPreferences.h"
 #include "platform/DefaultsStore.h"

@@ -1,5 +1,5 @@
-#include "app/SettingsWindowController.h"
-#include "app/SettingsView.h"
+#include "app/settings/SettingsWindowController.h"
+#include "app/settings/SettingsView.h"
 #include "images/AppPreferences.h"
 #include "platform/DefaultsStore.h"
 

@@ -85,12 +85,12 @@ TEST(ViewerWindowControllerNavigationTest, SwipesNavigateAndZeroDoesNothing)
     test::showPhoto(*controller, 3);
     ImageViewportController *viewport = controller->viewportController();
 
-    viewport->adjacentNavigationRequested(0);
+    emit viewport->adjacentNavigationRequested(0);
     EXPECT_FALSE(controller->hasOpenTask());
-    viewport->adjacentNavigationRequested(1);
+    emit viewport->adjacentNavigationRequested(1);
     finishOpen(*controller);
     EXPECT_EQ(controller->imageDocument()->reference(), photo(4));
-    viewport->adjacentNavigationRequested(-1);
+    emit viewport->adjacentNavigationRequested(-1);
     finishOpen(*controller);
     EXPECT_EQ(controller->imageDocument()->reference(), photo(3));
 }

@@ -1,6 +1,6 @@
 #include "ControllerFixture.h"
 
-#include "app/SessionState.h"
+#include "app/session/SessionState.h"
 
 namespace mirvak {
 namespace {
@@ -113,7 +113,7 @@ TEST(ViewerWindowControllerSessionTest, RestoringAppliesTheFlagsAndOpensWithTheR
     EXPECT_EQ(controller->window()->windowTitle(), test::titleFor(*controller, 3, 5, "P3.JPG"));
 }
 
-TEST(ViewerWindowControllerSessionTest, RestoringAMissingFileShowsTheErrorAndStillTakesTheZoom)
+TEST(ViewerWindowControllerSessionTest, RestoringAMissingFileShowsTheErrorAndDropsItsZoom)
 {
     ControllerFixture f;
     const auto controller = f.make();
@@ -126,8 +126,14 @@ TEST(ViewerWindowControllerSessionTest, RestoringAMissingFileShowsTheErrorAndSti
 
     EXPECT_TRUE(controller->imageDocument()->hasDecodeError());
     EXPECT_EQ(controller->contentView()->stage(), ImageViewerView::Stage::decodeError);
-    EXPECT_EQ(controller->viewportController()->sessionState(), *record.viewport);
+    // The remembered zoom belonged to the photo that is gone: the menu and the view agree on fit,
+    // and the next photo opens fitted.
+    EXPECT_EQ(controller->viewportController()->zoomMode(), ViewportZoomMode::fit);
     EXPECT_FALSE(controller->pendingRestoredWindowState().has_value());
+    controller->open(photo(2));
+    finishOpen(*controller);
+    EXPECT_EQ(test::imageViewOf(*controller).zoomMode(), ViewportZoomMode::fit);
+    EXPECT_FALSE(test::sameViewport(test::imageViewOf(*controller).sessionState(), *record.viewport));
 }
 
 TEST(ViewerWindowControllerSessionTest, ARecordWithoutAnImageLeavesTheWindowEmpty)

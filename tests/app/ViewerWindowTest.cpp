@@ -1,4 +1,4 @@
-#include "app/ViewerWindow.h"
+#include "app/window/ViewerWindow.h"
 
 #include <QDialog>
 #include <QKeyEvent>
@@ -76,7 +76,8 @@ TEST(ViewerWindowTest, NativeButtonsAreNeverHovered)
 {
     ViewerWindow window;
     QList<bool> reports;
-    window.windowButtonHoverChanged = [&](bool hovering) { reports << hovering; };
+    QObject::connect(&window, &ViewerWindow::windowButtonHoverChanged,
+                     [&](bool hovering) { reports << hovering; });
     window.updateWindowButtonTracking();
     EXPECT_EQ(reports, QList<bool>{false});
 }

@@ -8,12 +8,14 @@
 
 #include "app/KeyboardNavigation.h"
 #include "app/RecentDocuments.h"
-#include "app/SessionStateStore.h"
 #include "app/WindowManager.h"
+#include "app/WindowSessionKeeper.h"
+#include "app/session/SessionStateStore.h"
 #include "support/FakeClock.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace mirvak::test {
@@ -54,9 +56,21 @@ public:
         manager = std::make_unique<WindowManager>(std::move(parts));
     }
 
-    // The session file as written, or nothing when there is none.
+    // Background session writes end (they run on the I/O pool after every finished open).
+    void waitForSessionWrites() const
+    {
+        SessionWriter *writer = manager->sessionKeeper()->writer();
+        QSignalSpy finished(writer, &SessionWriter::backgroundWriteFinished);
+        while (writer->isWriting()) {
+            if (!finished.wait(5000))
+                break;
+        }
+    }
+
+    // The session file as written once background writes have ended, or nothing when there is none.
     std::optional<SessionState> savedSession() const
     {
+        waitForSessionWrites();
         Result<SessionState, SessionStateStore::LoadError> loaded = SessionStateStore(sessionPath).load();
         if (!loaded)
             return std::nullopt;

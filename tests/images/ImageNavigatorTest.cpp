@@ -72,7 +72,7 @@ protected:
                                                   ImageNavigator::RandomIndex random = {})
     {
         auto made = std::make_unique<ImageNavigator>(over, &preferences, std::move(random));
-        made->listingChanged = [this] { ++listingChanges; };
+        QObject::connect(made.get(), &ImageNavigator::listingChanged, [this] { ++listingChanges; });
         return made;
     }
 
@@ -423,7 +423,6 @@ TEST_F(ImageNavigatorTest, AClosedNavigatorAppliesNothingAndClosesItsSource)
     navigator->close();
     navigator->close();
     EXPECT_EQ(source->closeCalls, 1);
-    EXPECT_FALSE(navigator->listingChanged);
 
     ASSERT_TRUE(source->answerListing());
     settle();

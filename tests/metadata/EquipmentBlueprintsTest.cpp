@@ -49,12 +49,5 @@ TEST(EquipmentBlueprintsTest, OnlyTheFirstRefreshOfAnInstanceCounts)
     EXPECT_FALSE(second.attempted());
 }
 
-TEST(EquipmentBlueprintsTest, SharedIsOneInstance)
-{
-    EquipmentBlueprints *shared = EquipmentBlueprints::shared();
-    ASSERT_NE(shared, nullptr);
-    EXPECT_EQ(shared, EquipmentBlueprints::shared());
-}
-
 } // namespace
 } // namespace mirvak

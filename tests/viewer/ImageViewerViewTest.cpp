@@ -32,7 +32,7 @@ struct Fixture {
     ViewerWindowPresentation presentation{clock};
     ImageViewportController controller;
     QList<QUrl> dropped;
-    ImageViewerView view{&document, &presentation, nullptr, nullptr, &controller, [this](const QUrl &url) {
+    ImageViewerView view{&document, &presentation, nullptr, &controller, [this](const QUrl &url) {
                              dropped << url;
                              return true;
                          }};
@@ -117,7 +117,7 @@ TEST(ImageViewerViewTest, AGoneControllerNoLongerReceivesTheView)
 {
     Fixture f;
     auto controller = std::make_unique<ImageViewportController>();
-    ImageViewerView view(&f.document, &f.presentation, nullptr, nullptr, controller.get(), {});
+    ImageViewerView view(&f.document, &f.presentation, nullptr, controller.get(), {});
     EXPECT_EQ(controller->viewport(), view.imageView());
     controller.reset();
     view.refresh(); // must not reach the destroyed controller

@@ -28,9 +28,11 @@ struct Recorder {
 
     Recorder()
     {
-        controller.zoomChanged = [this](std::optional<double> percent) { zooms.push_back(percent); };
-        controller.zoomModeChanged = [this] { ++modeNotices; };
-        controller.adjacentNavigationRequested = [this](int step) { steps.push_back(step); };
+        QObject::connect(&controller, &ImageViewportController::zoomChanged,
+                         [this](std::optional<double> percent) { zooms.push_back(percent); });
+        QObject::connect(&controller, &ImageViewportController::zoomModeChanged, [this] { ++modeNotices; });
+        QObject::connect(&controller, &ImageViewportController::adjacentNavigationRequested,
+                         [this](int step) { steps.push_back(step); });
     }
 };
 
@@ -119,24 +121,45 @@ TEST(ImageViewportControllerTest, RestoreWithViewHandsOverAtOnceAndAlwaysNotifie
     EXPECT_DOUBLE_EQ(view->magnification(), 0.5);
 }
 
-TEST(ImageViewportControllerTest, ViewWithoutImageKeepsTheHandedOverStateUntilAnImageArrives)
+TEST(ImageViewportControllerTest, AViewNotLaidOutYetKeepsTheHandedOverStateForItsImage)
 {
     Recorder r;
     auto view = std::make_unique<ZoomableImageView>();
-    view->resize(1000, 1000);
-    r.controller.attach(view.get());
+    view->updateContent(solidImage(2000, 2000), &r.controller);
     const ViewportSessionState remembered{ViewportZoomMode::manual, 1.5, 0.4, 0.6};
     r.controller.restore(remembered);
     // A save or duplicate now still remembers the zoom.
     EXPECT_EQ(r.controller.sessionState(), remembered);
 
-    view->updateContent(solidImage(2000, 2000), &r.controller);
+    view->resize(1000, 1000);
     QCoreApplication::sendPostedEvents(view.get(), QEvent::LayoutRequest);
     const ViewportSessionState shown = view->sessionState();
     EXPECT_EQ(shown.zoomMode, ViewportZoomMode::manual);
     EXPECT_DOUBLE_EQ(shown.magnification, 1.5);
     EXPECT_NEAR(shown.centerX, 0.4, 1e-12);
     EXPECT_NEAR(shown.centerY, 0.6, 1e-12);
+}
+
+// The remembered zoom of one image never reaches the next (a restored photo that is gone, a zoom
+// command before the view could apply it).
+TEST(ImageViewportControllerTest, AnotherImageOrAZoomCommandDropsTheHandedOverState)
+{
+    const ViewportSessionState remembered{ViewportZoomMode::manual, 1.5, 0.4, 0.6};
+    for (const bool byCommand : {false, true}) {
+        SCOPED_TRACE(byCommand ? "zoom command" : "another image");
+        Recorder r;
+        auto view = std::make_unique<ZoomableImageView>();
+        view->updateContent(solidImage(2000, 2000), &r.controller);
+        r.controller.restore(remembered);
+        if (byCommand)
+            r.controller.setZoomToFit(true);
+        else
+            view->updateContent(solidImage(600, 400), &r.controller);
+        view->resize(1000, 1000);
+        QCoreApplication::sendPostedEvents(view.get(), QEvent::LayoutRequest);
+        EXPECT_FALSE(view->model().pendingSessionState().has_value());
+        EXPECT_NE(view->sessionState(), remembered);
+    }
 }
 
 struct StickyCase {
@@ -266,13 +289,13 @@ TEST(ImageViewportControllerTest, RelaysFollowTheViewAndStopWhenTheControllerIsG
     EXPECT_EQ(r->modeNotices, before + 1);
     ASSERT_EQ(r->zooms.size(), 1u);
     EXPECT_DOUBLE_EQ(*r->zooms[0], 200);
-    view->adjacentNavigationRequested(1);
+    emit view->adjacentNavigationRequested(1);
     EXPECT_EQ(r->steps, std::vector<int>{1});
 
     r.reset();
     EXPECT_EQ(view->controller(), nullptr);
     view->setMagnification(3.0); // calls nothing
-    view->adjacentNavigationRequested(-1);
+    emit view->adjacentNavigationRequested(-1);
     EXPECT_DOUBLE_EQ(view->magnification(), 3.0);
 }
 

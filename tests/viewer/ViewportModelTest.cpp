@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -238,11 +239,10 @@ TEST(ViewportModelTest, PendingStateIsAppliedOnceBothSizesArePositive)
     model.zoomChanged = [&](std::optional<double>) { ++zoomReports; };
     const ViewportSessionState remembered{ViewportZoomMode::manual, 2.0, 0.25, 0.75};
 
+    model.imageDidChange({4000, 3000}); // image but no view yet
     model.handOverSessionState(remembered);
     EXPECT_EQ(model.pendingSessionState(), remembered);
     EXPECT_EQ(model.sessionState(), remembered); // a save now keeps the remembered zoom
-
-    model.imageDidChange({4000, 3000}); // image but no view yet
     model.layout();
     EXPECT_EQ(model.pendingSessionState(), remembered);
     EXPECT_EQ(zoomReports, 0);
@@ -257,6 +257,36 @@ TEST(ViewportModelTest, PendingStateIsAppliedOnceBothSizesArePositive)
     model.layout({1200, 800});
     EXPECT_DOUBLE_EQ(model.magnification(), 3.0);
     EXPECT_NEAR(model.sessionState().centerX, 0.25, 1e-12);
+}
+
+// A remembered zoom belongs to the image it was remembered for: another image, or a zoom command,
+// before it could be applied drops it.
+TEST(ViewportModelTest, AHeldStateIsDroppedByAnImageChangeOrAZoomCommand)
+{
+    const ViewportSessionState remembered{ViewportZoomMode::manual, 2.0, 0.25, 0.75};
+    struct Case {
+        const char *name;
+        std::function<void(ViewportModel &)> change;
+    };
+    const Case cases[] = {
+        {"another image",
+         [](ViewportModel &model) {
+             model.imageDidChange({300, 200});
+         }},
+        {"no image any more", [](ViewportModel &model) { model.imageDidChange({}); }},
+        {"a magnification command", [](ViewportModel &model) { model.setMagnification(0.5); }},
+        {"a zoom command", [](ViewportModel &model) { model.discardSessionState(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewportModel model;
+        model.imageDidChange({4000, 3000});
+        model.handOverSessionState(remembered);
+        c.change(model);
+        EXPECT_FALSE(model.pendingSessionState().has_value());
+        model.layout({1000, 800});
+        EXPECT_NE(model.sessionState(), remembered);
+    }
 }
 
 TEST(ViewportModelTest, CentreYCountsFromTheImageBottom)

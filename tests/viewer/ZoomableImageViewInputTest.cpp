@@ -118,7 +118,8 @@ TEST(ZoomableImageViewInputTest, AWheelZoomOutSpringsBackAfterTheLastNotch)
 {
     Fixture f;
     std::vector<std::optional<double>> zooms;
-    f.view.zoomChanged = [&](std::optional<double> percent) { zooms.push_back(percent); };
+    QObject::connect(&f.view, &ZoomableImageView::zoomChanged,
+                     [&](std::optional<double> percent) { zooms.push_back(percent); });
     f.wheel({0, -120}); // 0.4: a 400-point image, off centre around the pointer
     EXPECT_EQ(zooms, std::vector<std::optional<double>>{40.0});
     EXPECT_FALSE(f.model().areConstraintsEnabled());
@@ -214,7 +215,8 @@ TEST(ZoomableImageViewInputTest, APinchHeldAtTheLimitMovesNothing)
     f.view.setMagnification(64);
     const QPointF before = f.origin();
     std::vector<std::optional<double>> zooms;
-    f.view.zoomChanged = [&](std::optional<double> percent) { zooms.push_back(percent); };
+    QObject::connect(&f.view, &ZoomableImageView::zoomChanged,
+                     [&](std::optional<double> percent) { zooms.push_back(percent); });
     f.gesture(Qt::BeginNativeGesture, 0, {30, 40});
     for (int i = 0; i < 5; ++i)
         f.gesture(Qt::ZoomNativeGesture, 0.3, {30 + 10.0 * i, 40});
@@ -245,7 +247,8 @@ TEST(ZoomableImageViewInputTest, ATouchpadSwipeReachesTheControllerOnce)
     Fixture f;
     ImageViewportController controller;
     std::vector<int> steps;
-    controller.adjacentNavigationRequested = [&](int step) { steps.push_back(step); };
+    QObject::connect(&controller, &ImageViewportController::adjacentNavigationRequested,
+                     [&](int step) { steps.push_back(step); });
     controller.attach(&f.view);
     f.wheel({-240, 0}, {-200, 0}, Qt::ScrollBegin);
     f.wheel({-240, 0}, {-200, 10}, Qt::ScrollUpdate);

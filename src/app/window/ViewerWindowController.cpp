@@ -1,0 +1,730 @@
+#include "app/window/ViewerWindowController.h"
+
+#include "app/savecopy/QtSaveCopyDialogs.h"
+#include "app/savecopy/SaveCopyFlow.h"
+#include "app/window/DecodeModePolicy.h"
+#include "app/window/ViewerWindow.h"
+#include "app/window/WindowRestoration.h"
+#include "images/AppPreferences.h"
+#include "images/FileImageSource.h"
+#include "images/ImageFileTypes.h"
+#include "images/ImagePreloadCache.h"
+#include "images/NewestImageSearch.h"
+#include "platform/Localization.h"
+#include "platform/TaskPools.h"
+#include "viewer/AppPalette.h"
+#include "viewer/ImageViewerView.h"
+#include "viewer/ImageViewportController.h"
+#include "viewer/ViewerWindowPresentation.h"
+#include "viewer/ViewerWindowTitle.h"
+#include "viewer/ZoomLevelDialog.h"
+#include "viewer/ZoomableImageView.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+
+#include <cmath>
+#include <coroutine>
+
+namespace mirvak {
+namespace {
+
+// Resumes the awaiting coroutine on a later turn of the main event loop.
+struct NextTurn {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) const
+    {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept {}
+};
+
+QCoro::Task<std::optional<ImageReference>> resolved(ImageReference reference)
+{
+    co_return reference;
+}
+
+QCoro::Task<std::optional<ImageReference>> resolveNavigation(QPointer<ImageNavigator> navigator,
+                                                             ImageNavigationStep step, ImageReference from)
+{
+    if (!navigator)
+        co_return std::nullopt;
+    co_return co_await navigator->target(step, from);
+}
+
+// "." and ".." removed, relative paths made absolute; symbolic links are kept as they are.
+QString standardizedPath(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+} // namespace
+
+// --- Construction -------------------------------------------------------------------------------
+
+ViewerWindowController::ViewerWindowController(Dependencies dependencies, QObject *parent)
+    : QObject(parent), m_dependencies(std::move(dependencies)), m_preferences(m_dependencies.preferences)
+{
+    Q_ASSERT(m_preferences);
+    build();
+    connectParts();
+    subscribe();
+    // The hide-title-bar setting is applied once now; its subscription only follows changes.
+    setTitleBarHidden(m_preferences->hideTitleBar());
+}
+
+ViewerWindowController::~ViewerWindowController()
+{
+    tearDown();
+    // The window content refers to the document and the presentation: it goes first.
+    m_window.reset();
+}
+
+void ViewerWindowController::build()
+{
+    m_imageDocument = new ImageDocument(m_dependencies.clock, this);
+    m_viewportController = new ImageViewportController(this);
+    installNavigator(makeFolderSource(), false);
+    m_isStickyZoom = m_preferences->stickyZoom();
+    m_decodeModePolicy = new DecodeModePolicy(*this);
+    m_restoration = new WindowRestoration(*this);
+    m_presentation = new ViewerWindowPresentation(m_dependencies.clock, this);
+
+    const QPointer<ViewerWindowController> self(this);
+    m_contentView = new ImageViewerView(m_imageDocument, m_presentation, m_preferences, m_viewportController,
+                                        [self](const QUrl &url) {
+                                            if (!self || self->m_isTornDown)
+                                                return false;
+                                            self->open(url);
+                                            return true;
+                                        });
+
+    m_window = std::make_unique<ViewerWindow>();
+    m_window->setCentralWidget(m_contentView);
+    m_window->setWindowTitle(ViewerWindowTitle::productName());
+    QPalette palette = m_window->palette();
+    palette.setColor(QPalette::Window, AppPalette::slate());
+    m_window->setPalette(palette);
+    m_window->setAutoFillBackground(true);
+    // No menu bar yet: the window is its content (installMenuBar() grows it by the bar).
+    m_window->resize(ViewerWindow::contentSize);
+    m_window->setMinimumSize(ViewerWindow::minimumContentSize);
+    m_presentation->setTitle(m_window->windowTitle(), false);
+}
+
+void ViewerWindowController::connectParts()
+{
+    connect(m_window.get(), &ViewerWindow::windowButtonHoverChanged, this, [this](bool hovering) {
+        m_isHoveringWindowButtons = hovering;
+        updateWindowButtonAlpha();
+    });
+    connect(m_window.get(), &ViewerWindow::activeChanged, this, [this] {
+        if (!m_isTornDown)
+            updateWindowButtonAlpha();
+    });
+    connect(m_viewportController, &ImageViewportController::zoomChanged, this,
+            &ViewerWindowController::zoomPercentageDidChange);
+    connect(m_viewportController, &ImageViewportController::zoomModeChanged, this,
+            &ViewerWindowController::notifyZoomModeChanged);
+    connect(m_viewportController, &ImageViewportController::adjacentNavigationRequested, this,
+            [this](int step) {
+                if (step != 0)
+                    navigateAdjacent(step > 0);
+            });
+}
+
+void ViewerWindowController::subscribe()
+{
+    // Qt signals fire only on change, and never with the current value on connection.
+    m_subscriptions << connect(m_preferences, &AppPreferences::showRAWChanged, this,
+                               &ViewerWindowController::showRAWDidChange);
+    m_subscriptions << connect(m_preferences, &AppPreferences::stickyZoomChanged, this,
+                               &ViewerWindowController::setStickyZoom);
+    m_subscriptions << connect(m_imageDocument, &ImageDocument::isLoadingChanged, this,
+                               [this] { notifyDocumentStateChanged(); });
+    m_subscriptions << connect(m_imageDocument, &ImageDocument::isShowingLoadingIndicatorChanged, this,
+                               [this](bool showing) {
+                                   if (showing)
+                                       updateTitle(true);
+                               });
+    m_subscriptions << connect(m_preferences, &AppPreferences::hideTitleBarChanged, this,
+                               &ViewerWindowController::setTitleBarHidden);
+    m_subscriptions << connect(m_preferences, &AppPreferences::preloadAdjacentImagesChanged, this,
+                               [this](bool on) {
+                                   m_navigator->source()->setPreloadingEnabled(on);
+                                   if (on)
+                                       preloadAdjacentImagesIfNeeded();
+                               });
+    m_subscriptions << connect(m_preferences, &AppPreferences::imageDynamicRangeChanged, m_decodeModePolicy,
+                               &DecodeModePolicy::imageDynamicRangeDidChange);
+}
+
+std::shared_ptr<ImageSource> ViewerWindowController::makeFolderSource()
+{
+    if (m_dependencies.makeFolderSource)
+        return m_dependencies.makeFolderSource();
+    return std::make_shared<FileImageSource>(m_preferences, ImagePreloadCache::create());
+}
+
+ViewerWindow *ViewerWindowController::window() const
+{
+    return m_window.get();
+}
+
+void ViewerWindowController::setStickyZoom(bool sticky)
+{
+    if (sticky == m_isStickyZoom)
+        return;
+    m_isStickyZoom = sticky;
+    notifyZoomModeChanged();
+}
+
+void ViewerWindowController::setSavingCopy(bool saving)
+{
+    if (saving == m_isSavingCopy)
+        return;
+    m_isSavingCopy = saving;
+    notifyDocumentStateChanged();
+}
+
+// --- Owner callbacks -----------------------------------------------------------------------------
+
+void ViewerWindowController::notifyDocumentStateChanged()
+{
+    if (!m_isTornDown)
+        emit documentStateChanged();
+}
+
+void ViewerWindowController::notifyZoomModeChanged()
+{
+    if (!m_isTornDown)
+        emit zoomModeChanged();
+}
+
+const std::optional<QRect> &ViewerWindowController::frameBeforeFullScreen() const
+{
+    return m_restoration->frameBeforeFullScreen();
+}
+
+void ViewerWindowController::setFrameBeforeFullScreen(std::optional<QRect> frame)
+{
+    m_restoration->setFrameBeforeFullScreen(frame);
+}
+
+std::optional<ImageDecodeMode> ViewerWindowController::displayedImageDecodeMode() const
+{
+    return m_decodeModePolicy->displayedMode();
+}
+
+std::optional<ImageDecodeMode> ViewerWindowController::pendingImageDecodeMode() const
+{
+    return m_decodeModePolicy->pendingMode();
+}
+
+const std::optional<SessionWindowState> &ViewerWindowController::pendingRestoredWindowState() const
+{
+    return m_restoration->pendingRecord();
+}
+
+// --- Opening -------------------------------------------------------------------------------------
+
+void ViewerWindowController::open(const QUrl &url)
+{
+    if (m_isTornDown || !url.isLocalFile())
+        return;
+    m_folderOpenID = QUuid::createUuid();
+    if (m_showsCameraSource)
+        installFileNavigator(makeFolderSource());
+
+    const QString path = standardizedPath(url.toLocalFile());
+    if (!QFileInfo(path).isDir()) {
+        // Also whatever cannot be looked at: its open then fails and says so.
+        m_presentation->setBrowseMode(ViewerWindowPresentation::browseModeStage);
+        open(ImageReference::file(path));
+        return;
+    }
+    searchFolder(QPointer<ViewerWindowController>(this), path, m_folderOpenID);
+}
+
+QCoro::Task<> ViewerWindowController::searchFolder(QPointer<ViewerWindowController> self, QString folder,
+                                                   QUuid request)
+{
+    if (!self)
+        co_return;
+    const bool showRAW = self->m_preferences->showRAW();
+    std::optional<QString> newest;
+    if (self->m_dependencies.findNewestImage) {
+        // A copy, so that the function outlives the controller while its search runs.
+        const auto find = self->m_dependencies.findNewestImage;
+        auto search = find(folder, showRAW);
+        newest = co_await search;
+    } else {
+        auto search = findNewestImage(folder, showRAW);
+        newest = co_await search;
+    }
+    // Only the latest open request of the window may act.
+    if (!self || self->m_isTornDown || self->m_folderOpenID != request)
+        co_return;
+    if (!newest) {
+        self->showNoPhotosSheet();
+        co_return;
+    }
+    self->open(QUrl::fromLocalFile(*newest));
+    self->m_presentation->setBrowseMode(ViewerWindowPresentation::browseModeStage);
+}
+
+void ViewerWindowController::showNoPhotosSheet()
+{
+    if (!m_window)
+        return;
+    auto *alert = new QMessageBox(m_window.get());
+    alert->setIcon(QMessageBox::Warning);
+    alert->setText(localized("資料夾內沒有可讀取的相片"));
+    alert->setInformativeText(localized("請選擇包含相片的資料夾（不包含子資料夾）。"));
+    alert->setWindowModality(Qt::WindowModal);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->open();
+}
+
+void ViewerWindowController::open(const ImageReference &reference)
+{
+    if (m_isTornDown)
+        return;
+    m_restoration->forgetPendingRecord();
+    emit willOpenImage();
+    m_navigator->setCurrentImage(reference);
+    startOpenTask(resolverFor(reference));
+}
+
+ViewerWindowController::Resolver ViewerWindowController::resolverFor(ImageReference reference)
+{
+    return [reference] { return resolved(reference); };
+}
+
+void ViewerWindowController::startOpenTask(Resolver resolver)
+{
+    if (m_isTornDown)
+        return;
+    OpenTaskSlot::Started task = beginOpenTask();
+    runOpenTask(QPointer<ViewerWindowController>(this), std::move(resolver), task.cancellation,
+                std::move(task.completion));
+}
+
+void ViewerWindowController::cancelOpenAndDecodeTasks()
+{
+    if (m_decodeTask)
+        m_decodeTask->request_stop();
+    m_openTask.cancel();
+}
+
+OpenTaskSlot::Started ViewerWindowController::beginOpenTask()
+{
+    if (m_decodeTask)
+        m_decodeTask->request_stop();
+    return m_openTask.begin();
+}
+
+QCoro::Task<> ViewerWindowController::runOpenTask(QPointer<ViewerWindowController> self, Resolver resolver,
+                                                  CancellationToken cancellation,
+                                                  [[maybe_unused]] TaskCompletion completion)
+{
+    if (!self)
+        co_return;
+    auto opening = self->performOpen(std::move(resolver), true, false, cancellation);
+    co_await opening;
+}
+
+QCoro::Task<bool> ViewerWindowController::performOpen(Resolver resolver, bool addsToRecentDocuments,
+                                                      bool showsLoadingIndicatorImmediately,
+                                                      CancellationToken cancellation)
+{
+    const QPointer<ViewerWindowController> self(this);
+    if (m_isTornDown)
+        co_return false;
+    const ImageDecodeMode mode = preferredDecodeMode();
+    // The zoom of the image shown now, for sticky zoom.
+    m_viewportController->captureImageChangeState();
+
+    ImageDocument::LoadWillBegin hook = [self](const ImageReference &) {
+        if (self)
+            self->imageLoadWillBegin();
+    };
+    ImageDocument::Loader load = loader(cancellation);
+    auto opening = m_imageDocument->open(showsLoadingIndicatorImmediately, mode, std::move(resolver),
+                                         std::move(hook), std::move(load), cancellation);
+    const ImageDocument::OpenResult result = co_await opening;
+    if (!self || self->m_isTornDown || isCancelled(cancellation))
+        co_return false;
+
+    switch (result.kind) {
+    case ImageDocument::OpenResult::Kind::opened:
+    case ImageDocument::OpenResult::Kind::failed: {
+        const bool opened = result.kind == ImageDocument::OpenResult::Kind::opened;
+        m_decodeModePolicy->setDisplayedMode(mode);
+        m_navigator->select(*result.reference);
+        m_zoomPercentage.reset();
+        std::optional<QSizeF> size;
+        if (opened && !m_imageDocument->image().isNull())
+            size = QSizeF(m_imageDocument->image().size());
+        m_viewportController->imageDidChange(size, m_isStickyZoom);
+        updateTitle(true);
+        emit didOpenImage(opened && addsToRecentDocuments);
+        break;
+    }
+    case ImageDocument::OpenResult::Kind::unchanged:
+        if (m_decodeModePolicy->hasPendingMode())
+            m_decodeModePolicy->schedulePendingMode();
+        co_return false;
+    case ImageDocument::OpenResult::Kind::superseded:
+        co_return false;
+    }
+
+    co_await waitForPresentation(self);
+    if (!self || self->m_isTornDown)
+        co_return true;
+    preloadAdjacentImagesIfNeeded();
+    if (m_decodeModePolicy->hasPendingMode())
+        m_decodeModePolicy->schedulePendingMode();
+    co_return true;
+}
+
+ImageDocument::Loader ViewerWindowController::loader(CancellationToken cancellation)
+{
+    const QPointer<ViewerWindowController> self(this);
+    return [self, cancellation](ImageReference reference, ImageDecodeMode mode) {
+        return loadImage(self, std::move(reference), mode, cancellation);
+    };
+}
+
+QCoro::Task<ImageResult> ViewerWindowController::loadImage(QPointer<ViewerWindowController> self,
+                                                           ImageReference reference, ImageDecodeMode mode,
+                                                           CancellationToken openCancellation)
+{
+    if (!self || self->m_isTornDown)
+        co_return fail(ImageSourceError::cancelled());
+    if (self->m_decodeTask)
+        self->m_decodeTask->request_stop();
+    self->m_decodeTask.emplace();
+    CancellationSource decode = *self->m_decodeTask;
+    const std::shared_ptr<ImageSource> source = self->m_navigator->source();
+    // Cancelling the open that waits for this decode cancels the decode too.
+    const std::stop_callback passOn(openCancellation, [decode]() mutable { decode.request_stop(); });
+
+    if (decode.stop_requested())
+        co_return fail(ImageSourceError::cancelled());
+    ImageResult result = co_await source->image(reference, mode);
+    if (decode.stop_requested())
+        co_return fail(ImageSourceError::cancelled());
+    co_return result;
+}
+
+QCoro::Task<> ViewerWindowController::waitForPresentation(QPointer<ViewerWindowController> self)
+{
+    NextTurn first;
+    co_await first;
+    if (self && self->m_window) {
+        // The content takes the new image and any zoom kept for it, lays out and draws.
+        self->m_contentView->refresh();
+        if (QLayout *layout = self->m_window->layout())
+            layout->activate();
+        if (self->m_window->isVisible())
+            self->m_window->repaint();
+    }
+    NextTurn second;
+    co_await second;
+}
+
+void ViewerWindowController::imageLoadWillBegin()
+{
+    if (m_isTornDown)
+        return;
+    m_zoomPercentage.reset();
+    updateTitle(true);
+    notifyDocumentStateChanged();
+}
+
+void ViewerWindowController::zoomPercentageDidChange(std::optional<double> percent)
+{
+    // A late report of the image shown before (a failed open keeps it on screen until the content
+    // refreshes) is not the zoom of the document's image.
+    const ZoomableImageView *view = m_viewportController->viewport();
+    if (percent && (!view || view->image().cacheKey() != m_imageDocument->image().cacheKey()))
+        return;
+    m_zoomPercentage = percent;
+    updateTitle(true);
+}
+
+bool ViewerWindowController::canNavigate() const
+{
+    return m_imageDocument->reference().has_value() && m_navigator->source()->isAvailable();
+}
+
+void ViewerWindowController::preloadAdjacentImagesIfNeeded()
+{
+    if (m_isTornDown || !m_preferences->preloadAdjacentImages() || m_isImagePreloadingSuspended)
+        return;
+    const std::optional<ImageReference> &reference = m_imageDocument->reference();
+    if (!reference || m_imageDocument->isLoading())
+        return;
+    m_navigator->source()->preload(*reference, m_navigator->adjacentEntries(reference),
+                                   preferredDecodeMode());
+}
+
+void ViewerWindowController::listingDidChange()
+{
+    if (m_isTornDown)
+        return;
+    m_presentation->setEntries(m_navigator->entries());
+    updateTitle(false);
+    preloadAdjacentImagesIfNeeded();
+    notifyDocumentStateChanged();
+}
+
+void ViewerWindowController::installFileNavigator(std::shared_ptr<ImageSource> source)
+{
+    installNavigator(std::move(source), false);
+}
+
+void ViewerWindowController::installCameraNavigator(std::shared_ptr<ImageSource> source)
+{
+    installNavigator(std::move(source), true);
+}
+
+void ViewerWindowController::installNavigator(std::shared_ptr<ImageSource> source, bool camera)
+{
+    if (m_isTornDown || !source)
+        return;
+    cancelOpenAndDecodeTasks();
+    if (m_navigator) {
+        m_navigator->close();
+        m_navigator->deleteLater();
+    }
+    m_navigator = new ImageNavigator(std::move(source), m_preferences, m_dependencies.random, this);
+    m_showsCameraSource = camera;
+    connect(m_navigator, &ImageNavigator::listingChanged, this, &ViewerWindowController::listingDidChange);
+}
+
+void ViewerWindowController::setTitleBarHidden(bool hidden)
+{
+    if (!m_window)
+        return;
+    m_isTitleBarHidden = hidden;
+    // The window keeps its native title bar either way; only the button dimming follows.
+    m_window->updateWindowButtonTracking();
+    updateWindowButtonAlpha();
+}
+
+void ViewerWindowController::showRAWDidChange(bool showRAW)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, showRAW] {
+            if (m_isTornDown || showRAW)
+                return;
+            const std::optional<ImageReference> &reference = m_imageDocument->reference();
+            if (!reference || !isRawImageFile(reference->displayName()))
+                return;
+            // The shown RAW file is hidden now: show the first visible image instead, if any.
+            const QList<ImageEntry> visible = m_navigator->entries();
+            if (visible.isEmpty()) {
+                cancelOpenAndDecodeTasks();
+                m_imageDocument->clear();
+                // The title must not keep naming the image that went away.
+                updateTitle(false);
+                return;
+            }
+            const ImageReference first = visible.first().image;
+            if (!first.isFile())
+                return;
+            const int browseMode = m_presentation->browseMode();
+            open(first.url());
+            m_presentation->setBrowseMode(browseMode);
+        },
+        Qt::QueuedConnection);
+}
+
+// --- Navigation ----------------------------------------------------------------------------------
+
+ViewerWindowController::Resolver ViewerWindowController::navigationResolver(ImageNavigationCommand command,
+                                                                            ImageReference from) const
+{
+    const QPointer<ImageNavigator> navigator(m_navigator);
+    AppPreferences *preferences = m_preferences;
+    // The jump distance is read when the open runs the resolver.
+    return [navigator, preferences, command, from] {
+        return resolveNavigation(navigator, navigationStep(command, preferences->navigationJumpDistance()),
+                                 from);
+    };
+}
+
+void ViewerWindowController::navigate(ImageNavigationCommand command)
+{
+    if (m_isTornDown)
+        return;
+    // The folder is still being listed for an earlier open.
+    if (m_imageDocument->isLoading() && m_imageDocument->isResolvingImage())
+        return;
+    if (!canNavigate())
+        return;
+    startOpenTask(navigationResolver(command, *m_imageDocument->reference()));
+}
+
+QCoro::Task<bool> ViewerWindowController::performNavigation(ImageNavigationCommand command)
+{
+    if (m_isTornDown || !canNavigate())
+        co_return false;
+    Resolver resolver = navigationResolver(command, *m_imageDocument->reference());
+    auto opening = performOpen(std::move(resolver), true, false);
+    co_return co_await opening;
+}
+
+void ViewerWindowController::navigateAdjacent(bool forward)
+{
+    if (m_isTornDown || m_imageDocument->isResolvingImage() || !canNavigate())
+        return;
+    startOpenTask(
+        navigationResolver(forward ? ImageNavigationCommand::next : ImageNavigationCommand::previous,
+                           *m_imageDocument->reference()));
+}
+
+// --- Zoom ----------------------------------------------------------------------------------------
+
+void ViewerWindowController::zoomIn()
+{
+    m_viewportController->zoomIn(m_preferences->zoomStepPercent());
+}
+
+void ViewerWindowController::zoomOut()
+{
+    m_viewportController->zoomOut(m_preferences->zoomStepPercent());
+}
+
+ZoomLevelDialog *ViewerWindowController::zoomLevelSheet() const
+{
+    return m_zoomLevelSheet;
+}
+
+void ViewerWindowController::showZoomLevelSheet()
+{
+    if (!m_window || m_window->attachedSheet() || m_imageDocument->image().isNull() ||
+        m_imageDocument->isLoading())
+        return;
+    const double percent = m_viewportController->sessionState().magnification * 100;
+    auto *sheet = new ZoomLevelDialog(percent, &ZoomLevelDialog::parseZoomLevel, m_window.get());
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_zoomLevelSheet = sheet;
+    connect(sheet, &QDialog::finished, this, [this, sheet](int result) {
+        if (result != QDialog::Accepted)
+            return;
+        if (const std::optional<double> value = sheet->value())
+            m_viewportController->setZoomPercentage(*value);
+    });
+    sheet->open();
+    sheet->field()->setFocus();
+    sheet->field()->selectAll();
+}
+
+void ViewerWindowController::saveCopy()
+{
+    if (!m_dependencies.saveCopyDialogs)
+        m_dependencies.saveCopyDialogs = std::make_shared<QtSaveCopyDialogs>();
+    SaveCopyFlow::start(*this, m_dependencies.saveCopyDialogs);
+}
+
+// --- Decode mode ---------------------------------------------------------------------------------
+
+ImageDecodeMode ViewerWindowController::preferredDecodeMode() const
+{
+    return decodeMode(m_preferences->imageDynamicRange());
+}
+
+void ViewerWindowController::applyPendingDecodeMode()
+{
+    m_decodeModePolicy->applyPendingMode();
+}
+
+void ViewerWindowController::tearDown()
+{
+    if (m_isTornDown)
+        return;
+    m_isTornDown = true;
+    for (const QMetaObject::Connection &subscription : std::as_const(m_subscriptions))
+        disconnect(subscription);
+    m_subscriptions.clear();
+    cancelOpenAndDecodeTasks();
+    m_restoration->forgetPendingRecord();
+    m_decodeModePolicy->reset();
+    m_imageDocument->clear();
+    m_decodeTask.reset();
+    m_navigator->close();
+}
+
+// --- Title ---------------------------------------------------------------------------------------
+
+void ViewerWindowController::updateTitle(bool animated)
+{
+    ViewerWindowTitle::Facts facts;
+    facts.isLoading = m_imageDocument->isLoading();
+    facts.isShowingLoadingIndicator = m_imageDocument->isShowingLoadingIndicator();
+    facts.isResolvingImage = m_imageDocument->isResolvingImage();
+    facts.hasDecodeError = m_imageDocument->hasDecodeError();
+    facts.zoomPercentage = m_zoomPercentage;
+    facts.displayName = m_imageDocument->displayName();
+    if (const std::optional<ImageReference> &reference = m_imageDocument->reference()) {
+        facts.hasReference = true;
+        facts.position = m_navigator->index(*reference);
+        facts.listingCount = m_navigator->entries().size();
+    }
+    if (const std::optional<QString> title = ViewerWindowTitle::compose(facts))
+        applyTitle(*title, animated);
+}
+
+void ViewerWindowController::applyTitle(const QString &title, bool animated)
+{
+    if (m_window)
+        m_window->setWindowTitle(title);
+    // Observers of the presentation see the title one turn after the window did.
+    QMetaObject::invokeMethod(
+        m_presentation,
+        [presentation = m_presentation, title, animated] { presentation->setTitle(title, animated); },
+        Qt::QueuedConnection);
+}
+
+void ViewerWindowController::updateWindowButtonAlpha()
+{
+    if (!m_window)
+        return;
+    const bool dimmed = m_isTitleBarHidden && m_window->isActiveWindow() && !m_isHoveringWindowButtons;
+    m_window->setWindowButtonAlpha(dimmed ? 0.5 : 1.0);
+}
+
+// --- Session state and duplication ---------------------------------------------------------------
+
+std::optional<SessionWindowState> ViewerWindowController::sessionWindowState() const
+{
+    return m_restoration->sessionWindowState();
+}
+
+void ViewerWindowController::restore(const SessionWindowState &state)
+{
+    m_restoration->restore(state);
+}
+
+bool ViewerWindowController::canDuplicate() const
+{
+    return m_restoration->canDuplicate();
+}
+
+void ViewerWindowController::duplicate(ViewerWindowController &source)
+{
+    m_restoration->duplicate(source);
+}
+
+} // namespace mirvak
