@@ -1,5 +1,6 @@
 #include "app/ZoomLevelDialog.h"
 #include "app/ViewerWindowController.h"
+#include "support/TestNames.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"NaN", std::nullopt}, ParseCase{"1e400", std::nullopt}, ParseCase{"abc", std::nullopt},
         ParseCase{"250%", std::nullopt}, ParseCase{"12,5", std::nullopt}, ParseCase{"1,000", std::nullopt},
         ParseCase{"2 50", std::nullopt}, ParseCase{"0x10", std::nullopt}),
-    [](const ::testing::TestParamInfo<ParseCase> &info) { return "text" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<ParseCase> &info) { return test::spelledOut(info.param.text); });
 
 TEST(ZoomLevelDialogTest, OffersTheCurrentLevelAndEnablesOkOnlyForAZoomLevel)
 {
