@@ -42,5 +42,8 @@ function(mirvak_add_test_suite name)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
+        # Cases are named by their suites' name generators; the values printed beside them would
+        # only repeat or garble those names.
+        NO_PRETTY_VALUES
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -1,20 +1,31 @@
 // Decoding and verifying generated public recipe catalogues (one at the 20,000,000-byte limit of a
 // download and of the cache file, one of 100,000 entries), and matching a photo against the larger
 // one through the catalogue's fingerprint index, with the plain linear matching as the baseline.
+// Also times the creation of a catalogue whose cache file is at the limit: the longest stall of the
+// calling (main) thread from creation until the cached list is published, beside the synchronous
+// read, decode and indexing that creation once did on that thread.
 // Prints the figures as BENCH lines after Google Benchmark's own table.
 
+#include "common/BenchFigures.h"
+#include "platform/StrictJson.h"
 #include "recipe/PublicRecipe.h"
 #include "recipe/PublicRecipeCatalog.h"
 #include "recipe/PublicRecipeMatchIndex.h"
 #include "recipe/SettingsFingerprint.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -26,6 +37,8 @@ namespace {
 
 constexpr int kLargeEntryCount = 100'000;
 constexpr double kIndexedMatchGoalMs = 0.5;
+constexpr int kCreationRuns = 5;
+constexpr double kCreationStallGoalMs = 16; // one frame at 60 Hz
 
 // Entries as the service would publish them: their settings, a verified digest, a few versions of
 // some recipes, a tenth monochrome, a twentieth without settings (matched on the digest alone).
@@ -178,6 +191,71 @@ void linearMatch(benchmark::State &state)
     }
 }
 
+// What creating the catalogue costs the calling thread: the longest time it went without returning to
+// its event loop, from the start of creation until the cached list was published (a zero-interval
+// timer ticks whenever the loop is free).
+double creationStallMs(const QString &cachePath)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point started = Clock::now();
+    PublicRecipeCatalog catalog(QUrl(QStringLiteral("http://127.0.0.1:9")), cachePath);
+    Clock::time_point last = Clock::now();
+    double longest = bench::milliseconds(last - started);
+
+    QEventLoop loop;
+    QTimer ticker;
+    ticker.setInterval(0);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const Clock::time_point now = Clock::now();
+        longest = std::max(longest, bench::milliseconds(now - last));
+        last = now;
+    });
+    QObject::connect(&catalog, &PublicRecipeCatalog::cacheLoaded, &loop, &QEventLoop::quit);
+    ticker.start();
+    if (catalog.cacheLoading())
+        loop.exec();
+    longest = std::max(longest, bench::milliseconds(Clock::now() - last)); // the publishing itself
+    if (catalog.recipes().size() != catalogue(true).recipes.size())
+        std::fprintf(stderr, "the cache file did not load\n");
+    return longest;
+}
+
+// What creation did on the calling thread before: read the file, decode it, index its entries.
+double synchronousLoadMs(const QString &cachePath)
+{
+    const auto started = std::chrono::steady_clock::now();
+    QFile file(cachePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const auto document = parseStrictJson(file.read(PublicRecipeCatalog::kMaximumTotalBytes + 1));
+    auto recipes = PublicRecipe::listFromJson(document ? document->object().value(QLatin1String("recipes"))
+                                                       : QJsonValue());
+    PublicRecipeMatchIndex index(recipes ? *recipes : QList<PublicRecipe>{});
+    benchmark::DoNotOptimize(index);
+    return bench::milliseconds(std::chrono::steady_clock::now() - started);
+}
+
+void printCreationFigure()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("PublicRecipes-v1.json"));
+    QFile file(path);
+    if (!folder.isValid() || !file.open(QIODevice::WriteOnly) || file.write(catalogue(true).bytes) < 0)
+        return;
+    file.close();
+    std::vector<double> stalls;
+    std::vector<double> synchronous;
+    for (int i = 0; i < kCreationRuns; ++i) {
+        synchronous.push_back(synchronousLoadMs(path));
+        stalls.push_back(creationStallMs(path));
+    }
+    const double stall = bench::median(stalls);
+    const double baseline = bench::median(synchronous);
+    std::printf("BENCH recipe_catalog_limit_create_main_thread_stall value=%.3fms "
+                "baseline=synchronous_read_decode_index:%.3fms ratio=%.4f goal=<=%.0f\n",
+                stall, baseline, baseline > 0 ? stall / baseline : 0.0, kCreationStallGoalMs);
+}
+
 // Keeps the median of every benchmark's repetitions, in milliseconds.
 class MedianReporter : public benchmark::ConsoleReporter
 {
@@ -247,6 +325,7 @@ int main(int argc, char **argv)
     printFigure(reporter, "verify_limit", "recipe_catalog_limit_verify");
     printFigure(reporter, "decode_100k", "recipe_catalog_100k_decode");
     printFigure(reporter, "verify_100k", "recipe_catalog_100k_verify");
+    printCreationFigure();
 
     const auto indexed = reporter.medians.find("match_indexed_100k");
     const auto linear = reporter.medians.find("match_linear_100k");

@@ -5,6 +5,7 @@
 #include "platform/Localization.h"
 #include "platform/ServiceEndpoints.h"
 #include "platform/StrictJson.h"
+#include "platform/TaskPools.h"
 #include "recipe/PublicRecipePage.h"
 
 #include <QCoro/QCoroNetworkReply>
@@ -84,7 +85,13 @@ PublicRecipeCatalog::PublicRecipeCatalog(const QUrl &serviceBaseUrl, const QStri
 {
     if (!m_network)
         m_network = new QNetworkAccessManager(this);
-    loadCache();
+    // The watcher reports through the event loop even when the read is already over, so the list is
+    // never published inside the constructor; it is destroyed with the catalogue, and a read still
+    // running then ends on its own with nobody listening.
+    connect(&m_cacheRead, &QFutureWatcherBase::finished, this,
+            [this] { finishCacheLoad(m_cacheRead.result()); });
+    const QString path = m_cacheFilePath;
+    m_cacheRead.setFuture(QtConcurrent::run(TaskPools::io(), [path] { return readCacheFile(path); }));
 }
 
 PublicRecipeCatalog::~PublicRecipeCatalog()
@@ -167,24 +174,36 @@ bool PublicRecipeCatalog::writeCacheFileAtomically(const QString &path, const QB
     return file.commit();
 }
 
-void PublicRecipeCatalog::loadCache()
+PublicRecipeCatalog::CacheRead PublicRecipeCatalog::readCacheFile(const QString &path)
 {
     // Only a regular file: a FIFO would block the open, a device would never end.
-    const QFileInfo info(m_cacheFilePath);
+    const QFileInfo info(path);
     if (!info.isFile())
-        return;
-    QFile file(m_cacheFilePath);
+        return std::nullopt;
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaximumTotalBytes)
-        return;
+        return std::nullopt;
     // The file may have grown since its size was read: never take more than one byte past the limit.
     const QByteArray bytes = file.read(kMaximumTotalBytes + 1);
     if (bytes.size() > kMaximumTotalBytes)
-        return;
+        return std::nullopt;
     auto snapshot = decodeSnapshot(bytes);
     if (!snapshot)
+        return std::nullopt;
+    PublicRecipeMatchIndex index(snapshot->recipes);
+    return LoadedList{snapshot->updatedAt, std::move(snapshot->recipes), std::move(index)};
+}
+
+void PublicRecipeCatalog::finishCacheLoad(CacheRead cached)
+{
+    if (!m_cacheLoading)
         return;
-    setRecipes(std::move(snapshot->recipes));
-    setUpdatedAt(snapshot->updatedAt);
+    m_cacheLoading = false;
+    if (cached) {
+        setRecipes(std::move(cached->recipes), std::move(cached->matchIndex));
+        setUpdatedAt(cached->updatedAt);
+    }
+    emit cacheLoaded();
 }
 
 QCoro::Task<> PublicRecipeCatalog::refresh()
@@ -200,10 +219,25 @@ QCoro::Task<> PublicRecipeCatalog::refresh()
     if (!self || m_closing)
         co_return;
 
+    // The cached list goes out first: published after this refresh's list it would replace a newer
+    // one, and the failure text below depends on whether a list exists. Whichever of this and the
+    // watcher sees the read finished first publishes it.
+    if (m_cacheLoading) {
+        QFuture<CacheRead> reading = m_cacheRead.future();
+        CacheRead cached = co_await reading;
+        if (!self || m_closing)
+            co_return;
+        finishCacheLoad(std::move(cached));
+    }
+
     if (collected) {
         const QDateTime downloadedAt = m_clock();
-        if (saveSnapshot(downloadedAt, *collected)) {
-            setRecipes(std::move(*collected));
+        auto saving = saveSnapshot(downloadedAt, *collected);
+        std::optional<PublicRecipeMatchIndex> saved = co_await saving;
+        if (!self || m_closing)
+            co_return;
+        if (saved) {
+            setRecipes(std::move(*collected), std::move(*saved));
             setUpdatedAt(downloadedAt);
             setLoading(false);
             co_return;
@@ -281,16 +315,26 @@ QCoro::Task<std::optional<QByteArray>> PublicRecipeCatalog::fetchPage(QUrl url, 
     co_return std::move(state->body);
 }
 
-bool PublicRecipeCatalog::saveSnapshot(const QDateTime &downloadedAt,
-                                       const QList<PublicRecipe> &recipes) const
+QCoro::Task<std::optional<PublicRecipeMatchIndex>>
+PublicRecipeCatalog::saveSnapshot(QDateTime downloadedAt, QList<PublicRecipe> recipes)
 {
-    return m_cacheWriter && m_cacheWriter(m_cacheFilePath, encodeSnapshot(downloadedAt, recipes));
+    const QString path = m_cacheFilePath;
+    const CacheWriter writer = m_cacheWriter;
+    // Runs on the pool to its end even if the catalogue goes away meanwhile: a write once started
+    // is completed, never cut off.
+    auto writing = runInBackground(
+        TaskPools::io(), [path, writer, downloadedAt, recipes]() -> std::optional<PublicRecipeMatchIndex> {
+            if (!writer || !writer(path, encodeSnapshot(downloadedAt, recipes)))
+                return std::nullopt;
+            return PublicRecipeMatchIndex(recipes);
+        });
+    co_return co_await writing;
 }
 
-void PublicRecipeCatalog::setRecipes(QList<PublicRecipe> recipes)
+void PublicRecipeCatalog::setRecipes(QList<PublicRecipe> recipes, PublicRecipeMatchIndex matchIndex)
 {
     m_recipes = std::move(recipes);
-    m_matchIndex = PublicRecipeMatchIndex(m_recipes);
+    m_matchIndex = std::move(matchIndex);
     emit recipesChanged();
 }
 

@@ -1,20 +1,29 @@
 #pragma once
 // The shared, observable copy of the sister service's public recipe catalogue.
 //
-// It reads its cache file ("PublicRecipes-v1.json" in the data folder) when it is created, so the
-// last downloaded catalogue is there at once and offline, and refresh() downloads the whole list
-// again page by page, writes it atomically to the cache file and only then publishes it. A failed
-// refresh keeps the previous list and reports one of two status texts.
+// It starts reading its cache file ("PublicRecipes-v1.json" in the data folder) when it is created,
+// so the last downloaded catalogue is there soon after launch and offline, and refresh() downloads
+// the whole list again page by page, writes it atomically to the cache file and only then publishes
+// it. A failed refresh keeps the previous list and reports one of two status texts.
 //
-// Main thread only. refresh() is a coroutine that gives the thread up only while it waits for a
-// page; a refresh asked for while one runs returns at once. The network access manager, when one
-// is given, must outlive the catalogue. Destroying the catalogue aborts a running download.
+// Main thread only; the main thread never touches the disk for it. Reading and decoding the cache
+// file (up to 20 MB, most of a second) and encoding and writing it after a download run on the I/O
+// pool, and their results are published on the main thread. The cached list is published before
+// anything a refresh publishes: a refresh that ends while the cache is still being read waits for
+// it, so a download is never replaced by the older cached list, and the failure text knows whether
+// a list exists.
+//
+// refresh() is a coroutine that gives the thread up only while it waits for a page, the cache read
+// or the cache write; a refresh asked for while one runs returns at once. The network access
+// manager, when one is given, must outlive the catalogue. Destroying the catalogue aborts a running
+// download; a cache write already under way still completes (the file is never left half written).
 
 #include "recipe/PublicRecipe.h"
 #include "recipe/PublicRecipeMatchIndex.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QFutureWatcher>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -34,7 +43,8 @@ class PublicRecipeCatalog : public QObject
     Q_OBJECT
 public:
     using Clock = std::function<QDateTime()>;
-    // Writes the cache file's bytes to the path atomically; false when it could not.
+    // Writes the cache file's bytes to the path atomically; false when it could not. Called on an
+    // I/O pool thread.
     using CacheWriter = std::function<bool(const QString &path, const QByteArray &bytes)>;
 
     static constexpr qint64 kMaximumPageBytes = 2'000'000;
@@ -42,8 +52,9 @@ public:
     static constexpr int kMaximumPages = 100;
     static constexpr int kRequestTimeoutMs = 15'000;
 
-    // Reads the cache file at once (silently starting empty when it is missing or unusable).
-    // Without a network access manager the catalogue makes its own.
+    // Starts reading the cache file on the I/O pool and returns without waiting for it; the list
+    // it holds is published later from the event loop (nothing when the file is missing or
+    // unusable, and no message). Without a network access manager the catalogue makes its own.
     PublicRecipeCatalog(const QUrl &serviceBaseUrl, const QString &cacheFilePath,
                         QNetworkAccessManager *network = nullptr, QObject *parent = nullptr);
     ~PublicRecipeCatalog() override;
@@ -66,6 +77,8 @@ public:
     bool loading() const { return m_loading; }
     const std::optional<QString> &error() const { return m_error; }
     bool attempted() const { return m_attempted; }
+    // True from creation until the cache file has been read and its list, if any, published.
+    bool cacheLoading() const { return m_cacheLoading; }
     QString cacheFilePath() const { return m_cacheFilePath; }
     QUrl serviceBaseUrl() const { return m_serviceBaseUrl; }
 
@@ -89,15 +102,30 @@ signals:
     void updatedAtChanged();
     void loadingChanged();
     void errorChanged();
+    // Once, when the cache read has ended (after its list, if any, was published).
+    void cacheLoaded();
 
 private:
-    void loadCache();
+    // The cache file's content, decoded, with the index of its entries: both made on the I/O pool.
+    struct LoadedList {
+        QDateTime updatedAt;
+        QList<PublicRecipe> recipes;
+        PublicRecipeMatchIndex matchIndex;
+    };
+    using CacheRead = std::optional<LoadedList>;
+
+    // Runs on an I/O pool thread: the cache file's list, or nothing when it is unusable.
+    static CacheRead readCacheFile(const QString &path);
+    // Publishes the cache read's list the first time it is called; later calls do nothing.
+    void finishCacheLoad(CacheRead cached);
     QCoro::Task<std::optional<QList<PublicRecipe>>> downloadAll();
     // The page's body, or nothing on any failure (network, status, size limits).
     QCoro::Task<std::optional<QByteArray>> fetchPage(QUrl url, qint64 bytesBefore);
-    bool saveSnapshot(const QDateTime &downloadedAt, const QList<PublicRecipe> &recipes) const;
+    // Encodes and writes the snapshot on the I/O pool; the new list's index when it was written.
+    QCoro::Task<std::optional<PublicRecipeMatchIndex>> saveSnapshot(QDateTime downloadedAt,
+                                                                    QList<PublicRecipe> recipes);
 
-    void setRecipes(QList<PublicRecipe> recipes);
+    void setRecipes(QList<PublicRecipe> recipes, PublicRecipeMatchIndex matchIndex);
     void setUpdatedAt(const QDateTime &date);
     void setLoading(bool loading);
     void setError(const std::optional<QString> &error);
@@ -115,6 +143,9 @@ private:
     bool m_loading = false;
     std::optional<QString> m_error;
     bool m_attempted = false;
+
+    QFutureWatcher<CacheRead> m_cacheRead; // the read started at creation
+    bool m_cacheLoading = true;
 
     QPointer<QNetworkReply> m_reply; // the page being downloaded, aborted on destruction
     bool m_closing = false;

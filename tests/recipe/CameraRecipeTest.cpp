@@ -1,10 +1,12 @@
 #include "recipe/CameraRecipe.h"
+#include "support/TestNames.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 
 using namespace mirvak;
 using RecipeError = CameraRecipe::RecipeError;
@@ -208,56 +210,70 @@ TEST(CameraRecipeTest, CharacterCountAndPrefixFollowUserPerceivedCharacters)
     EXPECT_EQ(CameraRecipe::characterCount(QString()), 0);
 }
 
-TEST(CameraRecipeTest, ColorValidationErrors)
+struct ColorValidationCase {
+    const char *label;
+    int64_t revision;
+    int position; // -1: no value replaced
+    const char *value;
+    int count; // values passed
+    std::optional<RecipeError> error;
+};
+
+void PrintTo(const ColorValidationCase &c, std::ostream *os)
 {
-    struct Case {
-        const char *label;
-        int64_t revision;
-        int position; // -1: no value replaced
-        const char *value;
-        int count; // values passed
-        std::optional<RecipeError> error;
-    };
-    const Case cases[] = {
-        {"valid", 1, -1, "", 18, std::nullopt},
-        {"revision 0", 0, -1, "", 18, RecipeError::invalidRecipe},
-        {"negative revision", -4, -1, "", 18, RecipeError::invalidRecipe},
-        {"17 values", 1, -1, "", 17, RecipeError::invalidRecipe},
-        {"19 values", 1, -1, "", 19, RecipeError::invalidRecipe},
-        {"0 values", 1, -1, "", 0, RecipeError::invalidRecipe},
-        {"19 values, one unsupported", 1, 3, "bogus", 19, RecipeError::invalidRecipe},
-        {"revision 0 before a bad value", 0, 0, "bogus", 18, RecipeError::invalidRecipe},
-        {"P5 allowed for shading", 1, 15, "MODE_STEP_P5", 18, std::nullopt},
-        {"P5 not a sharpness", 1, 16, "MODE_STEP_P5", 18, RecipeError::unsupportedValue},
-        {"sharp prefix on contrast", 1, 17, "MODE_SHARP_0", 18, RecipeError::unsupportedValue},
-        {"P6 for a hue", 1, 0, "MODE_STEP_P6", 18, RecipeError::unsupportedValue},
-        {"P6 for shading", 1, 15, "MODE_STEP_P6", 18, RecipeError::unsupportedValue},
-        {"P7 for highlight", 1, 12, "MODE_STEP_P7", 18, std::nullopt},
-        {"M8 for midtone", 1, 14, "MODE_STEP_M8", 18, RecipeError::unsupportedValue},
-        {"P3 for sharpness", 1, 16, "MODE_SHARP_P3", 18, RecipeError::unsupportedValue},
-        {"plus sign", 1, 5, "MODE_STEP_+1", 18, RecipeError::unsupportedValue},
-        {"leading zero", 1, 5, "MODE_STEP_01", 18, RecipeError::unsupportedValue},
-        {"signed zero", 1, 5, "MODE_STEP_M0", 18, RecipeError::unsupportedValue},
-        {"lower case", 1, 5, "mode_step_p1", 18, RecipeError::unsupportedValue},
-        {"trailing space", 1, 5, "MODE_STEP_P1 ", 18, RecipeError::unsupportedValue},
-        {"empty", 1, 9, "", 18, RecipeError::unsupportedValue},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.label);
-        QStringList values = sampleColorValues();
-        if (c.position >= 0)
-            values[c.position] = QString::fromUtf8(c.value);
-        while (values.size() > c.count)
-            values.removeLast();
-        while (values.size() < c.count)
-            values.append(QStringLiteral("MODE_STEP_0"));
-        const auto made = CameraRecipe::create(kId, QStringLiteral("n"), c.revision, values);
-        ASSERT_EQ(made.ok(), !c.error.has_value());
-        if (c.error) {
-            EXPECT_EQ(made.error(), *c.error);
-        }
+    *os << c.label;
+}
+
+class ColorValidationTest : public testing::TestWithParam<ColorValidationCase>
+{
+};
+
+TEST_P(ColorValidationTest, AcceptsOrRejectsWithTheRightError)
+{
+    const ColorValidationCase &c = GetParam();
+    QStringList values = sampleColorValues();
+    if (c.position >= 0)
+        values[c.position] = QString::fromUtf8(c.value);
+    while (values.size() > c.count)
+        values.removeLast();
+    while (values.size() < c.count)
+        values.append(QStringLiteral("MODE_STEP_0"));
+    const auto made = CameraRecipe::create(kId, QStringLiteral("n"), c.revision, values);
+    ASSERT_EQ(made.ok(), !c.error.has_value());
+    if (c.error) {
+        EXPECT_EQ(made.error(), *c.error);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ColorValidationTest,
+    testing::Values(
+        ColorValidationCase{"valid", 1, -1, "", 18, std::nullopt},
+        ColorValidationCase{"revision 0", 0, -1, "", 18, RecipeError::invalidRecipe},
+        ColorValidationCase{"negative revision", -4, -1, "", 18, RecipeError::invalidRecipe},
+        ColorValidationCase{"17 values", 1, -1, "", 17, RecipeError::invalidRecipe},
+        ColorValidationCase{"19 values", 1, -1, "", 19, RecipeError::invalidRecipe},
+        ColorValidationCase{"0 values", 1, -1, "", 0, RecipeError::invalidRecipe},
+        ColorValidationCase{"19 values, one unsupported", 1, 3, "bogus", 19, RecipeError::invalidRecipe},
+        ColorValidationCase{"revision 0 before a bad value", 0, 0, "bogus", 18, RecipeError::invalidRecipe},
+        ColorValidationCase{"P5 allowed for shading", 1, 15, "MODE_STEP_P5", 18, std::nullopt},
+        ColorValidationCase{"P5 not a sharpness", 1, 16, "MODE_STEP_P5", 18, RecipeError::unsupportedValue},
+        ColorValidationCase{"sharp prefix on contrast", 1, 17, "MODE_SHARP_0", 18,
+                            RecipeError::unsupportedValue},
+        ColorValidationCase{"P6 for a hue", 1, 0, "MODE_STEP_P6", 18, RecipeError::unsupportedValue},
+        ColorValidationCase{"P6 for shading", 1, 15, "MODE_STEP_P6", 18, RecipeError::unsupportedValue},
+        ColorValidationCase{"P7 for highlight", 1, 12, "MODE_STEP_P7", 18, std::nullopt},
+        ColorValidationCase{"M8 for midtone", 1, 14, "MODE_STEP_M8", 18, RecipeError::unsupportedValue},
+        ColorValidationCase{"P3 for sharpness", 1, 16, "MODE_SHARP_P3", 18, RecipeError::unsupportedValue},
+        ColorValidationCase{"plus sign", 1, 5, "MODE_STEP_+1", 18, RecipeError::unsupportedValue},
+        ColorValidationCase{"leading zero", 1, 5, "MODE_STEP_01", 18, RecipeError::unsupportedValue},
+        ColorValidationCase{"signed zero", 1, 5, "MODE_STEP_M0", 18, RecipeError::unsupportedValue},
+        ColorValidationCase{"lower case", 1, 5, "mode_step_p1", 18, RecipeError::unsupportedValue},
+        ColorValidationCase{"trailing space", 1, 5, "MODE_STEP_P1 ", 18, RecipeError::unsupportedValue},
+        ColorValidationCase{"empty", 1, 9, "", 18, RecipeError::unsupportedValue}),
+    [](const testing::TestParamInfo<ColorValidationCase> &info) {
+        return mirvak::test::nameFromLabel(info.param.label);
+    });
 
 TEST(CameraRecipeTest, CreatesMonochromeRecipeWithNeutralColourValues)
 {
@@ -273,50 +289,66 @@ TEST(CameraRecipeTest, CreatesMonochromeRecipeWithNeutralColourValues)
     EXPECT_EQ(CameraRecipe::neutralValues(), neutral);
 }
 
-TEST(CameraRecipeTest, MonochromeValidationErrors)
+struct MonochromeValidationCase {
+    const char *label;
+    int position; // -1: no value replaced
+    const char *value;
+    int count; // values passed
+    std::optional<RecipeError> error;
+};
+
+void PrintTo(const MonochromeValidationCase &c, std::ostream *os)
 {
-    struct Case {
-        const char *label;
-        int position;
-        const char *value;
-        int count;
-        std::optional<RecipeError> error;
-    };
-    const Case cases[] = {
-        {"valid", -1, "", 10, std::nullopt},
-        {"9 values", -1, "", 9, RecipeError::invalidRecipe},
-        {"11 values", -1, "", 11, RecipeError::invalidRecipe},
-        {"purple filter", 0, "MODE_MONOTONEFILTER_PURPLE", 10, RecipeError::unsupportedValue},
-        {"each filter name", 0, "MODE_MONOTONEFILTER_MAGENTA", 10, std::nullopt},
-        {"yellow-green toning", 3, "MODE_MONOTONECOLOR_YELLOW_GREEN", 10, RecipeError::unsupportedValue},
-        {"sepia toning", 3, "MODE_MONOTONECOLOR_SEPIA", 10, std::nullopt},
-        {"bare toning prefix", 3, "MODE_MONOTONECOLOR_", 10, RecipeError::unsupportedValue},
-        {"strength P4", 1, "MODE_STEP_P4", 10, RecipeError::unsupportedValue},
-        {"strength M3", 1, "MODE_STEP_M3", 10, std::nullopt},
-        {"grain P3", 2, "MODE_STEP_P3", 10, std::nullopt},
-        {"grain P4", 2, "MODE_STEP_P4", 10, RecipeError::unsupportedValue},
-        {"highlight M8", 4, "MODE_STEP_M8", 10, RecipeError::unsupportedValue},
-        {"shading P6", 7, "MODE_STEP_P6", 10, RecipeError::unsupportedValue},
-        {"sharp as step", 8, "MODE_STEP_P1", 10, RecipeError::unsupportedValue},
-        {"contrast P2", 9, "MODE_CONTRAST_P2", 10, std::nullopt},
-        {"contrast P3", 9, "MODE_CONTRAST_P3", 10, RecipeError::unsupportedValue},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.label);
-        QStringList values = sampleMonochromeValues();
-        if (c.position >= 0)
-            values[c.position] = QString::fromUtf8(c.value);
-        while (values.size() > c.count)
-            values.removeLast();
-        while (values.size() < c.count)
-            values.append(QStringLiteral("MODE_STEP_0"));
-        const auto made = CameraRecipe::createMonochrome(kId, QStringLiteral("n"), values);
-        ASSERT_EQ(made.ok(), !c.error.has_value());
-        if (c.error) {
-            EXPECT_EQ(made.error(), *c.error);
-        }
+    *os << c.label;
+}
+
+class MonochromeValidationTest : public testing::TestWithParam<MonochromeValidationCase>
+{
+};
+
+TEST_P(MonochromeValidationTest, AcceptsOrRejectsWithTheRightError)
+{
+    const MonochromeValidationCase &c = GetParam();
+    QStringList values = sampleMonochromeValues();
+    if (c.position >= 0)
+        values[c.position] = QString::fromUtf8(c.value);
+    while (values.size() > c.count)
+        values.removeLast();
+    while (values.size() < c.count)
+        values.append(QStringLiteral("MODE_STEP_0"));
+    const auto made = CameraRecipe::createMonochrome(kId, QStringLiteral("n"), values);
+    ASSERT_EQ(made.ok(), !c.error.has_value());
+    if (c.error) {
+        EXPECT_EQ(made.error(), *c.error);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MonochromeValidationTest,
+    testing::Values(
+        MonochromeValidationCase{"valid", -1, "", 10, std::nullopt},
+        MonochromeValidationCase{"9 values", -1, "", 9, RecipeError::invalidRecipe},
+        MonochromeValidationCase{"11 values", -1, "", 11, RecipeError::invalidRecipe},
+        MonochromeValidationCase{"purple filter", 0, "MODE_MONOTONEFILTER_PURPLE", 10,
+                                 RecipeError::unsupportedValue},
+        MonochromeValidationCase{"each filter name", 0, "MODE_MONOTONEFILTER_MAGENTA", 10, std::nullopt},
+        MonochromeValidationCase{"yellow-green toning", 3, "MODE_MONOTONECOLOR_YELLOW_GREEN", 10,
+                                 RecipeError::unsupportedValue},
+        MonochromeValidationCase{"sepia toning", 3, "MODE_MONOTONECOLOR_SEPIA", 10, std::nullopt},
+        MonochromeValidationCase{"bare toning prefix", 3, "MODE_MONOTONECOLOR_", 10,
+                                 RecipeError::unsupportedValue},
+        MonochromeValidationCase{"strength P4", 1, "MODE_STEP_P4", 10, RecipeError::unsupportedValue},
+        MonochromeValidationCase{"strength M3", 1, "MODE_STEP_M3", 10, std::nullopt},
+        MonochromeValidationCase{"grain P3", 2, "MODE_STEP_P3", 10, std::nullopt},
+        MonochromeValidationCase{"grain P4", 2, "MODE_STEP_P4", 10, RecipeError::unsupportedValue},
+        MonochromeValidationCase{"highlight M8", 4, "MODE_STEP_M8", 10, RecipeError::unsupportedValue},
+        MonochromeValidationCase{"shading P6", 7, "MODE_STEP_P6", 10, RecipeError::unsupportedValue},
+        MonochromeValidationCase{"sharp as step", 8, "MODE_STEP_P1", 10, RecipeError::unsupportedValue},
+        MonochromeValidationCase{"contrast P2", 9, "MODE_CONTRAST_P2", 10, std::nullopt},
+        MonochromeValidationCase{"contrast P3", 9, "MODE_CONTRAST_P3", 10, RecipeError::unsupportedValue}),
+    [](const testing::TestParamInfo<MonochromeValidationCase> &info) {
+        return mirvak::test::nameFromLabel(info.param.label);
+    });
 
 TEST(CameraRecipeTest, DisplayValues)
 {

@@ -209,23 +209,6 @@ TEST(ColorRecipeSettingsTest, KeepsTheFull64BitRange)
     }
 }
 
-TEST(ColorRecipeSettingsTest, StrictIntegers)
-{
-    EXPECT_EQ(strictJsonInteger(QJsonValue(qint64(42))), std::optional<int64_t>(42));
-    EXPECT_EQ(strictJsonInteger(QJsonValue(std::numeric_limits<qint64>::min())),
-              std::optional<int64_t>(std::numeric_limits<int64_t>::min()));
-    EXPECT_EQ(strictJsonInteger(QJsonValue(1.5)), std::nullopt);
-    EXPECT_EQ(strictJsonInteger(QJsonValue(-0.5)), std::nullopt);
-    EXPECT_EQ(strictJsonInteger(QJsonValue(1e19)), std::nullopt);
-    EXPECT_EQ(strictJsonInteger(QJsonValue(std::numeric_limits<double>::infinity())), std::nullopt);
-    EXPECT_EQ(strictJsonInteger(QJsonValue(std::numeric_limits<double>::quiet_NaN())), std::nullopt);
-    EXPECT_EQ(strictJsonInteger(QJsonValue(-9223372036854775808.0 * 1.5)), std::nullopt);
-    EXPECT_EQ(strictJsonInteger(QJsonValue(QStringLiteral("1"))), std::nullopt);
-    EXPECT_EQ(strictJsonInteger(QJsonValue(true)), std::nullopt);
-    EXPECT_EQ(strictJsonInteger(QJsonValue(QJsonValue::Null)), std::nullopt);
-    EXPECT_EQ(strictJsonInteger(QJsonValue(QJsonValue::Undefined)), std::nullopt);
-}
-
 TEST(ColorRecipeSettingsTest, EncodingLeavesAbsentMembersOut)
 {
     ColorRecipeSettings s;

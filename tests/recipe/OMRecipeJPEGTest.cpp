@@ -139,7 +139,10 @@ TEST_P(PictureModeTest, ColourAndMonochromeModes)
     EXPECT_EQ(result.value().monochrome.has_value(), isMonochromeMode(GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(RecipeModes, PictureModeTest, testing::Values(9, 10, 11, 17, 12, 13, 14, 18));
+INSTANTIATE_TEST_SUITE_P(RecipeModes, PictureModeTest, testing::Values(9, 10, 11, 17, 12, 13, 14, 18),
+                         [](const testing::TestParamInfo<int64_t> &info) {
+                             return "mode" + std::to_string(info.param);
+                         });
 
 TEST(OMRecipeJPEGTest, KeepsEveryPictureModeValue)
 {

@@ -1,20 +1,28 @@
 #include "PublicRecipeTestData.h"
 #include "support/LoopbackHttpResponder.h"
+#include "support/PoolGate.h"
 
+#include "platform/TaskPools.h"
 #include "recipe/PublicRecipeCatalog.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <memory>
+
+#include <sys/resource.h>
 
 namespace mirvak {
 namespace {
@@ -24,6 +32,7 @@ using test::colourSettings;
 using test::LoopbackHttpResponder;
 using test::monoSettings;
 using test::pageJson;
+using test::PoolGate;
 using test::verifiedEntry;
 using Response = LoopbackHttpResponder::Response;
 
@@ -64,12 +73,30 @@ protected:
 
     QString cachePath() const { return m_dir.filePath(QStringLiteral("MIRVAK.qx/PublicRecipes-v1.json")); }
 
-    std::unique_ptr<PublicRecipeCatalog> makeCatalog(const QString &path = {})
+    std::unique_ptr<PublicRecipeCatalog> makeCatalog(const QString &path = {},
+                                                     QNetworkAccessManager *network = nullptr)
     {
-        auto catalog =
-            std::make_unique<PublicRecipeCatalog>(m_server.baseUrl(), path.isEmpty() ? cachePath() : path);
+        auto catalog = std::make_unique<PublicRecipeCatalog>(m_server.baseUrl(),
+                                                             path.isEmpty() ? cachePath() : path, network);
         catalog->setClock([] { return kDownloadTime; });
         return catalog;
+    }
+
+    // A catalogue whose cache read has ended and been published.
+    std::unique_ptr<PublicRecipeCatalog> makeLoadedCatalog(const QString &path = {})
+    {
+        auto catalog = makeCatalog(path);
+        waitForCache(*catalog);
+        return catalog;
+    }
+
+    static void waitForCache(PublicRecipeCatalog &catalog)
+    {
+        if (!catalog.cacheLoading())
+            return;
+        QSignalSpy loaded(&catalog, &PublicRecipeCatalog::cacheLoaded);
+        ASSERT_TRUE(loaded.wait(10'000));
+        ASSERT_FALSE(catalog.cacheLoading());
     }
 
     void writeCache(const QByteArray &bytes)
@@ -111,7 +138,7 @@ protected:
 
 TEST_F(PublicRecipeCatalogTest, StartsEmptyWithoutACacheFile)
 {
-    const auto catalog = makeCatalog();
+    const auto catalog = makeLoadedCatalog();
     EXPECT_TRUE(catalog->recipes().isEmpty());
     EXPECT_FALSE(catalog->updatedAt().has_value());
     EXPECT_FALSE(catalog->loading());
@@ -160,7 +187,7 @@ TEST_F(PublicRecipeCatalogTest, DownloadsEveryPageSavesThenPublishesAndARestartR
     EXPECT_EQ(object.value("recipes").toArray().at(2).toObject(),
               catalogueEntry("c", "src-c", "v1", std::nullopt).toJson());
 
-    const auto restarted = makeCatalog();
+    const auto restarted = makeLoadedCatalog();
     EXPECT_EQ(ids(restarted->recipes()), (QStringList{"a", "b", "c", "d"}));
     EXPECT_EQ(restarted->updatedAt(), kDownloadTime);
     EXPECT_FALSE(restarted->attempted());
@@ -172,7 +199,7 @@ TEST_F(PublicRecipeCatalogTest, EmptyFirstPageCompletesAfterOneRequest)
 {
     writeCache(previousCache());
     m_server.respond(target(0), Response::json(R"({"items": []})"));
-    const auto catalog = makeCatalog();
+    const auto catalog = makeLoadedCatalog();
     ASSERT_EQ(catalog->recipes().size(), 2);
 
     QCoro::waitFor(catalog->refresh());
@@ -222,7 +249,7 @@ TEST_P(CatalogFailureTest, WithACachedCatalogKeepsItAndItsFile)
 {
     writeCache(previousCache());
     GetParam().script(m_server);
-    const auto catalog = makeCatalog();
+    const auto catalog = makeLoadedCatalog();
     const auto before = catalog->updatedAt();
     ASSERT_TRUE(before.has_value());
     QSignalSpy recipesSpy(catalog.get(), &PublicRecipeCatalog::recipesChanged);
@@ -481,7 +508,7 @@ TEST_F(PublicRecipeCatalogTest, DestroyingTheCatalogDuringARefreshAbortsIt)
 TEST_F(PublicRecipeCatalogTest, ReadsTheCacheDateAsSecondsSince2001)
 {
     writeCache(R"({"recipes": [], "other": true, "updatedAt": 86400.25})");
-    const auto catalog = makeCatalog();
+    const auto catalog = makeLoadedCatalog();
     ASSERT_TRUE(catalog->updatedAt().has_value());
     EXPECT_EQ(*catalog->updatedAt(), QDateTime(QDate(2001, 1, 2), QTime(0, 0, 0, 250), Qt::UTC));
     EXPECT_TRUE(catalog->recipes().isEmpty());
@@ -490,7 +517,7 @@ TEST_F(PublicRecipeCatalogTest, ReadsTheCacheDateAsSecondsSince2001)
 TEST_F(PublicRecipeCatalogTest, ACacheFileOfExactlyTheLimitIsRead)
 {
     writeCache(padded(previousCache(), 20'000'000));
-    const auto catalog = makeCatalog();
+    const auto catalog = makeLoadedCatalog();
     EXPECT_EQ(ids(catalog->recipes()), (QStringList{"old1", "old2"}));
 }
 
@@ -514,6 +541,11 @@ TEST_P(UnusableCacheTest, StartsEmptyAndLeavesTheFileAlone)
     const QByteArray bytes = GetParam().content(previousCache());
     writeCache(bytes);
     const auto catalog = makeCatalog();
+    QSignalSpy recipesSpy(catalog.get(), &PublicRecipeCatalog::recipesChanged);
+    QSignalSpy updatedAtSpy(catalog.get(), &PublicRecipeCatalog::updatedAtChanged);
+    waitForCache(*catalog);
+    EXPECT_EQ(recipesSpy.count(), 0);
+    EXPECT_EQ(updatedAtSpy.count(), 0);
     EXPECT_TRUE(catalog->recipes().isEmpty());
     EXPECT_FALSE(catalog->updatedAt().has_value());
     EXPECT_FALSE(catalog->error().has_value());
@@ -541,9 +573,180 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PublicRecipeCatalogTest, ACacheThatIsAFolderIsIgnored)
 {
     ASSERT_TRUE(QDir().mkpath(cachePath()));
-    const auto catalog = makeCatalog();
+    const auto catalog = makeLoadedCatalog();
     EXPECT_TRUE(catalog->recipes().isEmpty());
     EXPECT_FALSE(catalog->updatedAt().has_value());
+}
+
+// --- the cache read and write leave the calling thread
+
+// Lowers the process's file size limit while it lives, so that a write past it fails (EFBIG) even
+// for root; the signal such a write raises is ignored meanwhile.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_saved = getrlimit(RLIMIT_FSIZE, &m_previous) == 0;
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit lowered{bytes, m_previous.rlim_max};
+        m_applied = m_saved && setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (m_applied)
+            setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    bool applied() const { return m_applied; }
+
+private:
+    rlimit m_previous{};
+    bool m_saved = false;
+    bool m_applied = false;
+    void (*m_previousHandler)(int) = SIG_DFL;
+};
+
+TEST_F(PublicRecipeCatalogTest, CreationReturnsBeforeTheCacheIsReadAndTheListArrivesOnTheMainThread)
+{
+    writeCache(previousCache());
+    PoolGate gate(TaskPools::io()); // the read can only run once this opens
+    const auto catalog = makeCatalog();
+    QSignalSpy recipesSpy(catalog.get(), &PublicRecipeCatalog::recipesChanged);
+    QSignalSpy updatedAtSpy(catalog.get(), &PublicRecipeCatalog::updatedAtChanged);
+    QSignalSpy loadedSpy(catalog.get(), &PublicRecipeCatalog::cacheLoaded);
+    QThread *publishedOn = nullptr;
+    QObject::connect(catalog.get(), &PublicRecipeCatalog::recipesChanged,
+                     [&] { publishedOn = QThread::currentThread(); });
+
+    EXPECT_TRUE(catalog->cacheLoading());
+    EXPECT_TRUE(catalog->recipes().isEmpty());
+    EXPECT_FALSE(catalog->updatedAt().has_value());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(catalog->cacheLoading());
+    EXPECT_EQ(recipesSpy.count(), 0);
+
+    gate.open();
+    ASSERT_TRUE(loadedSpy.wait(10'000));
+    EXPECT_FALSE(catalog->cacheLoading());
+    EXPECT_EQ(ids(catalog->recipes()), (QStringList{"old1", "old2"}));
+    EXPECT_EQ(catalog->updatedAt(), QDateTime(QDate(2001, 1, 1), QTime(0, 1, 40), Qt::UTC));
+    EXPECT_EQ(recipesSpy.count(), 1);
+    EXPECT_EQ(updatedAtSpy.count(), 1);
+    EXPECT_EQ(loadedSpy.count(), 1);
+    EXPECT_EQ(publishedOn, QCoreApplication::instance()->thread());
+    // The index of the cached entries came with them.
+    EXPECT_EQ(ids(catalog->matchIndex().matches(colourSettings())), QStringList{"old1"});
+    EXPECT_FALSE(catalog->attempted());
+    EXPECT_FALSE(catalog->error().has_value());
+}
+
+TEST_F(PublicRecipeCatalogTest, AReadThatEndsAtOnceIsStillPublishedOnlyFromTheEventLoop)
+{
+    writeCache(previousCache());
+    const auto catalog = makeCatalog();
+    EXPECT_TRUE(catalog->cacheLoading());
+    EXPECT_TRUE(catalog->recipes().isEmpty());
+    waitForCache(*catalog);
+    EXPECT_EQ(ids(catalog->recipes()), (QStringList{"old1", "old2"}));
+}
+
+TEST_F(PublicRecipeCatalogTest, ARefreshFailingBeforeTheCacheIsReadWaitsForItToPickTheText)
+{
+    writeCache(previousCache());
+    m_server.respond(target(0), Response::json(kOnePage, 500));
+    QNetworkAccessManager network;
+    QSignalSpy replies(&network, &QNetworkAccessManager::finished);
+    PoolGate gate(TaskPools::io());
+    const auto catalog = makeCatalog({}, &network);
+
+    auto refreshing = catalog->refresh();
+    ASSERT_TRUE(replies.wait(10'000));
+    // The download has failed while the cache is still unread: the refresh may not decide yet.
+    EXPECT_TRUE(catalog->cacheLoading());
+    EXPECT_TRUE(catalog->loading());
+    EXPECT_FALSE(catalog->error().has_value());
+
+    gate.open();
+    QCoro::waitFor(refreshing);
+    EXPECT_EQ(catalog->error(), QString::fromUtf8(kUsingSaved));
+    EXPECT_EQ(ids(catalog->recipes()), (QStringList{"old1", "old2"}));
+    EXPECT_TRUE(catalog->updatedAt().has_value());
+    EXPECT_FALSE(catalog->loading());
+    EXPECT_FALSE(catalog->cacheLoading());
+    EXPECT_EQ(readCache(), previousCache());
+}
+
+TEST_F(PublicRecipeCatalogTest, ADownloadEndingBeforeTheCacheIsReadIsNotReplacedByTheOlderList)
+{
+    writeCache(previousCache());
+    m_server.respond(target(0), Response::json(kOnePage));
+    QNetworkAccessManager network;
+    QSignalSpy replies(&network, &QNetworkAccessManager::finished);
+    PoolGate gate(TaskPools::io());
+    const auto catalog = makeCatalog({}, &network);
+    QStringList published;
+    QObject::connect(catalog.get(), &PublicRecipeCatalog::recipesChanged,
+                     [&] { published.append(ids(catalog->recipes()).join(u',')); });
+    QSignalSpy loadedSpy(catalog.get(), &PublicRecipeCatalog::cacheLoaded);
+
+    auto refreshing = catalog->refresh();
+    ASSERT_TRUE(replies.wait(10'000));
+    EXPECT_TRUE(catalog->loading());
+    EXPECT_TRUE(published.isEmpty());
+
+    gate.open();
+    QCoro::waitFor(refreshing);
+    QCoreApplication::processEvents(); // the read's own report, if still queued, changes nothing
+    EXPECT_EQ(published, (QStringList{"old1,old2", "x"}));
+    EXPECT_EQ(loadedSpy.count(), 1);
+    EXPECT_EQ(ids(catalog->recipes()), QStringList{"x"});
+    EXPECT_EQ(catalog->updatedAt(), kDownloadTime);
+    EXPECT_FALSE(catalog->error().has_value());
+    EXPECT_FALSE(catalog->loading());
+    EXPECT_DOUBLE_EQ(QJsonDocument::fromJson(readCache()).object().value("updatedAt").toDouble(), 86400.5);
+}
+
+TEST_F(PublicRecipeCatalogTest, AFailedWriteKeepsTheOldFileAndList)
+{
+    writeCache(previousCache());
+    QList<PublicRecipe> many;
+    for (int i = 0; i < 40; ++i)
+        many.append(verifiedEntry(QStringLiteral("new%1").arg(i), colourSettings()));
+    m_server.respond(target(0), Response::json(pageJson(many)));
+    const auto catalog = makeLoadedCatalog();
+    ASSERT_EQ(catalog->recipes().size(), 2);
+
+    constexpr rlim_t kLimit = 4096; // room for the old file, not for the new one
+    ASSERT_LT(previousCache().size(), qint64(kLimit));
+    ASSERT_GT(QJsonDocument(PublicRecipe::listToJson(many)).toJson(QJsonDocument::Compact).size(),
+              qint64(kLimit));
+    {
+        const FileSizeLimit limit(kLimit);
+        ASSERT_TRUE(limit.applied());
+        QCoro::waitFor(catalog->refresh());
+    }
+
+    EXPECT_EQ(catalog->error(), QString::fromUtf8(kUsingSaved));
+    EXPECT_EQ(ids(catalog->recipes()), (QStringList{"old1", "old2"}));
+    EXPECT_EQ(readCache(), previousCache());
+    // Nothing half written is left beside it.
+    const QDir folder(QFileInfo(cachePath()).absolutePath());
+    EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"PublicRecipes-v1.json"});
+}
+
+TEST_F(PublicRecipeCatalogTest, DestroyingTheCatalogWhileItReadsTheCacheIsHarmless)
+{
+    writeCache(previousCache());
+    {
+        PoolGate gate(TaskPools::io());
+        auto catalog = makeCatalog();
+        catalog.reset();
+    } // the read now runs with nobody left to report to
+    const auto next = makeLoadedCatalog();
+    EXPECT_EQ(ids(next->recipes()), (QStringList{"old1", "old2"}));
+    EXPECT_EQ(readCache(), previousCache());
 }
 
 // --- addresses and dates

@@ -2,6 +2,7 @@
 
 #include "recipe/PublicRecipe.h"
 #include "recipe/PublicRecipePage.h"
+#include "support/TestNames.h"
 
 #include <QJsonDocument>
 #include <QUrlQuery>
@@ -398,7 +399,10 @@ TEST_P(HostileSourceIdTest, StaysOneSegmentUnderRecipeOnTheSameHost)
 INSTANTIATE_TEST_SUITE_P(Ids, HostileSourceIdTest,
                          ::testing::Values("/", "?", "#", "//other.host", "//other.host/x", "../../api",
                                            "a/../..", "@other.host", "%2e%2e", "x?version=evil#f", "配方 1",
-                                           ""));
+                                           ""),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return test::spelledOut(info.param);
+                         });
 
 TEST(PublicRecipePageUrlTest, DotSegmentIdsHaveNoPage)
 {

@@ -1,4 +1,5 @@
 #include "viewer/ViewerWindowTitle.h"
+#include "support/TestNames.h"
 
 #include <QLocale>
 
@@ -80,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"decoding", loading(true, false), QString("100.0% - 3/120 - P1010003.JPG")},
         TitleCase{"a failed decode", failed(), QString("100.0% - 3/120 - P1010003.JPG")},
         TitleCase{"the welcome screen", empty(), QString("MIRVAK.qx")}),
-    [](const ::testing::TestParamInfo<TitleCase> &info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<TitleCase> &info) { return test::nameFromLabel(info.param.what); });
 
 TEST(ViewerWindowTitleZoomTest, ZoomFigureIgnoresTheUsersLocale)
 {

@@ -105,28 +105,46 @@ struct FactorCase {
     double factor;
 };
 
-TEST(ViewportInputMachineTest, ScrollZoomFactorFollowsTheStepAndTheTravel)
+void PrintTo(const FactorCase &c, std::ostream *os)
 {
-    const std::vector<FactorCase> cases{
-        {"notch up", wheel(1), 25, 1.25},
-        {"notch down", wheel(-1), 25, 0.8},
-        {"touchpad 120 points", touchpad(Machine::began, {0, 120}), 25, 1.5625},
-        {"touchpad -30 points", touchpad(Machine::began, {0, -30}), 25, 1 / std::sqrt(1.25)},
-        {"a tenth of a notch", wheel(0.1), 25, std::pow(1.25, 0.1)},
-        {"two notches at once", wheel(2), 25, 1.5625},
-        {"step 10 %", wheel(1), 10, 1.1},
-        {"step 100 %", wheel(-1), 100, 0.5},
-        {"step below the range", wheel(1), 0, 1.01},
-        {"step above the range", wheel(1), 250, 2.0},
-    };
-    for (const FactorCase &c : cases) {
-        Fixture f;
-        f.machine.setZoomStepPercent(c.stepPercent);
-        f.machine.scrollWheel(c.input);
-        ASSERT_EQ(f.factors.size(), 1u) << c.name;
-        EXPECT_NEAR(f.factors[0], c.factor, 1e-12) << c.name;
-    }
-    EXPECT_NEAR(1 / std::sqrt(1.25), 0.894, 5e-4);
+    *os << c.name;
+}
+
+class ScrollZoomFactorTest : public testing::TestWithParam<FactorCase>
+{
+};
+
+TEST_P(ScrollZoomFactorTest, FollowsTheStepAndTheTravel)
+{
+    const FactorCase &c = GetParam();
+    Fixture f;
+    f.machine.setZoomStepPercent(c.stepPercent);
+    f.machine.scrollWheel(c.input);
+    ASSERT_EQ(f.factors.size(), 1u);
+    EXPECT_NEAR(f.factors[0], c.factor, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScrollZoomFactorTest,
+    testing::Values(
+        FactorCase{"notchUp", wheel(1), 25, 1.25}, FactorCase{"notchDown", wheel(-1), 25, 0.8},
+        FactorCase{"touchpad120Points", touchpad(Machine::began, {0, 120}), 25, 1.5625},
+        FactorCase{"touchpadMinus30Points", touchpad(Machine::began, {0, -30}), 25, 1 / std::sqrt(1.25)},
+        FactorCase{"aTenthOfANotch", wheel(0.1), 25, std::pow(1.25, 0.1)},
+        FactorCase{"twoNotchesAtOnce", wheel(2), 25, 1.5625}, FactorCase{"step10Percent", wheel(1), 10, 1.1},
+        FactorCase{"step100Percent", wheel(-1), 100, 0.5}, FactorCase{"stepBelowTheRange", wheel(1), 0, 1.01},
+        FactorCase{"stepAboveTheRange", wheel(1), 250, 2.0}),
+    [](const testing::TestParamInfo<FactorCase> &info) { return std::string(info.param.name); });
+
+TEST(ViewportInputMachineTest, HalfANotchOfTouchpadTravelDownZoomsToAbout0894)
+{
+    // The figure worked out by hand for 30 points down at a 25 % step, against what the machine
+    // reports (the table above compares it with the formula itself).
+    Fixture f;
+    f.machine.setZoomStepPercent(25);
+    f.machine.scrollWheel(touchpad(Machine::began, {0, -30}));
+    ASSERT_EQ(f.factors.size(), 1u);
+    EXPECT_NEAR(f.factors[0], 0.894, 5e-4);
 }
 
 TEST(ViewportInputMachineTest, WheelZoomEndsOnce333MillisecondsAfterTheLastNotch)

@@ -1,4 +1,5 @@
 #include "viewer/ZoomLevelDialog.h"
+#include "support/TestNames.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"NaN", std::nullopt}, ParseCase{"1e400", std::nullopt}, ParseCase{"abc", std::nullopt},
         ParseCase{"250%", std::nullopt}, ParseCase{"12,5", std::nullopt}, ParseCase{"1,000", std::nullopt},
         ParseCase{"2 50", std::nullopt}, ParseCase{"0x10", std::nullopt}),
-    [](const ::testing::TestParamInfo<ParseCase> &info) { return "text" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<ParseCase> &info) { return test::spelledOut(info.param.text); });
 
 TEST(ZoomLevelDialogTest, OffersTheCurrentLevelAndEnablesOkOnlyForAZoomLevel)
 {
