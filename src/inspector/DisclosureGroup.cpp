@@ -17,7 +17,6 @@ DisclosureGroup::DisclosureGroup(const QString &label, QWidget *content, const Q
     m_button->setAutoRaise(true);
     m_button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_button->setArrowType(Qt::RightArrow);
-    m_button->setCheckable(true);
     m_button->setCursor(Qt::PointingHandCursor);
     // The inspector is light on every theme: its own text colour, not the desktop's.
     QPalette palette = m_button->palette();
@@ -35,7 +34,7 @@ DisclosureGroup::DisclosureGroup(const QString &label, QWidget *content, const Q
         m_content->setVisible(false);
         layout->addWidget(m_content);
     }
-    connect(m_button, &QToolButton::toggled, this, &DisclosureGroup::setExpanded);
+    connect(m_button, &QToolButton::clicked, this, [this] { setExpanded(!m_expanded); });
 }
 
 void DisclosureGroup::setExpanded(bool expanded)
@@ -43,7 +42,6 @@ void DisclosureGroup::setExpanded(bool expanded)
     if (m_expanded == expanded)
         return;
     m_expanded = expanded;
-    m_button->setChecked(expanded);
     m_button->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
     if (m_content)
         m_content->setVisible(expanded);

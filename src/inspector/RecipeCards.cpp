@@ -137,6 +137,10 @@ QWidget *RecipeCards::valueRow(const QString &title, const QString &value)
     valueLabel->setObjectName(QStringLiteral("valueRowValue"));
     for (QLabel *l : {titleLabel, valueLabel})
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Near one baseline: both fill the row and sit at its bottom. Centred, a title drawn in the
+    // fallback CJK face (taller ascent) would sit visibly lower than the digits.
+    titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    valueLabel->setAlignment(Qt::AlignRight | Qt::AlignBottom);
     row->addWidget(titleLabel);
     row->addStretch();
     row->addWidget(valueLabel);
