@@ -1,4 +1,5 @@
 #include "platform/AccessibilityFlags.h"
+#include "platform/DBusSettingsPortal.h"
 #include "platform/DesktopAccessibility.h"
 #include "platform/DesktopSettingsPortal.h"
 
@@ -133,6 +134,19 @@ TEST(DesktopAccessibilityTest, WithoutAPortalMotionIsOnAndContrastStandard)
     DesktopAccessibility none(nullptr);
     EXPECT_FALSE(none.reduceMotion());
     EXPECT_FALSE(none.increasedContrast());
+}
+
+TEST(DBusSettingsPortalTest, WithoutASessionBusItAnswersUnavailableLater)
+{
+    // The session bus connection is made on first use; this process gets one that cannot connect.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/mirvak-test-bus");
+    DBusSettingsPortal portal;
+    QSignalSpy unavailable(&portal, &DesktopSettingsPortal::unavailable);
+    QSignalSpy answered(&portal, &DesktopSettingsPortal::answered);
+    portal.readAll(AccessibilityFlags::namespaces());
+    EXPECT_EQ(unavailable.size(), 0); // never synchronously
+    EXPECT_TRUE(unavailable.wait(5000));
+    EXPECT_EQ(answered.size(), 0);
 }
 
 } // namespace
