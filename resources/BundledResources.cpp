@@ -10,6 +10,11 @@ QString BundledResources::brandLogoPath()
     return QStringLiteral(":/mirvak/brand/mirvak-logo.svg");
 }
 
+QString BundledResources::symbolPath(const QString &name)
+{
+    return QStringLiteral(":/mirvak/symbols/%1.svg").arg(name);
+}
+
 QString BundledResources::displayFontPath()
 {
     return QStringLiteral(":/mirvak/fonts/Kristi.ttf");

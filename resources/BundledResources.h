@@ -12,6 +12,10 @@ public:
     // The brand logo (SVG), also the application icon.
     static QString brandLogoPath();
 
+    // A small black line icon (SVG) named after a symbol, such as "camera.aperture"; tint it when
+    // drawing. A symbol we do not ship gives a path that does not exist.
+    static QString symbolPath(const QString &name);
+
     // The display font: a thin handwriting face, TrueType, under the SIL Open Font License.
     static QString displayFontPath();
 

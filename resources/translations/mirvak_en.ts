@@ -265,5 +265,185 @@
         <source>對比度</source>
         <translation>Contrast</translation>
     </message>
+    <message>
+        <source>TINVA，%@</source>
+        <translation>TINVA, %@</translation>
+    </message>
+    <message>
+        <source>正在檢查器材資料更新⋯</source>
+        <translation>Checking for equipment data updates…</translation>
+    </message>
+    <message>
+        <source>黃色</source>
+        <translation>Yellow</translation>
+    </message>
+    <message>
+        <source>橙色</source>
+        <translation>Orange</translation>
+    </message>
+    <message>
+        <source>橙紅色</source>
+        <translation>Orange Red</translation>
+    </message>
+    <message>
+        <source>紅色</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>洋紅</source>
+        <translation>Magenta</translation>
+    </message>
+    <message>
+        <source>紫色</source>
+        <translation>Purple</translation>
+    </message>
+    <message>
+        <source>藍色</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>藍青色</source>
+        <translation>Azure</translation>
+    </message>
+    <message>
+        <source>青色</source>
+        <translation>Cyan</translation>
+    </message>
+    <message>
+        <source>青綠色</source>
+        <translation>Teal</translation>
+    </message>
+    <message>
+        <source>綠色</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>黃綠色</source>
+        <translation>Yellow Green</translation>
+    </message>
+    <message>
+        <source>關</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>弱</source>
+        <translation>Weak</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>強</source>
+        <translation>Strong</translation>
+    </message>
+    <message>
+        <source>無</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>標準</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>棕褐色</source>
+        <translation>Sepia</translation>
+    </message>
+    <message>
+        <source>未提供</source>
+        <translation>Not Provided</translation>
+    </message>
+    <message>
+        <source>白平衡</source>
+        <translation>White Balance</translation>
+    </message>
+    <message>
+        <source>白平衡模式（原始值）</source>
+        <translation>White Balance Mode (raw)</translation>
+    </message>
+    <message>
+        <source>色溫（原始值）</source>
+        <translation>Color Temperature (raw)</translation>
+    </message>
+    <message>
+        <source>白平衡偏移（原始值）</source>
+        <translation>White Balance Shift (raw)</translation>
+    </message>
+    <message>
+        <source>影調曲線</source>
+        <translation>Tone Curve</translation>
+    </message>
+    <message>
+        <source>亮部 · 中間調 · 暗部</source>
+        <translation>Highlights · Midtones · Shadows</translation>
+    </message>
+    <message>
+        <source>暗部</source>
+        <translation>Shadows</translation>
+    </message>
+    <message>
+        <source>亮部</source>
+        <translation>Highlights</translation>
+    </message>
+    <message>
+        <source>基本設定</source>
+        <translation>Basics</translation>
+    </message>
+    <message>
+        <source>相機設定</source>
+        <translation>Camera Settings</translation>
+    </message>
+    <message>
+        <source>銳度</source>
+        <translation>Sharpness</translation>
+    </message>
+    <message>
+        <source>白平衡 · 原始資料</source>
+        <translation>White Balance · Raw Data</translation>
+    </message>
+    <message>
+        <source>色彩配置</source>
+        <translation>Color Settings</translation>
+    </message>
+    <message>
+        <source>黑白配置</source>
+        <translation>Monochrome Settings</translation>
+    </message>
+    <message>
+        <source>相機原始設定</source>
+        <translation>Original camera settings</translation>
+    </message>
+    <message>
+        <source>無濾鏡</source>
+        <translation>No Filter</translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>濾鏡強度（0–3）</source>
+        <translation>Filter Strength (0–3)</translation>
+    </message>
+    <message>
+        <source>膠片顆粒</source>
+        <translation>Film Grain</translation>
+    </message>
+    <message>
+        <source>調色</source>
+        <translation>Toning</translation>
+    </message>
+    <message>
+        <source>色輪</source>
+        <translation>Wheel</translation>
+    </message>
+    <message>
+        <source>展開波形</source>
+        <translation>Wave</translation>
+    </message>
+    <message>
+        <source>12 色區數值</source>
+        <translation>Values of the 12 Colors</translation>
+    </message>
 </context>
 </TS>
