@@ -261,5 +261,13 @@
         <source>對比度</source>
         <translation>Contrast</translation>
     </message>
+    <message>
+        <source>正在讀取相機內容⋯ %d%%</source>
+        <translation>Reading camera contents… %d%%</translation>
+    </message>
+    <message>
+        <source>%d 張相片</source>
+        <translation>%d photos</translation>
+    </message>
 </context>
 </TS>

@@ -13,7 +13,21 @@ struct CameraReadQueue::Request {
     qint64 size = 0;
     Reader read;
     bool isBackground = false;
-    QByteArray data;
+    // The bytes read so far, chunk by chunk: joined once when complete, so that a large file is not
+    // copied again at every growth (and nothing is allocated ahead from the size the camera gave).
+    QList<QByteArray> chunks;
+    qint64 received = 0;
+
+    QByteArray joined()
+    {
+        if (chunks.size() == 1)
+            return std::exchange(chunks, {}).first();
+        QByteArray data(received, Qt::Uninitialized);
+        char *end = data.data();
+        for (const QByteArray &chunk : std::exchange(chunks, {}))
+            end = std::copy(chunk.cbegin(), chunk.cend(), end);
+        return data;
+    }
     // The continuation: cleared when the request is answered.
     std::optional<CameraAnswer<Reply>> answer;
 };
@@ -76,8 +90,8 @@ QCoro::Task<> CameraReadQueue::runWorker()
             co_await readChunks(request);
 
         if (request->answer) {
-            if (request->data.size() == request->size)
-                answer(*request, std::move(request->data));
+            if (request->received == request->size)
+                answer(*request, request->joined());
             else
                 m_waiting.prepend(request); // stepped aside: keeps its bytes, goes first next time
         }
@@ -88,8 +102,8 @@ QCoro::Task<> CameraReadQueue::runWorker()
 
 QCoro::Task<> CameraReadQueue::readChunks(std::shared_ptr<Request> request)
 {
-    while (request->answer && request->data.size() < request->size) {
-        const qint64 offset = request->data.size();
+    while (request->answer && request->received < request->size) {
+        const qint64 offset = request->received;
         const qint64 length = std::min(request->size - offset, kChunkSize);
         auto reading = request->read(offset, length);
         Reply chunk = co_await reading;
@@ -103,7 +117,8 @@ QCoro::Task<> CameraReadQueue::readChunks(std::shared_ptr<Request> request)
             answer(*request, fail(toImageSourceError(CameraError::invalidData)));
             co_return;
         }
-        request->data.append(*chunk);
+        request->received += chunk->size();
+        request->chunks.append(std::move(chunk).value());
         if (request->isBackground && hasWaitingForeground())
             co_return;
     }
