@@ -444,6 +444,12 @@
     <message>
         <source>12 色區數值</source>
         <translation>Values of the 12 Colors</translation>
+        <source>正在讀取相機內容⋯ %d%%</source>
+        <translation>Reading camera contents… %d%%</translation>
+    </message>
+    <message>
+        <source>%d 張相片</source>
+        <translation>%d photos</translation>
     </message>
 </context>
 </TS>
