@@ -444,6 +444,8 @@
     <message>
         <source>12 色區數值</source>
         <translation>Values of the 12 Colors</translation>
+    </message>
+    <message>
         <source>正在讀取相機內容⋯ %d%%</source>
         <translation>Reading camera contents… %d%%</translation>
     </message>

@@ -10,6 +10,7 @@
 #include "platform/DefaultsStore.h"
 #include "platform/RuntimeDirectory.h"
 #include "platform/SingleInstance.h"
+#include "platform/TaskPools.h"
 #include "platform/TerminationSignals.h"
 #include "platform/Translations.h"
 #include "resources/BundledResources.h"
@@ -107,7 +108,7 @@ BriskletApp::~BriskletApp()
     delete m_commands;
 }
 
-int BriskletApp::main(int argc, char **argv)
+int BriskletApp::run(int argc, char **argv)
 {
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("MIRVAK.qx"));
@@ -165,6 +166,16 @@ int BriskletApp::main(int argc, char **argv)
     delegate.openURLs(fileUrls(paths));
     delegate.applicationDidFinishLaunching();
     return application.exec();
+}
+
+int BriskletApp::main(int argc, char **argv)
+{
+    const int code = run(argc, argv);
+    // The session is written and every window is gone: background work gets a short while to end
+    // (a copy being written), and the process never waits for a read the system does not answer.
+    if (!TaskPools::finish(std::chrono::seconds(3)))
+        qWarning("MIRVAK.qx: background work still running at exit is abandoned.");
+    return code;
 }
 
 } // namespace mirvak

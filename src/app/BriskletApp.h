@@ -42,6 +42,9 @@ public:
     AppDelegate &delegate() const { return *m_delegate; }
 
 private:
+    // Everything between the start and the end of the event loop; answers the exit code.
+    static int run(int argc, char **argv);
+
     WindowManager *m_windowManager;
     BriskletCommands *m_commands = nullptr;
     SettingsWindowController *m_settings = nullptr;

@@ -1,32 +1,46 @@
 #include "platform/TaskPools.h"
 
+#include <QDeadlineTimer>
+
+#include <algorithm>
+
 namespace mirvak {
 
-// Both pools are created on first use. They are destroyed at exit, which waits for work already
-// running, so a copy being written is never cut off halfway.
+// Both pools are created on first use and never destroyed: a pool's destructor waits for its
+// running work without limit, and the end of the program must not hang on a read that never ends.
+// finish() gives running work a bounded time instead.
 
 QThreadPool *TaskPools::decoding()
 {
-    static QThreadPool pool;
-    static const bool configured = [] {
-        pool.setObjectName(QStringLiteral("mirvak-decoding"));
-        pool.setMaxThreadCount(qMax(2, QThread::idealThreadCount()));
-        return true;
+    static QThreadPool *const pool = [] {
+        auto *made = new QThreadPool;
+        made->setObjectName(QStringLiteral("mirvak-decoding"));
+        made->setMaxThreadCount(qMax(2, QThread::idealThreadCount()));
+        return made;
     }();
-    Q_UNUSED(configured);
-    return &pool;
+    return pool;
 }
 
 QThreadPool *TaskPools::io()
 {
-    static QThreadPool pool;
-    static const bool configured = [] {
-        pool.setObjectName(QStringLiteral("mirvak-io"));
-        pool.setMaxThreadCount(4);
-        return true;
+    static QThreadPool *const pool = [] {
+        auto *made = new QThreadPool;
+        made->setObjectName(QStringLiteral("mirvak-io"));
+        made->setMaxThreadCount(4);
+        return made;
     }();
-    Q_UNUSED(configured);
-    return &pool;
+    return pool;
+}
+
+bool TaskPools::finish(std::chrono::milliseconds grace)
+{
+    QDeadlineTimer deadline(grace);
+    bool idle = true;
+    for (QThreadPool *pool : {decoding(), io()}) {
+        pool->clear();
+        idle = pool->waitForDone(int(std::max<qint64>(0, deadline.remainingTime()))) && idle;
+    }
+    return idle;
 }
 
 } // namespace mirvak

@@ -24,6 +24,7 @@
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <type_traits>
 #include <utility>
 
@@ -37,6 +38,12 @@ public:
     // Folder listing, sorting, file copies and other file I/O: kept apart from the decodes so that a
     // listing is never queued behind a burst of preloads.
     static QThreadPool *io();
+
+    // The program is ending: work not started yet is dropped, and work already running gets up to
+    // `grace` to finish (a copy being written is not cut off halfway). True when both pools are
+    // idle; false when some work still runs (a read the system never answers), which the caller
+    // must not wait for: the pools are never destroyed, so leaving the process waits for nothing.
+    static bool finish(std::chrono::milliseconds grace);
 };
 
 namespace detail {

@@ -4,6 +4,7 @@
 #include "support/AwaitTask.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSemaphore>
 #include <QThread>
 
@@ -87,6 +88,24 @@ TEST(TaskPoolsTest, ACancelledTaskStillFinishesAndItsResultIsDropped)
 
     EXPECT_EQ(owner.finished, 2) << "the cancelled task ran to its end";
     EXPECT_EQ(owner.applied, QStringList{QStringLiteral("second")});
+}
+
+// The end of the program waits a bounded time for running work and drops what has not started.
+TEST(TaskPoolsTest, FinishingDoesNotWaitForWorkThatNeverEnds)
+{
+    QSemaphore started;
+    QSemaphore release;
+    TaskPools::io()->start([&] {
+        started.release();
+        release.acquire(); // a read the system never answers
+    });
+    started.acquire();
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(TaskPools::finish(std::chrono::milliseconds(50)));
+    EXPECT_LT(timer.elapsed(), 5000);
+    release.release();
+    EXPECT_TRUE(TaskPools::finish(std::chrono::seconds(10)));
 }
 
 } // namespace

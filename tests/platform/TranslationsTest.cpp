@@ -117,6 +117,24 @@ TEST_F(InstalledTranslationsTest, WithoutATableTheKeysAreShown)
     EXPECT_EQ(localized("前往"), QStringLiteral("前往"));
 }
 
+// Qt's own texts (dialog buttons, the file dialog) follow the interface: Traditional Chinese with the
+// keys, English with the English table. Debian's qt6-translations-l10n provides Qt's catalogues.
+TEST_F(InstalledTranslationsTest, QtsOwnTextsFollowTheInterfaceLanguage)
+{
+    Translations::install(QVariant(), {QStringLiteral("zh-TW")}, BundledResources::translationsDirectory());
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+}
+
+TEST(TranslationsTest, QtCataloguesAreNamedAfterTheInterfaceLanguage)
+{
+    EXPECT_EQ(Translations::qtCatalogueLocale(QStringLiteral("zh-Hant")), QStringLiteral("zh_TW"));
+    EXPECT_EQ(Translations::qtCatalogueLocale(QStringLiteral("zh-Hans")), QStringLiteral("zh_CN"));
+    EXPECT_EQ(Translations::qtCatalogueLocale(QStringLiteral("ja")), QStringLiteral("ja"));
+    EXPECT_TRUE(Translations::qtCatalogueLocale(QStringLiteral("en")).isEmpty()); // Qt's own language
+    EXPECT_EQ(Translations::loadQtTable(QStringLiteral("en")), nullptr);
+    EXPECT_EQ(Translations::loadQtTable(QStringLiteral("zh-Hant"), QStringLiteral(":/nowhere")), nullptr);
+}
+
 TEST_F(InstalledTranslationsTest, AMissingTableLeavesTheKeys)
 {
     const QString loaded = Translations::install(list({"en"}), {}, QStringLiteral(":/nowhere"));
