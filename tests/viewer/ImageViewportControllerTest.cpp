@@ -39,7 +39,7 @@ std::unique_ptr<ZoomableImageView> makeView(QSize viewSize, const QImage &image)
 {
     auto view = std::make_unique<ZoomableImageView>();
     view->resize(viewSize);
-    view->setImage(image);
+    view->setImage(DecodedImage::prepare(image));
     QCoreApplication::sendPostedEvents(view.get(), QEvent::LayoutRequest);
     view->layoutNow();
     return view;
@@ -130,7 +130,7 @@ TEST(ImageViewportControllerTest, ViewWithoutImageKeepsTheHandedOverStateUntilAn
     // A save or duplicate now still remembers the zoom.
     EXPECT_EQ(r.controller.sessionState(), remembered);
 
-    view->updateContent(solidImage(2000, 2000), &r.controller);
+    view->updateContent(DecodedImage::prepare(solidImage(2000, 2000)), &r.controller);
     QCoreApplication::sendPostedEvents(view.get(), QEvent::LayoutRequest);
     const ViewportSessionState shown = view->sessionState();
     EXPECT_EQ(shown.zoomMode, ViewportZoomMode::manual);
@@ -243,7 +243,7 @@ TEST(ImageViewportControllerTest, StickyZoomCarriesAcrossAnImageChangeThroughAtt
     // an 8000-wide one: 0.625.
     const QImage next = solidImage(8000, 3000);
     r.controller.imageDidChange(QSizeF(next.size()), true);
-    view->updateContent(next, &r.controller);
+    view->updateContent(DecodedImage::prepare(next), &r.controller);
     QCoreApplication::sendPostedEvents(view.get(), QEvent::LayoutRequest);
     const ViewportSessionState shown = view->sessionState();
     EXPECT_EQ(shown.zoomMode, ViewportZoomMode::manual);
