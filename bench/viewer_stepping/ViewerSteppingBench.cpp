@@ -6,9 +6,15 @@
 // 24-megapixel JPEGs to the last, with neighbour preloading on, looking at each photo for 500 ms.
 // A 1 ms precise timer on the GUI thread ticks all the while; the gap between two ticks is how long
 // the event loop could not run. The figure is the longest gap of the worst step (from the command to
-// the end of its viewing pause, the new photo's layout and paint included). The baseline is building
-// the reduced levels (and paint format) of one such decoded photo on the calling thread, the work
-// the image view used to do on the GUI thread at each step. Goal: at most 0.3 of it.
+// the end of its viewing pause, the new photo's layout and paint included); the median step's is
+// printed beside it. The baseline is building the reduced levels (and paint format) of one such
+// decoded photo on the calling thread, the work the image view used to do on the GUI thread at each
+// step. Goal: at most 0.3 of it.
+//
+// Two more figures help read the first on a shared machine: the most CPU time the GUI thread spent
+// between two ticks (its own work; a gap without it is a wait for a core), and the same timer's
+// gaps while the window sits idle for as many pauses after the last step (what the machine adds by
+// itself). BENCH_STEPS=1 prints each step's figures to stderr.
 
 #include "app/ViewerWindow.h"
 #include "app/ViewerWindowController.h"
@@ -37,6 +43,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -104,8 +111,10 @@ Folder &folder()
 
 std::map<std::string, double> figures; // milliseconds, by name
 
-// The longest gap between ticks of a 1 ms timer since the last reset: how long the GUI thread's
-// event loop could not run.
+// The longest interval between two ticks of a 1 ms precise timer on the GUI thread since the last
+// reset: how long its event loop could not run. Beside it, the most CPU time the GUI thread spent
+// between two ticks: a stall of the program's own making uses the CPU all along, while one that
+// only waits for a core (other programs on a loaded machine) does not.
 class StallMeter
 {
 public:
@@ -115,24 +124,45 @@ public:
         m_timer.setInterval(1);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             const double gap = milliseconds(std::chrono::nanoseconds(m_sinceTick.nsecsElapsed()));
+            const double cpu = threadCpuMs();
             m_sinceTick.restart();
-            m_longest = std::max(m_longest, gap);
+            m_longestGap = std::max(m_longestGap, gap);
+            m_mostCpu = std::max(m_mostCpu, cpu - m_cpuAtTick);
+            m_cpuAtTick = cpu;
         });
         m_sinceTick.start();
+        m_cpuAtTick = threadCpuMs();
         m_timer.start();
     }
 
     void reset()
     {
-        m_longest = 0;
+        m_longestGap = 0;
+        m_mostCpu = 0;
         m_sinceTick.restart();
+        m_cpuAtTick = threadCpuMs();
     }
-    double longest() const { return m_longest; }
+    double longestGap() const { return m_longestGap; }
+    double mostCpu() const { return m_mostCpu; }
 
 private:
+    static double threadCpuMs()
+    {
+        timespec time{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+        return double(time.tv_sec) * 1e3 + double(time.tv_nsec) / 1e6;
+    }
+
     QTimer m_timer;
     QElapsedTimer m_sinceTick;
-    double m_longest = 0;
+    double m_cpuAtTick = 0;
+    double m_longestGap = 0;
+    double m_mostCpu = 0;
+};
+
+struct Step {
+    double gap = 0; // the longest gap between ticks
+    double cpu = 0; // the most GUI-thread CPU time between two ticks
 };
 
 // Runs the GUI thread's event loop for `duration`.
@@ -165,8 +195,14 @@ bool shows(const ViewerWindowController &controller, const QString &path)
            !document->image().isNull() && view->decodedImage().isSameAs(document->decodedImage());
 }
 
-// The longest stall of each step, in milliseconds; empty when a step failed.
-std::vector<double> stepThroughFolder()
+// What the GUI thread went through at each step, then (idle) in as many viewing pauses with the
+// last photo shown and nothing stepping; both empty when a step failed.
+struct Run {
+    std::vector<Step> steps;
+    std::vector<Step> idle;
+};
+
+Run stepThroughFolder()
 {
     QTemporaryDir settingsFolder;
     DefaultsStore defaults(settingsFolder.filePath(QStringLiteral("settings.json")));
@@ -182,7 +218,7 @@ std::vector<double> stepThroughFolder()
     controller.window()->resize(kWindowSize);
     controller.window()->show();
 
-    std::vector<double> stalls;
+    std::vector<Step> steps;
     const QList<QString> &photos = folder().photos;
     controller.open(QUrl::fromLocalFile(photos.first()));
     if (!runEventLoopUntil([&] { return shows(controller, photos.first()); }) ||
@@ -197,23 +233,43 @@ std::vector<double> stepThroughFolder()
         if (!runEventLoopUntil([&] { return shows(controller, photos[index]); }))
             return {};
         runEventLoop(kViewingPause);
-        stalls.push_back(meter.longest());
+        steps.push_back({meter.longestGap(), meter.mostCpu()});
+        if (qEnvironmentVariableIsSet("BENCH_STEPS"))
+            std::fprintf(stderr, "step %d gap %.2f cpu %.2f\n", index, meter.longestGap(), meter.mostCpu());
+    }
+    // The same pauses without a step: what the machine itself adds to the gaps now.
+    std::vector<Step> idle;
+    for (size_t pause = 0; pause < steps.size(); ++pause) {
+        meter.reset();
+        runEventLoop(kViewingPause);
+        idle.push_back({meter.longestGap(), meter.mostCpu()});
     }
     controller.tearDown();
-    return stalls;
+    return {steps, idle};
 }
 
 void steppingWithPreloading(benchmark::State &state)
 {
     for (auto _ : state) {
-        const std::vector<double> stalls = stepThroughFolder();
-        if (stalls.size() != kPhotoCount - 1) {
+        const Run run = stepThroughFolder();
+        if (run.steps.size() != kPhotoCount - 1) {
             state.SkipWithError("a step failed");
             return;
         }
-        figures["stall_worst"] = *std::max_element(stalls.begin(), stalls.end());
-        figures["stall_median"] = median(stalls);
-        state.SetIterationTime(figures["stall_worst"] / 1000);
+        const auto record = [](const std::string &prefix, const std::vector<Step> &steps) {
+            std::vector<double> gaps, cpu;
+            for (const Step &step : steps) {
+                gaps.push_back(step.gap);
+                cpu.push_back(step.cpu);
+            }
+            figures[prefix + "gap_worst"] = *std::max_element(gaps.begin(), gaps.end());
+            figures[prefix + "gap_median"] = median(gaps);
+            figures[prefix + "cpu_worst"] = *std::max_element(cpu.begin(), cpu.end());
+            figures[prefix + "cpu_median"] = median(cpu);
+        };
+        record("", run.steps);
+        record("idle_", run.idle);
+        state.SetIterationTime(figures["gap_worst"] / 1000);
     }
 }
 
@@ -256,16 +312,21 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     std::fflush(stdout);
 
-    if (!figures.count("levels") || !figures.count("stall_worst"))
+    if (!figures.count("levels") || !figures.count("gap_worst"))
         return 0;
     const double levels = figures.at("levels");
-    const double worst = figures.at("stall_worst");
-    std::printf(
-        "BENCH viewer_step_gui_stall_24mp value=%.3fms baseline=reduced_levels_24mp:%.3fms ratio=%.3f "
-        "goal=<=0.3\n",
-        worst, levels, worst / levels);
-    std::printf("BENCH viewer_step_gui_stall_median_24mp value=%.3fms baseline=reduced_levels_24mp:%.3fms "
-                "ratio=%.3f\n",
-                figures.at("stall_median"), levels, figures.at("stall_median") / levels);
+    const auto print = [levels](const char *name, double value, bool withGoal) {
+        std::printf("BENCH %s value=%.3fms baseline=reduced_levels_24mp:%.3fms ratio=%.3f%s\n", name, value,
+                    levels, value / levels, withGoal ? " goal=<=0.3" : "");
+    };
+    // The worst step's longest stall, and the median step's.
+    print("viewer_step_gui_stall_24mp", figures.at("gap_worst"), true);
+    print("viewer_step_gui_stall_median_24mp", figures.at("gap_median"), false);
+    // The GUI thread's own CPU time between two ticks, at most, in the worst and the median step.
+    print("viewer_step_gui_busy_24mp", figures.at("cpu_worst"), false);
+    print("viewer_step_gui_busy_median_24mp", figures.at("cpu_median"), false);
+    // The same window idle for as many pauses: the gaps the machine adds by itself.
+    print("viewer_idle_gui_stall", figures.at("idle_gap_worst"), false);
+    print("viewer_idle_gui_stall_median", figures.at("idle_gap_median"), false);
     return 0;
 }
