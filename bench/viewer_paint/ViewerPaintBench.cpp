@@ -1,8 +1,9 @@
 // How long one paint of a fitted 24-megapixel photo takes in the image view (1200 × 820, the
 // viewer window's size), against the naive paint that smooth-scales the whole image every time.
-// Also the one-time cost of the reduced levels made when an image is shown.
+// Also the one-time cost of the reduced levels, made with each decode on the decode pool.
 
-#include "viewer/ImagePyramid.h"
+#include "images/DecodedImage.h"
+#include "images/ImagePyramid.h"
 #include "viewer/ZoomableImageView.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 
 namespace {
 
+using mirvak::DecodedImage;
 using mirvak::ImagePyramid;
 using mirvak::ZoomableImageView;
 
@@ -47,7 +49,7 @@ void fittedViewPaint(benchmark::State &state)
 {
     ZoomableImageView view;
     view.resize(kViewSize);
-    view.setImage(photo());
+    view.setImage(DecodedImage::prepare(photo()));
     QCoreApplication::sendPostedEvents(&view, QEvent::LayoutRequest);
     QImage target(kViewSize, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {

@@ -167,15 +167,17 @@ QCoro::Task<QList<ImageEntry>> FileImageSource::entries(ImageReference reference
 QCoro::Task<ImageResult> FileImageSource::image(ImageReference reference, ImageDecodeMode mode)
 {
     if (!reference.isFile())
-        co_return std::optional<QImage>();
+        co_return std::optional<DecodedImage>();
     const QString path = reference.filePath();
     // The preference is read at the moment of the call.
     if (m_cache && m_preferences->preloadAdjacentImages()) {
         const std::shared_ptr<ImagePreloadCacheInterface> cache = m_cache; // outlives a closed source
         co_return co_await cache->image(path, mode);
     }
-    auto decoding = runInBackground(TaskPools::decoding(),
-                                    [path, mode] { return decodeImage(EncodedImage::fromFile(path), mode); });
+    // The levels are built on the same pool thread, right after the decode.
+    auto decoding = runInBackground(TaskPools::decoding(), [path, mode] {
+        return DecodedImage::prepare(decodeImage(EncodedImage::fromFile(path), mode));
+    });
     co_return co_await decoding;
 }
 

@@ -79,23 +79,21 @@ QCoro::Task<ImageDocument::OpenResult> ImageDocument::open(bool showsLoadingIndi
         const QString message = loaded.error().message;
         setErrorMessage(message.isEmpty() ? decodeFailureMessage() : message);
         setHasDecodeError(true);
-        setImage(QImage());
+        setImage(DecodedImage());
         finishLoading(identity);
         co_return OpenResult::failed(*resolved);
     }
     if (isStale(identity, cancellation))
         co_return OpenResult::superseded();
-    if (!loaded.value()) {
+    if (!loaded.value() || loaded.value()->isNull()) {
         setErrorMessage(decodeFailureMessage());
         setHasDecodeError(true);
-        setImage(QImage());
+        setImage(DecodedImage());
         finishLoading(identity);
         co_return OpenResult::failed(*resolved);
     }
-    QImage image = *loaded.value();
-    // One image pixel per device-independent pixel, whatever the reader guessed from the file name.
-    image.setDevicePixelRatio(1.0);
-    setImage(std::move(image));
+    // Prepared with the decode: one image pixel per device-independent pixel, levels built.
+    setImage(*loaded.value());
     setHasDecodeError(false);
     finishLoading(identity);
     co_return OpenResult::opened(*resolved);
@@ -108,7 +106,7 @@ void ImageDocument::clear()
     setLoading(false);
     setResolvingImage(false);
     setShowingLoadingIndicator(false);
-    setImage(QImage());
+    setImage(DecodedImage());
     setReference(std::nullopt);
     setHasDecodeError(false);
 }
@@ -149,11 +147,10 @@ void ImageDocument::cancelLoadingIndicator()
     m_loadingIndicator.reset();
 }
 
-void ImageDocument::setImage(QImage image)
+void ImageDocument::setImage(DecodedImage image)
 {
-    if (image.isNull() && m_image.isNull())
-        return;
-    if (!image.isNull() && !m_image.isNull() && image.cacheKey() == m_image.cacheKey())
+    // Identity: a new decode of the same file is a new image.
+    if (image.isSameAs(m_image))
         return;
     m_image = std::move(image);
     emit imageChanged();

@@ -10,9 +10,12 @@
 // quick open never flashes it. The delay is a timer of the given Clock, so tests can drive it.
 //
 // Main thread only. Each property has a change signal that fires only when the value changes.
-// Images are QImage (the views turn them into pixmaps); an opened image has a device pixel ratio of
-// 1, so its size in device-independent pixels is its size in pixels.
+// The image is published as the loader gave it, a DecodedImage whose paint format and reduced
+// levels were made with the decode off the main thread: the document does no pixel work. An opened
+// image has a device pixel ratio of 1, so its size in device-independent pixels is its size in
+// pixels. A new image (or none) lets the document's hold on the previous one's levels go.
 
+#include "images/DecodedImage.h"
 #include "images/ImageReference.h"
 #include "images/ImageSource.h"
 #include "images/PreferenceEnums.h"
@@ -80,7 +83,10 @@ public:
     // Forgets the image and supersedes every running open. The error text is kept.
     void clear();
 
-    const QImage &image() const { return m_image; }
+    // The full-size image; null without one.
+    const QImage &image() const { return m_image.image(); }
+    // The same image with its reduced levels, as the image view paints it.
+    const DecodedImage &decodedImage() const { return m_image; }
     const std::optional<ImageReference> &reference() const { return m_reference; }
     const QString &errorMessage() const { return m_errorMessage; }
     bool isLoading() const { return m_isLoading; }
@@ -113,7 +119,7 @@ private:
     void scheduleLoadingIndicator(const QUuid &identity);
     void cancelLoadingIndicator();
 
-    void setImage(QImage image);
+    void setImage(DecodedImage image);
     void setReference(std::optional<ImageReference> reference);
     void setErrorMessage(const QString &message);
     void setLoading(bool loading);
@@ -122,7 +128,7 @@ private:
     void setHasDecodeError(bool hasError);
 
     std::shared_ptr<Clock> m_clock;
-    QImage m_image;
+    DecodedImage m_image;
     std::optional<ImageReference> m_reference;
     QString m_errorMessage;
     bool m_isLoading = false;

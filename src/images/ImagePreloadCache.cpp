@@ -48,10 +48,10 @@ void ImagePreloadCache::post(std::function<void(ImagePreloadCache &)> operation)
         Qt::QueuedConnection);
 }
 
-QCoro::Task<std::optional<QImage>> ImagePreloadCache::image(QString path, ImageDecodeMode mode)
+QCoro::Task<std::optional<DecodedImage>> ImagePreloadCache::image(QString path, ImageDecodeMode mode)
 {
-    const Reply reply = std::make_shared<QPromise<std::optional<QImage>>>();
-    QFuture<std::optional<QImage>> answer = reply->future();
+    const Reply reply = std::make_shared<QPromise<std::optional<DecodedImage>>>();
+    QFuture<std::optional<DecodedImage>> answer = reply->future();
     reply->start();
     post([path, mode, reply](ImagePreloadCache &cache) { cache.serveImage(path, mode, reply); });
     co_return co_await answer;
@@ -90,13 +90,13 @@ QCoro::Task<> ImagePreloadCache::serveImage(QString path, ImageDecodeMode mode, 
 
     // Other operations run between the awaits below, so every step after one checks again that
     // the mode is the same and that the file is still wanted.
-    std::optional<QImage> result;
+    std::optional<DecodedImage> result;
     int changedAttempts = 0;
     while (isWanted(path)) {
         const FileVersion before = co_await readVersion(path);
         if (m_decodeMode != mode || !isWanted(path))
             break;
-        std::optional<QImage> decoded = co_await loadTask(path, before, mode);
+        std::optional<DecodedImage> decoded = co_await loadTask(path, before, mode);
         if (m_decodeMode != mode || !isWanted(path))
             break;
         const FileVersion after = co_await readVersion(path);
@@ -182,8 +182,8 @@ void ImagePreloadCache::applyRemoveAll()
     m_foregroundLoadCounts.clear();
 }
 
-QFuture<std::optional<QImage>> ImagePreloadCache::loadTask(const QString &path, const FileVersion &version,
-                                                           ImageDecodeMode mode)
+QFuture<std::optional<DecodedImage>>
+ImagePreloadCache::loadTask(const QString &path, const FileVersion &version, ImageDecodeMode mode)
 {
     const auto existing = m_loads.find(path);
     if (existing != m_loads.end() && existing->version == version) {
@@ -198,15 +198,16 @@ QFuture<std::optional<QImage>> ImagePreloadCache::loadTask(const QString &path, 
     load.version = version;
     const CancellationToken cancellation = load.cancellation.get_token();
     // A load cancelled before a pool thread picks it up decodes nothing; once started it runs to
-    // its end and whoever still awaits it decides what to do with the result.
+    // its end (levels included) and whoever still awaits it decides what to do with the result: a
+    // request may still be waiting on a load that a preload of another listed version replaced.
     load.task = QtConcurrent::run(
         TaskPools::decoding(),
-        [decode = m_dependencies.decode, path, mode, cancellation]() -> std::optional<QImage> {
+        [decode = m_dependencies.decode, path, mode, cancellation]() -> std::optional<DecodedImage> {
             if (isCancelled(cancellation))
                 return std::nullopt;
-            return decode(path, mode);
+            return DecodedImage::prepare(decode(path, mode));
         });
-    QFuture<std::optional<QImage>> task = load.task;
+    QFuture<std::optional<DecodedImage>> task = load.task;
     m_loads.insert(path, std::move(load));
     if (m_dependencies.loadObserver)
         m_dependencies.loadObserver(path, false);

@@ -15,7 +15,12 @@
 //
 // What is kept: every load of a wanted file (one with a request in progress, the current file, the
 // previous current file, a neighbour of the latest accepted preload). Unwanted loads are dropped at
-// the start of each request and each accepted preload; there is no other limit.
+// the start of each request and each accepted preload; there is no other limit (the cache counts
+// loads, not bytes).
+//
+// A load is the decode and then, in the same pool task, the image's paint format and reduced levels
+// (DecodedImage::prepare), so what the cache hands out is ready to paint. Dropping a load lets its
+// levels go once no one else (document, view) holds the image.
 
 #include "images/FileVersion.h"
 #include "images/ImagePreloadCacheInterface.h"
@@ -63,7 +68,7 @@ public:
     // A foreground request: the decoded file, nothing when it cannot be decoded, when the decode
     // mode changes meanwhile, when the file stops being wanted (removeAll) or when it kept changing
     // during maxChangedAttempts decodes.
-    QCoro::Task<std::optional<QImage>> image(QString path, ImageDecodeMode mode) override;
+    QCoro::Task<std::optional<DecodedImage>> image(QString path, ImageDecodeMode mode) override;
     // Keeps `adjacent` decoded (each at the version its entry records) around `currentPath`. A
     // preload for another file than the latest request's is stale and only sets the mode.
     void preload(QString currentPath, QList<ImageEntry> adjacent, ImageDecodeMode mode) override;
@@ -77,9 +82,9 @@ private:
     struct Load {
         FileVersion version;
         CancellationSource cancellation;
-        QFuture<std::optional<QImage>> task;
+        QFuture<std::optional<DecodedImage>> task;
     };
-    using Reply = std::shared_ptr<QPromise<std::optional<QImage>>>;
+    using Reply = std::shared_ptr<QPromise<std::optional<DecodedImage>>>;
 
     explicit ImagePreloadCache(Dependencies dependencies);
 
@@ -93,8 +98,8 @@ private:
     void applyDecodeMode(ImageDecodeMode mode);
     void applyEnabled(bool enabled);
     void applyRemoveAll();
-    QFuture<std::optional<QImage>> loadTask(const QString &path, const FileVersion &version,
-                                            ImageDecodeMode mode);
+    QFuture<std::optional<DecodedImage>> loadTask(const QString &path, const FileVersion &version,
+                                                  ImageDecodeMode mode);
     void evictUnwantedLoads();
     void cancelLoads(const QList<QString> &paths);
     bool isWanted(const QString &path) const;

@@ -6,10 +6,10 @@
 // main thread and returns at once or, for image(), resumes its caller there. Paths are absolute
 // local paths. A FileImageSource without a cache decodes every request directly.
 
+#include "images/DecodedImage.h"
 #include "images/ImageEntry.h"
 #include "images/PreferenceEnums.h"
 
-#include <QImage>
 #include <QList>
 #include <QString>
 
@@ -24,9 +24,9 @@ class ImagePreloadCacheInterface
 public:
     virtual ~ImagePreloadCacheInterface() = default;
 
-    // The decoded image of the file, reusing a decode of the same file version when there is one;
-    // nothing when it cannot be decoded. Never fails.
-    virtual QCoro::Task<std::optional<QImage>> image(QString path, ImageDecodeMode mode) = 0;
+    // The decoded image of the file with its reduced levels built, reusing a decode of the same file
+    // version when there is one; nothing when it cannot be decoded. Never fails.
+    virtual QCoro::Task<std::optional<DecodedImage>> image(QString path, ImageDecodeMode mode) = 0;
 
     // Keep the adjacent entries decoded (their listed FileVersion must still match to be reused).
     virtual void preload(QString currentPath, QList<ImageEntry> adjacent, ImageDecodeMode mode) = 0;

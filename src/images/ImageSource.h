@@ -6,13 +6,13 @@
 // work to the background pools (TaskPools.h). Arguments of the coroutines are taken by value: they
 // outlive the caller's frame.
 
+#include "images/DecodedImage.h"
 #include "images/ImageEntry.h"
 #include "images/ImageReference.h"
 #include "images/ImageSourceError.h"
 #include "images/PreferenceEnums.h"
 #include "platform/CancellationToken.h"
 
-#include <QImage>
 #include <QList>
 #include <QObject>
 
@@ -22,8 +22,9 @@
 
 namespace mirvak {
 
-// A decoded image, nothing (the data could not be decoded), or the source's own failure.
-using ImageResult = Result<std::optional<QImage>, ImageSourceError>;
+// A decoded image with its reduced levels built, nothing (the data could not be decoded), or the
+// source's own failure.
+using ImageResult = Result<std::optional<DecodedImage>, ImageSourceError>;
 
 class ImageSource : public QObject
 {
@@ -43,8 +44,9 @@ public:
     // file, the camera's contents). What cannot be listed gives an empty list; never fails.
     virtual QCoro::Task<QList<ImageEntry>> entries(ImageReference reference) = 0;
 
-    // The full-size decoded pixels with the EXIF orientation applied, decoded as `mode` says;
-    // nothing when they cannot be decoded; an error when the source itself failed.
+    // The full-size decoded pixels with the EXIF orientation applied, decoded as `mode` says and
+    // prepared for painting (DecodedImage::prepare) off the main thread; nothing when they cannot be
+    // decoded; an error when the source itself failed.
     virtual QCoro::Task<ImageResult> image(ImageReference reference, ImageDecodeMode mode) = 0;
 
     // Writes the image file's bytes unchanged to `destinationPath`, then gives it the original's

@@ -107,11 +107,12 @@ void ImageViewerView::scheduleRefresh()
 void ImageViewerView::refresh()
 {
     m_refreshScheduled = false;
-    const QImage image = m_document ? m_document->image() : QImage();
+    // The document's image comes with its levels built; the image view only paints them.
+    const DecodedImage image = m_document ? m_document->decodedImage() : DecodedImage();
     // The image view is updated only when what it is given changes (like any view, it is not
     // touched again for nothing): at the start, and for each new image, also while a message
     // covers it. The update hands over the viewport controller's waiting zoom, if any.
-    if (!m_hasUpdatedImageView || image.cacheKey() != m_imageView->image().cacheKey()) {
+    if (!m_hasUpdatedImageView || !image.isSameAs(m_imageView->decodedImage())) {
         m_hasUpdatedImageView = true;
         m_imageView->updateContent(image, m_viewportController);
     }

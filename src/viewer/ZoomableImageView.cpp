@@ -15,6 +15,9 @@
 
 namespace mirvak {
 
+// Every magnification the viewport allows finds a level at least as large as it needs.
+static_assert(ImagePyramid::smallestScale <= ViewportModel::kMinimumMagnification);
+
 ZoomableImageView::ZoomableImageView(QWidget *parent)
     : ZoomableImageView(std::make_shared<SystemClock>(), parent)
 {
@@ -58,13 +61,13 @@ void ZoomableImageView::connectInput()
     m_input.userAdjacentNavigationRequested = [this](int step) { emit adjacentNavigationRequested(step); };
 }
 
-void ZoomableImageView::setImage(const QImage &image)
+void ZoomableImageView::setImage(const DecodedImage &image)
 {
-    // Copies of one QImage share its cache key; a different image object has another.
-    if (image.cacheKey() == m_image.cacheKey())
+    // Copies of one DecodedImage share their levels; a different image object has others.
+    if (image.isSameAs(m_image))
         return;
+    // The previous image's levels go with this assignment unless someone else still holds them.
     m_image = image;
-    m_pyramid = ImagePyramid(image);
     m_model.imageDidChange(image.isNull() ? QSizeF() : QSizeF(image.size()));
     m_response.resetGestureState();
     // Laid out in the next pass, like any layout request (Qt merges repeated requests).
@@ -72,7 +75,7 @@ void ZoomableImageView::setImage(const QImage &image)
     update();
 }
 
-void ZoomableImageView::updateContent(const QImage &image, ImageViewportController *controller)
+void ZoomableImageView::updateContent(const DecodedImage &image, ImageViewportController *controller)
 {
     setImage(image);
     if (controller)
@@ -204,7 +207,8 @@ void ZoomableImageView::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     if (m_background.alpha() > 0)
         painter.fillRect(event->rect(), m_background);
-    if (m_pyramid.isEmpty() || !m_model.hasImage())
+    const ImagePyramid &pyramid = m_image.pyramid();
+    if (pyramid.isEmpty() || !m_model.hasImage())
         return;
 
     // Only the part of the image inside the dirty area is drawn.
@@ -214,12 +218,12 @@ void ZoomableImageView::paintEvent(QPaintEvent *event)
         return;
 
     const double magnification = m_model.magnification();
-    const int index = m_pyramid.levelIndexFor(magnification * devicePixelRatioF());
-    const QImage &level = m_pyramid.level(index);
+    const int index = pyramid.levelIndexFor(magnification * devicePixelRatioF());
+    const QImage &level = pyramid.level(index);
     if (level.isNull())
         return;
-    const double scaleX = level.width() / m_pyramid.baseSize().width();
-    const double scaleY = level.height() / m_pyramid.baseSize().height();
+    const double scaleX = level.width() / pyramid.baseSize().width();
+    const double scaleY = level.height() / pyramid.baseSize().height();
     const QRectF source((target.left() - imageRect.left()) / magnification * scaleX,
                         (target.top() - imageRect.top()) / magnification * scaleY,
                         target.width() / magnification * scaleX, target.height() / magnification * scaleY);

@@ -5,11 +5,14 @@
 //
 // The window's ImageViewportController attaches itself (attach()) and connects to the three signals;
 // both refer to each other without owning. updateContent() is what the window content calls each
-// time it is refreshed: a new image object (QImage identity, not contents) resets the view and
+// time it is refreshed: a new image object (DecodedImage identity, not contents) resets the view and
 // centres the next layout; then the controller attaches again, which hands over a waiting state.
 //
-// Reduced copies of the image (ImagePyramid) are made once per image, so a zoomed-out paint samples
-// a level near the target size instead of the full image.
+// The view only paints: it is given a DecodedImage whose reduced levels (ImagePyramid) were built
+// with the decode, off the GUI thread, and a zoomed-out paint samples the level nearest the target
+// size instead of the full image. It builds no level and converts no pixels itself. It holds the
+// image it shows and nothing else, so the levels of an image it no longer shows are let go as soon
+// as it is given another one (or none).
 //
 // Input: wheel, touchpad, pinch (touchpad and touchscreen), drag (mouse or one finger) and middle-button
 // events are adapted into plain records (ViewportInputAdapter) for the input machine (ViewportInputMachine),
@@ -19,8 +22,8 @@
 //
 // GUI thread only.
 
+#include "images/DecodedImage.h"
 #include "platform/Clock.h"
-#include "viewer/ImagePyramid.h"
 #include "viewer/ImageViewportController.h"
 #include "viewer/ViewportGestureResponse.h"
 #include "viewer/ViewportInputAdapter.h"
@@ -54,12 +57,14 @@ public:
     ImageViewportController *controller() const { return m_controller; }
     void setController(ImageViewportController *controller) { m_controller = controller; }
 
-    const QImage &image() const { return m_image; }
+    // The full-size image shown; null without one.
+    const QImage &image() const { return m_image.image(); }
+    const DecodedImage &decodedImage() const { return m_image; }
     // Shows another image; the same image object again (or none after none) changes nothing.
     // The layout that fits or centres it runs in the next event-loop pass.
-    void setImage(const QImage &image);
+    void setImage(const DecodedImage &image);
     // The refresh of the window content: the image, then the controller attaches again.
-    void updateContent(const QImage &image, ImageViewportController *controller);
+    void updateContent(const DecodedImage &image, ImageViewportController *controller);
 
     ViewportZoomMode zoomMode() const { return m_model.zoomMode(); }
     double magnification() const { return m_model.magnification(); }
@@ -88,7 +93,7 @@ public:
     void setBackgroundColor(const QColor &color);
 
     const ViewportModel &model() const { return m_model; }
-    const ImagePyramid &pyramid() const { return m_pyramid; }
+    const ImagePyramid &pyramid() const { return m_image.pyramid(); }
     const ViewportInputMachine &input() const { return m_input; }
 
 signals:
@@ -122,8 +127,7 @@ private:
     double m_titleBarStripHeight = 0;
     bool m_isTouchDragging = false;
     bool m_touchSequencePinched = false;
-    ImagePyramid m_pyramid;
-    QImage m_image;
+    DecodedImage m_image;
     QPointer<ImageViewportController> m_controller;
     QColor m_background;
 };

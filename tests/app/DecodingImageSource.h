@@ -53,10 +53,10 @@ public:
             error.message = failures.value(reference.pathText());
             answer.emplace(fail(error));
         } else if (images.contains(reference.pathText())) {
-            // A fresh image object per decode, as a real decoder gives.
-            answer.emplace(std::optional<QImage>(images.value(reference.pathText()).copy()));
+            // A fresh image object per decode, prepared for painting as a real source does.
+            answer.emplace(DecodedImage::prepare(images.value(reference.pathText()).copy()));
         } else {
-            answer.emplace(std::optional<QImage>());
+            answer.emplace(std::optional<DecodedImage>());
         }
         Deferred<bool> gate;
         if (holdsDecodes)

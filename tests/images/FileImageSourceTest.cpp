@@ -29,12 +29,12 @@ using namespace mirvak::test;
 class RecordingCache : public ImagePreloadCacheInterface
 {
 public:
-    QCoro::Task<std::optional<QImage>> image(QString path, ImageDecodeMode mode) override
+    QCoro::Task<std::optional<DecodedImage>> image(QString path, ImageDecodeMode mode) override
     {
         calls << QStringLiteral("image %1 %2").arg(path).arg(int(mode));
         QImage marker(3, 7, QImage::Format_RGB32);
         marker.fill(Qt::magenta);
-        co_return marker;
+        co_return DecodedImage::prepare(marker);
     }
     void preload(QString currentPath, QList<ImageEntry> adjacent, ImageDecodeMode mode) override
     {
@@ -74,7 +74,7 @@ protected:
         return path(name);
     }
 
-    std::optional<QImage> decodeThrough(FileImageSource &source, const ImageReference &reference)
+    std::optional<DecodedImage> decodeThrough(FileImageSource &source, const ImageReference &reference)
     {
         const ImageResult result = awaitTask(source.image(reference, ImageDecodeMode::standard));
         EXPECT_TRUE(result.ok());
@@ -221,9 +221,13 @@ TEST_F(FileImageSourceTest, DecodesDirectlyWithoutACache)
     const QString file = writeJpeg(QStringLiteral("a.jpg"));
     FileImageSource source(&preferences);
     ASSERT_TRUE(preferences.preloadAdjacentImages());
-    const std::optional<QImage> image = decodeThrough(source, ImageReference::file(file));
+    const std::optional<DecodedImage> image = decodeThrough(source, ImageReference::file(file));
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->size(), QSize(20, 40)) << "full size, orientation applied";
+    // Ready to paint as it arrives: paint format and reduced levels made with the decode.
+    EXPECT_EQ(image->image().format(), QImage::Format_RGB32);
+    ASSERT_EQ(image->pyramid().levelCount(), 6); // 20 × 40 down to 1 × 1
+    EXPECT_EQ(image->pyramid().level(1).size(), QSize(10, 20));
 }
 
 TEST_F(FileImageSourceTest, BadFilesDecodeAsNothing)
@@ -257,7 +261,7 @@ TEST_F(FileImageSourceTest, DecodesThroughTheCacheOnlyWhilePreloadingIsOn)
     auto cache = std::make_shared<RecordingCache>();
     FileImageSource source(&preferences, cache);
 
-    const std::optional<QImage> cached = decodeThrough(source, ImageReference::file(file));
+    const std::optional<DecodedImage> cached = decodeThrough(source, ImageReference::file(file));
     ASSERT_TRUE(cached.has_value());
     EXPECT_EQ(cached->size(), QSize(3, 7));
     EXPECT_EQ(cache->calls, QStringList{QStringLiteral("image %1 0").arg(file)});
@@ -265,7 +269,7 @@ TEST_F(FileImageSourceTest, DecodesThroughTheCacheOnlyWhilePreloadingIsOn)
     // The preference is read at each call.
     store.setValue(QString::fromLatin1(AppPreferences::preloadAdjacentImagesKey), false);
     ASSERT_FALSE(preferences.preloadAdjacentImages());
-    const std::optional<QImage> direct = decodeThrough(source, ImageReference::file(file));
+    const std::optional<DecodedImage> direct = decodeThrough(source, ImageReference::file(file));
     ASSERT_TRUE(direct.has_value());
     EXPECT_EQ(direct->size(), QSize(20, 40));
     EXPECT_EQ(cache->calls.size(), 1);

@@ -4,6 +4,7 @@
 #include "support/Deferred.h"
 #include "support/FakeClock.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,12 @@ QImage pixels(int width, int height)
     QImage image(width, height, QImage::Format_Mono);
     image.fill(0);
     return image;
+}
+
+// What a decode hands the document: the pixels prepared for painting.
+std::optional<DecodedImage> decoded(QImage image)
+{
+    return DecodedImage::prepare(std::move(image));
 }
 
 ImageReference cameraReference(const QString &name)
@@ -86,7 +93,7 @@ protected:
         PendingOpen open(document);
         open.resolve(reference);
         settle();
-        open.load(std::optional<QImage>(std::move(image)));
+        open.load(decoded(std::move(image)));
         return open.finish();
     }
 
@@ -124,13 +131,42 @@ TEST_F(ImageDocumentTest, AnOpenResolvesPublishesTheReferenceThenShowsTheDecoded
 
     QImage retina = pixels(6000, 4000);
     retina.setDevicePixelRatio(2.0); // as a reader may guess from an "@2x" file name
-    open.load(std::optional<QImage>(retina));
+    open.load(decoded(retina));
     EXPECT_EQ(open.finish(), ImageDocument::OpenResult::opened(first));
     EXPECT_EQ(document.image().size(), QSize(6000, 4000));
     EXPECT_EQ(document.image().deviceIndependentSize(), QSizeF(6000, 4000));
     EXPECT_FALSE(document.isLoading() || document.isShowingLoadingIndicator() || document.hasDecodeError());
     EXPECT_EQ(document.url(), first.url());
     EXPECT_EQ(document.displayName(), QStringLiteral("P1010001.JPG"));
+}
+
+TEST_F(ImageDocumentTest, PublishesTheLoadersImageAsItIsAndLetsThePreviousOneGo)
+{
+    std::weak_ptr<const ImagePyramid> firstLevels;
+    {
+        const std::optional<DecodedImage> loaded = decoded(pixels(64, 32));
+        firstLevels = loaded->sharedPyramid();
+        PendingOpen open(document);
+        open.resolve(first);
+        settle();
+        open.load(loaded);
+        ASSERT_EQ(open.finish(), ImageDocument::OpenResult::opened(first));
+        // The very levels the loader made: the document converts and builds nothing.
+        EXPECT_TRUE(document.decodedImage().isSameAs(*loaded));
+        EXPECT_EQ(document.image().cacheKey(), loaded->image().cacheKey());
+    }
+    EXPECT_FALSE(firstLevels.expired());
+
+    openAndShow(second, pixels(16, 16));
+    EXPECT_TRUE(firstLevels.expired());
+
+    const std::weak_ptr<const ImagePyramid> secondLevels = document.decodedImage().sharedPyramid();
+    // The finished open's future watchers go on the next turn of the event loop; after that only
+    // the document holds the image.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(secondLevels.expired());
+    document.clear();
+    EXPECT_TRUE(secondLevels.expired());
 }
 
 TEST_F(ImageDocumentTest, EachLoaderOutcomeEndsTheOpenAsItSays)
@@ -144,9 +180,9 @@ TEST_F(ImageDocumentTest, EachLoaderOutcomeEndsTheOpenAsItSays)
         bool hasImage;
         QString message;
     } cases[] = {
-        {"image", std::optional<QImage>(pixels(3, 2)), Kind::opened, true,
+        {"image", decoded(pixels(3, 2)), Kind::opened, true, ImageDocument::decodeFailureMessage()},
+        {"nothing", std::optional<DecodedImage>(), Kind::failed, false,
          ImageDocument::decodeFailureMessage()},
-        {"nothing", std::optional<QImage>(), Kind::failed, false, ImageDocument::decodeFailureMessage()},
         {"source error", fail(cameraGone), Kind::failed, false, cameraGone.message},
         {"file-system error", fail(ImageSourceError::fromErrno(ENOENT)), Kind::failed, false,
          ImageSourceError::fromErrno(ENOENT).message},
@@ -187,7 +223,7 @@ TEST_F(ImageDocumentTest, AFailedOpenIsClearedAsSoonAsTheNextOneResolves)
     PendingOpen failing(document);
     failing.resolve(first);
     settle();
-    failing.load(std::optional<QImage>());
+    failing.load(std::optional<DecodedImage>());
     ASSERT_EQ(failing.finish(), ImageDocument::OpenResult::failed(first));
     ASSERT_TRUE(document.hasDecodeError());
 
@@ -197,7 +233,7 @@ TEST_F(ImageDocumentTest, AFailedOpenIsClearedAsSoonAsTheNextOneResolves)
     settle();
     EXPECT_FALSE(document.hasDecodeError());
     EXPECT_EQ(document.reference(), second);
-    next.load(std::optional<QImage>(pixels(2, 2)));
+    next.load(decoded(pixels(2, 2)));
     EXPECT_EQ(next.finish(), ImageDocument::OpenResult::opened(second));
 }
 
@@ -216,13 +252,13 @@ TEST_F(ImageDocumentTest, ANewerOpenTakesOverAtEitherAwait)
 
         if (!olderHasResolved)
             older.resolve(first);
-        older.load(std::optional<QImage>(pixels(9, 9)));
+        older.load(decoded(pixels(9, 9)));
         EXPECT_EQ(older.finish(), ImageDocument::OpenResult::superseded());
         EXPECT_EQ(Snapshot::of(fresh), whileNewerResolves);
 
         newer.resolve(second);
         settle();
-        newer.load(std::optional<QImage>(pixels(5, 5)));
+        newer.load(decoded(pixels(5, 5)));
         EXPECT_EQ(newer.finish(), ImageDocument::OpenResult::opened(second));
         EXPECT_EQ(fresh.image().size(), QSize(5, 5));
         EXPECT_EQ(fresh.reference(), second);
@@ -241,7 +277,7 @@ TEST_F(ImageDocumentTest, ClearDuringAnOpenSupersedesItAndEmptiesTheDocument)
     EXPECT_EQ(document.reference(), std::nullopt);
     EXPECT_FALSE(document.isLoading() || document.isResolvingImage() || document.isShowingLoadingIndicator());
 
-    open.load(std::optional<QImage>(pixels(8, 8)));
+    open.load(decoded(pixels(8, 8)));
     EXPECT_EQ(open.finish(), ImageDocument::OpenResult::superseded());
     EXPECT_TRUE(document.image().isNull());
     EXPECT_EQ(document.reference(), std::nullopt);
@@ -261,7 +297,7 @@ TEST_F(ImageDocumentTest, TheLoadingIndicatorWaitsAQuarterSecond)
     clock->advance(50ms);
     slow.resolve(first);
     settle();
-    slow.load(std::optional<QImage>(pixels(1, 1)));
+    slow.load(decoded(pixels(1, 1)));
     slow.finish();
     EXPECT_FALSE(document.isShowingLoadingIndicator());
 
@@ -271,7 +307,7 @@ TEST_F(ImageDocumentTest, TheLoadingIndicatorWaitsAQuarterSecond)
     clock->advance(100ms);
     quick.resolve(second);
     settle();
-    quick.load(std::optional<QImage>(pixels(1, 1)));
+    quick.load(decoded(pixels(1, 1)));
     quick.finish();
     EXPECT_EQ(clock->pendingTimerCount(), 0); // the finished open dropped its indicator
     clock->advance(1s);
@@ -317,7 +353,7 @@ TEST_F(ImageDocumentTest, ACancelledOpenWithoutSuccessorEndsItsLoadingState)
             settle();
             if (phase == 1) {
                 cancellation.request_stop();
-                open.load(std::optional<QImage>(pixels(7, 7)));
+                open.load(decoded(pixels(7, 7)));
             } else {
                 open.load(fail(ImageSourceError::cancelled()));
             }

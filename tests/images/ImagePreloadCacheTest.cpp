@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 namespace mirvak {
@@ -100,12 +101,12 @@ protected:
         return {ImageReference::file(path), version.modificationDate, version.fileSize};
     }
 
-    std::optional<QImage> request(const QString &path, ImageDecodeMode mode = ImageDecodeMode::standard)
+    std::optional<DecodedImage> request(const QString &path, ImageDecodeMode mode = ImageDecodeMode::standard)
     {
         return awaitTask(cache->image(path, mode));
     }
 
-    static qint64 widthOf(const std::optional<QImage> &image) { return image ? image->width() : -1; }
+    static qint64 widthOf(const std::optional<DecodedImage> &image) { return image ? image->width() : -1; }
 
     QTemporaryDir folder;
     GatedDecoder decoder;
@@ -129,6 +130,56 @@ TEST_F(ImagePreloadCacheTest, KeepsTheCurrentAndPreviousImageAndDecodesNeighbour
     EXPECT_EQ(decoder.started(a), 1);
     EXPECT_EQ(decoder.started(b), 1);
     EXPECT_EQ(decoder.started(c), 1);
+}
+
+TEST_F(ImagePreloadCacheTest, HandsOutImagesWithTheirLevelsAlreadyBuilt)
+{
+    // 24-bit pixels, as the RAW decoder gives them: the load converts them to the paint format.
+    const auto rawLike = [](const QString &, ImageDecodeMode) -> std::optional<QImage> {
+        QImage image(400, 300, QImage::Format_RGB888);
+        image.fill(Qt::darkYellow);
+        return image;
+    };
+    LoadLog rawLog;
+    const auto rawCache = ImagePreloadCache::create({rawLike, {}, rawLog.observer()});
+    const std::optional<DecodedImage> shown = awaitTask(rawCache->image(a, ImageDecodeMode::standard));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->image().format(), QImage::Format_RGB32);
+    // 400, 200, 100, 50, 25, 12 and 6 wide: down to the smallest scale, made with the decode.
+    ASSERT_EQ(shown->pyramid().levelCount(), 7);
+    EXPECT_EQ(shown->pyramid().level(6).size(), QSize(6, 4));
+
+    // A preloaded neighbour arrives the same way, and a second request for a kept image gets the
+    // very same levels rather than new ones.
+    rawCache->preload(a, {listed(b)}, ImageDecodeMode::standard);
+    ASSERT_TRUE(rawLog.waitForRequest(b));
+    const std::optional<DecodedImage> next = awaitTask(rawCache->image(b, ImageDecodeMode::standard));
+    ASSERT_TRUE(next);
+    EXPECT_TRUE(rawLog.waitForReuse(b, 0ms));
+    EXPECT_EQ(next->pyramid().levelCount(), 7);
+    const std::optional<DecodedImage> again = awaitTask(rawCache->image(b, ImageDecodeMode::standard));
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->isSameAs(*next));
+}
+
+TEST_F(ImagePreloadCacheTest, AnImageTheCacheLetsGoTakesItsLevelsWithIt)
+{
+    std::weak_ptr<const ImagePyramid> first = request(a)->sharedPyramid();
+    EXPECT_FALSE(first.expired()); // current
+    request(b);
+    EXPECT_FALSE(first.expired()); // previous
+    request(c);                    // current C, previous B: A is dropped, and its levels with it
+    EXPECT_TRUE(first.expired());
+
+    // The same for a neighbour that the next preload no longer wants.
+    cache->preload(c, {listed(a)}, ImageDecodeMode::standard);
+    ASSERT_TRUE(decoder.waitForFinished(4));
+    std::weak_ptr<const ImagePyramid> neighbour = request(a)->sharedPyramid();
+    EXPECT_TRUE(log.waitForReuse(a, 0ms));
+    request(c);
+    cache->preload(c, {listed(b)}, ImageDecodeMode::standard);
+    request(c);
+    EXPECT_TRUE(neighbour.expired());
 }
 
 TEST_F(ImagePreloadCacheTest, DropsWhatIsNoLongerWantedAtTheNextRequest)
@@ -209,7 +260,7 @@ TEST_F(ImagePreloadCacheTest, AModeSwitchDuringARequestEndsItWithNothing)
     decoder.openGate();
     EXPECT_EQ(awaitTask(std::move(running)), std::nullopt);
 
-    const std::optional<QImage> again = request(a, ImageDecodeMode::hdr);
+    const std::optional<DecodedImage> again = request(a, ImageDecodeMode::hdr);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->height(), 2);
     EXPECT_EQ(decoder.started(a), 2);

@@ -56,7 +56,7 @@ public:
 
     QCoro::Task<ImageResult> image(ImageReference, ImageDecodeMode) override
     {
-        co_return std::optional<QImage>();
+        co_return std::optional<DecodedImage>();
     }
 
     QCoro::Task<ImageSourceResult> saveCopy(ImageReference, QString, CancellationToken) override

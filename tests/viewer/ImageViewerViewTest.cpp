@@ -20,9 +20,9 @@ QCoro::Task<std::optional<ImageReference>> resolveTo(ImageReference reference)
     co_return reference;
 }
 
-QCoro::Task<ImageResult> decodeLater(test::Deferred<std::optional<QImage>> decoded)
+QCoro::Task<ImageResult> decodeLater(test::Deferred<std::optional<DecodedImage>> decoded)
 {
-    std::optional<QImage> image = co_await decoded.wait();
+    std::optional<DecodedImage> image = co_await decoded.wait();
     co_return image;
 }
 
@@ -38,10 +38,10 @@ struct Fixture {
                          }};
 
     // Starts opening `path`; the decode answers when the test resolves the returned value.
-    test::Deferred<std::optional<QImage>> beginOpen(const QString &path,
-                                                    QCoro::Task<ImageDocument::OpenResult> &task)
+    test::Deferred<std::optional<DecodedImage>> beginOpen(const QString &path,
+                                                          QCoro::Task<ImageDocument::OpenResult> &task)
     {
-        test::Deferred<std::optional<QImage>> decoded;
+        test::Deferred<std::optional<DecodedImage>> decoded;
         const ImageReference reference = ImageReference::file(path);
         task = document.open(
             true, ImageDecodeMode::standard, [reference] { return resolveTo(reference); }, {},
@@ -55,11 +55,12 @@ void flush()
     QCoreApplication::processEvents();
 }
 
-QImage photo()
+// Prepared as a decode prepares it (here on the test's thread; a source does it on the pool).
+DecodedImage photo(QColor colour = Qt::darkGreen)
 {
     QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    return image;
+    image.fill(colour);
+    return DecodedImage::prepare(image);
 }
 
 TEST(ImageViewerViewTest, HandsItsImageViewToTheViewportControllerAtOnce)
@@ -78,12 +79,43 @@ TEST(ImageViewerViewTest, ShowsLoadingThenTheImage)
     EXPECT_EQ(f.view.stage(), ImageViewerView::Stage::loading);
     EXPECT_EQ(f.view.messageTitle(), QStringLiteral("正在載入相片⋯"));
 
-    decoded.resolve(photo());
+    const DecodedImage loaded = photo();
+    decoded.resolve(loaded);
     EXPECT_EQ(test::awaitTask(std::move(opening)).kind, ImageDocument::OpenResult::Kind::opened);
     flush();
     EXPECT_EQ(f.view.stage(), ImageViewerView::Stage::image);
     EXPECT_EQ(f.view.imageView()->image().cacheKey(), f.document.image().cacheKey());
+    // The levels the loader made are the ones painted: neither the document nor the view made any.
+    EXPECT_EQ(f.view.imageView()->decodedImage().sharedPyramid(), loaded.sharedPyramid());
+    f.view.imageView()->grab();
+    EXPECT_EQ(f.view.imageView()->decodedImage().sharedPyramid(), loaded.sharedPyramid());
     EXPECT_EQ(f.view.imageView()->accessibleName(), QStringLiteral("a.jpg"));
+}
+
+TEST(ImageViewerViewTest, TheNextImageLetsThePreviousLevelsGo)
+{
+    Fixture f;
+    std::weak_ptr<const ImagePyramid> first;
+    {
+        QCoro::Task<ImageDocument::OpenResult> opening = QCoro::Task<ImageDocument::OpenResult>();
+        const auto decoded = f.beginOpen("/photos/a.jpg", opening);
+        const DecodedImage image = photo(Qt::red);
+        first = image.sharedPyramid();
+        decoded.resolve(image);
+        ASSERT_EQ(test::awaitTask(std::move(opening)).kind, ImageDocument::OpenResult::Kind::opened);
+    }
+    flush();
+    ASSERT_EQ(f.view.stage(), ImageViewerView::Stage::image);
+    EXPECT_FALSE(first.expired()); // shown
+
+    QCoro::Task<ImageDocument::OpenResult> opening = QCoro::Task<ImageDocument::OpenResult>();
+    const auto decoded = f.beginOpen("/photos/b.jpg", opening);
+    flush();
+    EXPECT_FALSE(first.expired()); // still the document's image while the next one loads
+    decoded.resolve(photo(Qt::blue));
+    ASSERT_EQ(test::awaitTask(std::move(opening)).kind, ImageDocument::OpenResult::Kind::opened);
+    flush();
+    EXPECT_TRUE(first.expired());
 }
 
 TEST(ImageViewerViewTest, ShowsTheDecodeFailureWithTheDocumentsText)

@@ -41,7 +41,7 @@ std::unique_ptr<ZoomableImageView> makeView(QSize viewSize, const QImage &image)
 {
     auto view = std::make_unique<ZoomableImageView>();
     view->resize(viewSize);
-    view->setImage(image);
+    view->setImage(DecodedImage::prepare(image));
     QCoreApplication::sendPostedEvents(view.get(), QEvent::LayoutRequest);
     view->layoutNow();
     return view;
@@ -125,7 +125,7 @@ TEST(ImageViewportControllerTest, AViewNotLaidOutYetKeepsTheHandedOverStateForIt
 {
     Recorder r;
     auto view = std::make_unique<ZoomableImageView>();
-    view->updateContent(solidImage(2000, 2000), &r.controller);
+    view->updateContent(DecodedImage::prepare(solidImage(2000, 2000)), &r.controller);
     const ViewportSessionState remembered{ViewportZoomMode::manual, 1.5, 0.4, 0.6};
     r.controller.restore(remembered);
     // A save or duplicate now still remembers the zoom.
@@ -149,12 +149,12 @@ TEST(ImageViewportControllerTest, AnotherImageOrAZoomCommandDropsTheHandedOverSt
         SCOPED_TRACE(byCommand ? "zoom command" : "another image");
         Recorder r;
         auto view = std::make_unique<ZoomableImageView>();
-        view->updateContent(solidImage(2000, 2000), &r.controller);
+        view->updateContent(DecodedImage::prepare(solidImage(2000, 2000)), &r.controller);
         r.controller.restore(remembered);
         if (byCommand)
             r.controller.setZoomToFit(true);
         else
-            view->updateContent(solidImage(600, 400), &r.controller);
+            view->updateContent(DecodedImage::prepare(solidImage(600, 400)), &r.controller);
         view->resize(1000, 1000);
         QCoreApplication::sendPostedEvents(view.get(), QEvent::LayoutRequest);
         EXPECT_FALSE(view->model().pendingSessionState().has_value());
@@ -266,7 +266,7 @@ TEST(ImageViewportControllerTest, StickyZoomCarriesAcrossAnImageChangeThroughAtt
     // an 8000-wide one: 0.625.
     const QImage next = solidImage(8000, 3000);
     r.controller.imageDidChange(QSizeF(next.size()), true);
-    view->updateContent(next, &r.controller);
+    view->updateContent(DecodedImage::prepare(next), &r.controller);
     QCoreApplication::sendPostedEvents(view.get(), QEvent::LayoutRequest);
     const ViewportSessionState shown = view->sessionState();
     EXPECT_EQ(shown.zoomMode, ViewportZoomMode::manual);

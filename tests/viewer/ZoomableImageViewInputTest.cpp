@@ -30,7 +30,7 @@ struct Fixture {
         view.resize(500, 500);
         QImage image(1000, 1000, QImage::Format_RGB32);
         image.fill(Qt::gray);
-        view.setImage(image);
+        view.setImage(DecodedImage::prepare(image));
         QCoreApplication::sendPostedEvents(&view, QEvent::LayoutRequest);
     }
 
@@ -266,7 +266,7 @@ TEST(ZoomableImageViewInputTest, ANewImageForgetsAPanInProgress)
     f.mouse(QEvent::MouseButtonPress, Qt::LeftButton, {200, 200});
     QImage next(800, 600, QImage::Format_RGB32);
     next.fill(Qt::black);
-    f.view.setImage(next);
+    f.view.setImage(DecodedImage::prepare(next));
     QCoreApplication::sendPostedEvents(&f.view, QEvent::LayoutRequest);
     const QPointF fitted = f.origin();
     // The drag goes on, but its pan steps have no started pan to apply to.

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace mirvak {
 namespace {
@@ -60,7 +62,8 @@ TEST(ZoomableImageViewTest, FittedImageIsDrawnCentredOnSlateTheRightWayUp)
 {
     ZoomableImageView view;
     view.resize(400, 300);
-    view.setImage(twoToneImage(200, 50)); // fit: magnification 2, drawn 400 × 100 at y 100
+    view.setImage(
+        DecodedImage::prepare(twoToneImage(200, 50))); // fit: magnification 2, drawn 400 × 100 at y 100
     settle(view);
     ASSERT_DOUBLE_EQ(view.magnification(), 2.0);
 
@@ -87,7 +90,7 @@ TEST(ZoomableImageViewTest, LargeFittedImageIsDrawnFromAReducedLevel)
     }
     ZoomableImageView view;
     view.resize(600, 600); // fit 0.1: drawn 600 × 400 at y 100
-    view.setImage(image);
+    view.setImage(DecodedImage::prepare(image));
     settle(view);
     ASSERT_DOUBLE_EQ(view.magnification(), 0.1);
     ASSERT_GT(view.pyramid().levelCount(), 4);
@@ -104,7 +107,7 @@ TEST(ZoomableImageViewTest, ZoomedInPaintShowsTheVisiblePartOnly)
 {
     ZoomableImageView view;
     view.resize(200, 200);
-    view.setImage(twoToneImage(1000, 1000));
+    view.setImage(DecodedImage::prepare(twoToneImage(1000, 1000)));
     settle(view);
     // 8×: the visible middle (500, 500) sits on the red/blue border at the view's middle row.
     view.setMagnification(8.0);
@@ -119,7 +122,7 @@ TEST(ZoomableImageViewTest, CroppedReducedLevelPaintMapsToTheRightPixels)
 {
     ZoomableImageView view;
     view.resize(200, 200);
-    view.setImage(quadrantImage(4000, 4000));
+    view.setImage(DecodedImage::prepare(quadrantImage(4000, 4000)));
     settle(view);
     // 0.3 samples level 1 (2000 wide); the visible area is the middle 667 × 667 of the image.
     view.setMagnification(0.3);
@@ -137,11 +140,11 @@ TEST(ZoomableImageViewTest, LayoutAfterANewImageRunsInTheNextPass)
 {
     ZoomableImageView view;
     view.resize(1000, 1000);
-    view.setImage(twoToneImage(4000, 2000));
+    view.setImage(DecodedImage::prepare(twoToneImage(4000, 2000)));
     settle(view);
     ASSERT_DOUBLE_EQ(view.magnification(), 0.25);
 
-    view.setImage(twoToneImage(500, 250));
+    view.setImage(DecodedImage::prepare(twoToneImage(500, 250)));
     EXPECT_DOUBLE_EQ(view.magnification(), 0.25); // not yet
     EXPECT_TRUE(view.model().shouldCenterAutomaticZoom());
     settle(view);
@@ -153,23 +156,24 @@ TEST(ZoomableImageViewTest, TheSameImageObjectChangesNothingAnotherOneResets)
 {
     ZoomableImageView view;
     view.resize(1000, 1000);
-    const QImage image = twoToneImage(4000, 3000);
+    const QImage pixels = twoToneImage(4000, 3000);
+    const DecodedImage image = DecodedImage::prepare(pixels);
     view.setImage(image);
     settle(view);
     view.setZoomMode(ViewportZoomMode::fill, false);
-    view.setMagnification(1.0); // manual now
-    const QImage copy = image;  // the same image object for QImage's purposes
+    view.setMagnification(1.0);      // manual now
+    const DecodedImage copy = image; // the same image object
     view.setImage(copy);
     EXPECT_FALSE(view.model().shouldCenterAutomaticZoom());
     settle(view);
     EXPECT_DOUBLE_EQ(view.magnification(), 1.0);
 
-    // Equal contents, another object: a new image.
-    view.setImage(image.copy());
+    // The same pixels prepared again (a new decode of the same file): a new image.
+    view.setImage(DecodedImage::prepare(pixels));
     EXPECT_TRUE(view.model().shouldCenterAutomaticZoom());
 
     // No image at all: only the background is drawn.
-    view.setImage(QImage());
+    view.setImage(DecodedImage());
     settle(view);
     EXPECT_TRUE(view.image().isNull());
     EXPECT_EQ(view.model().imageSize(), QSizeF(0, 0));
@@ -177,11 +181,70 @@ TEST(ZoomableImageViewTest, TheSameImageObjectChangesNothingAnotherOneResets)
     EXPECT_TRUE(pixelIs(shot, 500, 500, AppPalette::slate()));
 }
 
+TEST(ZoomableImageViewTest, PaintsFromTheLevelsItIsGivenAndHoldsNoOtherCopy)
+{
+    QImage pixels(6000, 4000, QImage::Format_RGB32);
+    pixels.fill(Qt::green);
+    const DecodedImage given = DecodedImage::prepare(pixels);
+    const std::vector<qint64> levelKeys = [&] {
+        std::vector<qint64> keys;
+        for (int index = 0; index < given.pyramid().levelCount(); ++index)
+            keys.push_back(given.pyramid().level(index).cacheKey());
+        return keys;
+    }();
+
+    ZoomableImageView view;
+    view.resize(600, 600);
+    view.setImage(given);
+    settle(view);
+    for (const double magnification : {0.1, 0.3, 1.0, 4.0}) {
+        view.setMagnification(magnification);
+        const QImage shot = view.grab().toImage();
+        EXPECT_TRUE(pixelIs(shot, 300, 300, Qt::green)) << magnification;
+    }
+
+    // The view paints the very levels it was given: no level of its own, no converted copy, and
+    // exactly one hold on them beside the test's.
+    EXPECT_EQ(view.decodedImage().sharedPyramid(), given.sharedPyramid());
+    EXPECT_EQ(&view.pyramid(), given.sharedPyramid().get());
+    EXPECT_EQ(given.sharedPyramid().use_count(), 2);
+    ASSERT_EQ(view.pyramid().levelCount(), int(levelKeys.size()));
+    for (int index = 0; index < view.pyramid().levelCount(); ++index)
+        EXPECT_EQ(view.pyramid().level(index).cacheKey(), levelKeys[size_t(index)]) << index;
+}
+
+TEST(ZoomableImageViewTest, TheLevelsOfAnImageNoLongerShownAreLetGo)
+{
+    ZoomableImageView view;
+    view.resize(400, 300);
+    std::weak_ptr<const ImagePyramid> first;
+    {
+        const DecodedImage image = DecodedImage::prepare(twoToneImage(800, 600));
+        first = image.sharedPyramid();
+        view.setImage(image);
+    }
+    settle(view);
+    view.grab();
+    EXPECT_FALSE(first.expired()); // shown: the view holds it
+
+    std::weak_ptr<const ImagePyramid> second;
+    {
+        const DecodedImage image = DecodedImage::prepare(twoToneImage(300, 200));
+        second = image.sharedPyramid();
+        view.setImage(image);
+    }
+    EXPECT_TRUE(first.expired());
+    EXPECT_FALSE(second.expired());
+
+    view.setImage(DecodedImage());
+    EXPECT_TRUE(second.expired());
+}
+
 TEST(ZoomableImageViewTest, ResizingTheWidgetRefitsInFitMode)
 {
     ZoomableImageView view;
     view.resize(400, 300);
-    view.setImage(twoToneImage(800, 600));
+    view.setImage(DecodedImage::prepare(twoToneImage(800, 600)));
     settle(view);
     ASSERT_DOUBLE_EQ(view.magnification(), 0.5);
     view.show();
@@ -195,7 +258,7 @@ TEST(ZoomableImageViewTest, TransparentBackgroundLeavesTheBackdrop)
     ZoomableImageView view;
     view.resize(100, 100);
     view.setBackgroundColor(Qt::transparent);
-    view.setImage(twoToneImage(50, 100)); // fit: 50 × 100 at x 25
+    view.setImage(DecodedImage::prepare(twoToneImage(50, 100))); // fit: 50 × 100 at x 25
     settle(view);
     QImage canvas(100, 100, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::yellow);

@@ -454,7 +454,7 @@ void ViewerWindowController::zoomPercentageDidChange(std::optional<double> perce
     // A late report of the image shown before (a failed open keeps it on screen until the content
     // refreshes) is not the zoom of the document's image.
     const ZoomableImageView *view = m_viewportController->viewport();
-    if (percent && (!view || view->image().cacheKey() != m_imageDocument->image().cacheKey()))
+    if (percent && (!view || !view->decodedImage().isSameAs(m_imageDocument->decodedImage())))
         return;
     m_zoomPercentage = percent;
     updateTitle(true);

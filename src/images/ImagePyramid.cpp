@@ -1,6 +1,6 @@
-#include "viewer/ImagePyramid.h"
+#include "images/ImagePyramid.h"
 
-#include "viewer/ViewportModel.h"
+#include <algorithm>
 
 #include <cstdint>
 
@@ -24,15 +24,21 @@ ImagePyramid::ImagePyramid(const QImage &image)
 {
     if (image.isNull())
         return;
-    m_levels.push_back(paintableImage(image));
-    m_baseSize = QSizeF(image.size());
+    QImage base = paintableImage(image);
+    if (base.isNull())
+        return; // out of memory for the conversion
+    m_baseSize = QSizeF(base.size());
+    m_levels.push_back(std::move(base));
     // Levels down to the smallest magnification: no zoom ever samples a smaller one.
     double scale = 1.0;
-    while (scale / 2 >= ViewportModel::kMinimumMagnification) {
+    while (scale / 2 >= smallestScale) {
         const QImage &last = m_levels.back();
         if (last.width() <= 1 && last.height() <= 1)
             break;
-        m_levels.push_back(halved(last));
+        QImage half = halved(last);
+        if (half.isNull())
+            break; // out of memory: the larger levels still paint, only more slowly
+        m_levels.push_back(std::move(half));
         scale /= 2;
     }
 }

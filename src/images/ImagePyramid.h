@@ -1,9 +1,12 @@
 #pragma once
-// Reduced copies of one image, each half the size of the one before, made once when the image is
-// shown. Painting a zoomed-out image samples the smallest level that is still at least as large as
-// the target, so a fitted 24-megapixel photo is drawn from a level of about screen size instead of
-// being filtered from the full image on every paint, and bilinear sampling never skips pixels.
-// A plain value of QImages: any thread may build one; the view builds it on the GUI thread.
+// Reduced copies of one image, each half the size of the one before. Painting a zoomed-out image
+// samples the smallest level that is still at least as large as the target, so a fitted
+// 24-megapixel photo is drawn from a level of about screen size instead of being filtered from the
+// full image on every paint, and bilinear sampling never skips pixels.
+//
+// A plain value of QImages (no QPixmap): any thread may build one. Building takes about 50 ms for
+// 24 megapixels (more when the image first needs a full-size format conversion), so it belongs on
+// the decode pool, next to the decode (see DecodedImage); the GUI thread only reads finished ones.
 
 #include <QImage>
 #include <QSizeF>
@@ -15,9 +18,14 @@ namespace mirvak {
 class ImagePyramid
 {
 public:
+    // No level is smaller than this scale of the image: the viewer never zooms further out than
+    // this (its viewport checks that its least magnification is not below it).
+    static constexpr double smallestScale = 0.01;
+
     ImagePyramid() = default;
     // Level 0 is the image itself (converted to a 32-bit format when it is in another one); the
-    // chain stops at the last level not below the smallest magnification, or at one pixel.
+    // chain stops at the last level not below smallestScale, or at one pixel. A level that cannot
+    // be allocated ends the chain there; level 0 failing leaves the pyramid empty.
     explicit ImagePyramid(const QImage &image);
 
     bool isEmpty() const { return m_levels.empty(); }

@@ -1,4 +1,4 @@
-#include "viewer/ImagePyramid.h"
+#include "images/ImagePyramid.h"
 
 #include <QImage>
 
