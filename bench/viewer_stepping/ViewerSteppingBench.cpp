@@ -16,8 +16,8 @@
 // gaps while the window sits idle for as many pauses after the last step (what the machine adds by
 // itself). BENCH_STEPS=1 prints each step's figures to stderr.
 
-#include "app/ViewerWindow.h"
-#include "app/ViewerWindowController.h"
+#include "app/window/ViewerWindow.h"
+#include "app/window/ViewerWindowController.h"
 #include "common/BenchFigures.h"
 #include "images/AppPreferences.h"
 #include "images/DecodedImage.h"
