@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +37,21 @@ Failed<Error> systemError(int code)
     return fail(Error{Error::Kind::system, code});
 }
 
+// A photo's bytes are a fresh allocation of many megabytes, which the kernel would otherwise map
+// 4 KiB page by page as the read fills it (a 9 MB JPEG: ~2300 page faults, costlier than the
+// read). The whole 2 MiB pages inside the buffer are offered as huge pages instead. A hint: where
+// it is not taken, the pages are just smaller.
+void preferHugePages(char *data, qint64 size)
+{
+    constexpr quintptr hugePage = quintptr(2) * 1024 * 1024;
+    if (size < qint64(2 * hugePage))
+        return;
+    const quintptr begin = (quintptr(data) + hugePage - 1) & ~(hugePage - 1);
+    const quintptr end = (quintptr(data) + quintptr(size)) & ~(hugePage - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void *>(begin), size_t(end - begin), MADV_HUGEPAGE);
+}
+
 } // namespace
 
 Result<QByteArray, BoundedFileReader::Error> BoundedFileReader::readWholeFile(const QString &path,
@@ -63,6 +79,7 @@ Result<QByteArray, BoundedFileReader::Error> BoundedFileReader::readWholeFile(co
     const qint64 readLimit = limit + 1;
     QByteArray bytes;
     bytes.resize(qsizetype(std::min<qint64>(qint64(status.st_size) + 1, readLimit)));
+    preferHugePages(bytes.data(), bytes.size());
     qint64 filled = 0;
     for (;;) {
         if (filled == qint64(bytes.size())) {
