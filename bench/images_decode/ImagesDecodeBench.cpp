@@ -34,7 +34,8 @@ using mirvak::bench::milliseconds;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRepetitions = 5;
-constexpr double kGoal = 1.3;
+// djpeg plus about one pass over the pixels: the orientation is applied while the image decodes.
+constexpr double kGoal = 1.15;
 
 QString g_photoPath;
 QString g_djpeg;
@@ -134,7 +135,7 @@ int main(int argc, char **argv)
         return 1;
     const double value = median(g_decodeMs);
     const double baseline = median(g_djpegMs);
-    std::printf("BENCH images_decode_24mp_jpeg value=%.1fms baseline=djpeg:%.1fms ratio=%.2f goal=<=%.1f\n",
+    std::printf("BENCH images_decode_24mp_jpeg value=%.1fms baseline=djpeg:%.1fms ratio=%.2f goal=<=%.2f\n",
                 value, baseline, value / baseline, kGoal);
     return 0;
 }

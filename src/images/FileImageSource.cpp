@@ -4,6 +4,7 @@
 #include "images/ImageDecoder.h"
 #include "images/ImageFileDates.h"
 #include "images/ImageFileTypes.h"
+#include "platform/BoundedFileReader.h"
 #include "platform/TaskPools.h"
 
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace mirvak {
 namespace {
@@ -52,33 +52,6 @@ template <class Visit> bool forEachItem(const QString &folder, Visit visit)
     }
     ::closedir(directory);
     return true;
-}
-
-Result<QByteArray, ImageSourceError> readWholeFile(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return fail(ImageSourceError::fromErrno(errno));
-    struct stat status = {};
-    QByteArray bytes;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
-        bytes.reserve(qsizetype(status.st_size));
-    char chunk[1 << 16];
-    for (;;) {
-        const ssize_t count = ::read(fd, chunk, sizeof chunk);
-        if (count == 0)
-            break;
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            ::close(fd);
-            return fail(ImageSourceError::fromErrno(error));
-        }
-        bytes.append(chunk, qsizetype(count));
-    }
-    ::close(fd);
-    return bytes;
 }
 
 } // namespace
@@ -138,9 +111,12 @@ ImageSourceResult FileImageSource::copyFile(const QString &from, const QString &
     const Result<ImageFileDates, ImageSourceError> dates = ImageFileDates::of(from);
     if (!dates)
         return fail(dates.error());
-    const Result<QByteArray, ImageSourceError> bytes = readWholeFile(from);
+    // Regular files only, opened non-blocking; larger than any file the decoder would show, the
+    // copy is refused (EFBIG) rather than held in memory.
+    const Result<QByteArray, BoundedFileReader::Error> bytes =
+        BoundedFileReader::readWholeFile(from, maxEncodedBytes);
     if (!bytes)
-        return fail(bytes.error());
+        return fail(ImageSourceError::fromErrno(bytes.error().code));
     if (isCancelled(cancellation))
         return fail(ImageSourceError::cancelled());
 

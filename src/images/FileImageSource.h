@@ -43,10 +43,12 @@ public:
     // cannot be read.
     static std::optional<QString> newestImage(const QString &folderPath, bool showRAW);
 
-    // Copies one file: reads it whole, writes it to `to` atomically (a temporary file put in place,
-    // replacing what is there), then gives it the original's modification date. The creation date
-    // is skipped: Linux cannot set one. Stops with a `cancelled` error when cancelled before it
-    // writes; any file-system error is returned as the system gave it, and leaves `to` untouched.
+    // Copies one file: reads it whole (through BoundedFileReader: a regular file of at most
+    // maxEncodedBytes, opened non-blocking; a folder fails with EISDIR, a FIFO or device with EINVAL,
+    // a larger file with EFBIG, without waiting on anything), writes it to `to` atomically (a temporary file
+    // put in place, replacing what is there), then gives it the original's modification date. The creation
+    // date is skipped: Linux cannot set one. Stops with a `cancelled` error when cancelled before it writes;
+    // any file-system error is returned as the system gave it, and leaves `to` untouched.
     static ImageSourceResult copyFile(const QString &from, const QString &to,
                                       CancellationToken cancellation = {});
 

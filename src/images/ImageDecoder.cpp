@@ -3,9 +3,9 @@
 #include "images/ImageFileTypes.h"
 #include "images/JpegDecoder.h"
 #include "images/RawImageDecoder.h"
+#include "platform/BoundedFileReader.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 
 #include <memory>
@@ -22,13 +22,18 @@ void raiseAllocationLimit()
     std::call_once(once, [] { QImageReader::setAllocationLimit(int(maxDecodedPixels * 4 / (1024 * 1024))); });
 }
 
-// A reader over the source; `buffer` holds in-memory bytes for as long as the reader lives.
-std::unique_ptr<QImageReader> openReader(const EncodedImage &source, QBuffer &buffer)
+// A reader over the bytes. A file's name suffix is tried first, as QImageReader does for a file it
+// opens itself: the handler of that format is used only if it recognises the bytes; otherwise the
+// content alone chooses, as it does for bytes that came without a name worth trusting.
+std::unique_ptr<QImageReader> openReader(QBuffer &buffer, const QByteArray &suffix)
 {
-    if (source.isFile())
-        return std::make_unique<QImageReader>(source.filePath());
-    buffer.setData(source.data());
-    buffer.open(QIODevice::ReadOnly);
+    if (!suffix.isEmpty()) {
+        auto reader = std::make_unique<QImageReader>(&buffer, suffix);
+        const bool recognised = reader->canRead();
+        buffer.seek(0);
+        if (recognised)
+            return reader;
+    }
     return std::make_unique<QImageReader>(&buffer);
 }
 
@@ -40,25 +45,14 @@ std::optional<QImage> read(QImageReader &reader)
     return image;
 }
 
-// The whole file when it is a JPEG; nothing for anything else (or an unreadable file), which is
-// then left to QImageReader, reading from the file itself.
-QByteArray jpegFileBytes(const QString &path)
+std::optional<QImage> decodeWithImageReader(const QByteArray &bytes, const QByteArray &suffix)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes = file.read(3);
-    if (!JpegDecoder::looksLikeJpeg(bytes))
-        return {};
-    bytes += file.readAll();
-    return bytes;
-}
-
-std::optional<QImage> decodeWithImageReader(const EncodedImage &source)
-{
+    QBuffer buffer;
+    buffer.setData(bytes); // shares the bytes, copies nothing
+    if (!buffer.open(QIODevice::ReadOnly))
+        return std::nullopt;
     {
-        QBuffer buffer;
-        const std::unique_ptr<QImageReader> reader = openReader(source, buffer);
+        const std::unique_ptr<QImageReader> reader = openReader(buffer, suffix);
         const QSize size = reader->size();
         if (size.isValid() && qMax(size.width(), size.height()) > 0) {
             if (qint64(size.width()) * qint64(size.height()) > maxDecodedPixels)
@@ -70,11 +64,18 @@ std::optional<QImage> decodeWithImageReader(const EncodedImage &source)
         }
     }
     // The size is unknown, or the oriented read failed: a plain read of the first image, which does
-    // not apply the orientation.
-    QBuffer buffer;
-    const std::unique_ptr<QImageReader> reader = openReader(source, buffer);
+    // not apply the orientation. Same bytes, read again from the start.
+    buffer.seek(0);
+    const std::unique_ptr<QImageReader> reader = openReader(buffer, suffix);
     reader->setAutoTransform(false);
     return read(*reader);
+}
+
+// The name's suffix in lower case, as QImageReader keys its formats ("" without one).
+QByteArray suffixOf(const QString &fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QByteArray() : fileName.mid(dot + 1).toLower().toLatin1();
 }
 
 } // namespace
@@ -86,20 +87,35 @@ std::optional<QImage> decodeImage(const std::optional<EncodedImage> &source, Ima
     if (!source)
         return std::nullopt;
     raiseAllocationLimit();
-    if (isRawImageFile(source->fileName()))
-        return RawImageDecoder::decode(*source, maxDecodedPixels);
+
+    // The one read of the file; every decoder below works on these bytes.
+    QByteArray bytes;
+    if (source->isFile()) {
+        Result<QByteArray, BoundedFileReader::Error> read =
+            BoundedFileReader::readWholeFile(source->filePath(), maxEncodedBytes);
+        if (!read)
+            return std::nullopt;
+        bytes = std::move(read).value();
+    } else {
+        bytes = source->data();
+    }
+
+    const QString fileName = source->fileName();
+    if (isRawImageFile(fileName))
+        return RawImageDecoder::decode(bytes, maxDecodedPixels);
 
     // JPEG (by content, whatever the name says) decodes through libjpeg-turbo directly; what it
-    // cannot decode (CMYK, damaged data) is left to Qt's reader.
-    const QByteArray jpeg = source->isFile() ? jpegFileBytes(source->filePath()) : source->data();
-    if (JpegDecoder::looksLikeJpeg(jpeg)) {
-        JpegDecoder::Decoded decoded = JpegDecoder::decode(jpeg, maxDecodedPixels);
+    // cannot decode (CMYK, damaged data) is left to Qt's reader, from the same bytes.
+    if (JpegDecoder::looksLikeJpeg(bytes)) {
+        JpegDecoder::Decoded decoded = JpegDecoder::decode(bytes, maxDecodedPixels);
         if (decoded.outcome == JpegDecoder::Outcome::decoded)
             return std::move(decoded.image);
         if (decoded.outcome == JpegDecoder::Outcome::refused)
             return std::nullopt;
     }
-    return decodeWithImageReader(*source);
+    // A file's name suggests its format as it would if Qt opened the file; bytes from a camera are
+    // recognised by content alone, as before.
+    return decodeWithImageReader(bytes, source->isFile() ? suffixOf(fileName) : QByteArray());
 }
 
 } // namespace mirvak

@@ -9,6 +9,10 @@
 // straight into its upright orientation (JpegDecoder). Everything else, and any JPEG that
 // libjpeg-turbo cannot decode, goes through QImageReader.
 //
+// A file is read once, whole, through BoundedFileReader: a regular file of at most maxEncodedBytes
+// bytes, opened non-blocking (a FIFO or device named like a photo gives nothing at once). Every
+// decoder then works on those bytes; no decoder opens the file again.
+//
 // A size claimed by a file is checked before anything is allocated: at most maxDecodedPixels
 // pixels (a 50-megapixel photo is far inside; a header claiming 100000 × 100000 is refused).
 //
@@ -29,6 +33,9 @@ namespace mirvak {
 
 // 1 GiB of 32-bit pixels.
 inline constexpr qint64 maxDecodedPixels = qint64(1024) * 1024 * 1024 / 4;
+// 1 GiB: far above any camera file (the largest RAW files are a few hundred megabytes), and a bound
+// on what one decode holds in memory before it decodes.
+inline constexpr qint64 maxEncodedBytes = qint64(1024) * 1024 * 1024;
 
 std::optional<QImage> decodeImage(const std::optional<EncodedImage> &source, ImageDecodeMode mode);
 

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <numeric>
-#include <optional>
 #include <vector>
 
 namespace mirvak {
@@ -73,44 +72,60 @@ bool operator==(const ImageEntry &left, const ImageEntry &right)
 void sortEntries(QList<ImageEntry> &entries, ImageSortField field, SortDirection direction)
 {
     // Collation keys compare exactly as the collator does, so the result is the one
-    // areInIncreasingOrder gives; keys, dates and paths are taken once per entry. Entries equal in
-    // both keep their order (the position breaks the tie), as a stable sort keeps them.
-    struct Keyed {
-        std::optional<QCollatorSortKey> nameKey; // sorting by name only
-        qint64 date = 0;                         // milliseconds; sorting by date only
-        QString path;
-    };
-    std::vector<Keyed> keyed(size_t(entries.size()));
-    QCollator &collator = nameCollator();
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        const ImageEntry &entry = entries.at(i);
-        Keyed &item = keyed[size_t(i)];
-        if (field == ImageSortField::name)
-            item.nameKey = collator.sortKey(entry.image.displayName());
-        else
-            item.date = entry.modificationDate.toMSecsSinceEpoch();
-        item.path = entry.image.pathText();
-    }
-    std::vector<qsizetype> order(keyed.size());
+    // areInIncreasingOrder gives; a key (or a date) is taken once per entry. Only the keys and an
+    // index per entry are held beside the list, and the entries are then moved into place within
+    // the list: a listing of thousands allocates little more than its keys. Entries equal in both
+    // field and path keep their order (the position breaks the tie), as a stable sort keeps them.
+    const qsizetype count = entries.size();
+    ImageEntry *const items = entries.data(); // detaches once, before anything is moved
+    std::vector<qsizetype> order(static_cast<size_t>(count));
     std::iota(order.begin(), order.end(), qsizetype(0));
-    std::sort(order.begin(), order.end(), [&](qsizetype leftIndex, qsizetype rightIndex) {
-        const Keyed &left = keyed[size_t(leftIndex)];
-        const Keyed &right = keyed[size_t(rightIndex)];
-        int comparison = field == ImageSortField::modificationDate
-                             ? (left.date > right.date) - (left.date < right.date)
-                             : sign(left.nameKey->compare(*right.nameKey));
-        if (comparison == 0)
-            comparison = sign(left.path.compare(right.path));
-        if (comparison == 0)
-            return leftIndex < rightIndex;
-        return inOrder(comparison, direction);
-    });
+    // Equal in the field: the plain comparison of the path texts, then the position. Rare, so
+    // the path texts are not kept beside the keys.
+    const auto tieBreak = [&](qsizetype left, qsizetype right) {
+        const int comparison = sign(items[left].image.pathText().compare(items[right].image.pathText()));
+        return comparison == 0 ? left < right : inOrder(comparison, direction);
+    };
 
-    QList<ImageEntry> sorted;
-    sorted.reserve(entries.size());
-    for (qsizetype index : order)
-        sorted.append(std::move(entries[index]));
-    entries = std::move(sorted);
+    if (field == ImageSortField::name) {
+        QCollator &collator = nameCollator();
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(size_t(count));
+        for (qsizetype i = 0; i < count; ++i)
+            keys.push_back(collator.sortKey(items[i].image.displayName()));
+        std::sort(order.begin(), order.end(), [&](qsizetype left, qsizetype right) {
+            const int comparison = sign(keys[size_t(left)].compare(keys[size_t(right)]));
+            return comparison == 0 ? tieBreak(left, right) : inOrder(comparison, direction);
+        });
+    } else {
+        std::vector<qint64> dates(static_cast<size_t>(count));
+        for (qsizetype i = 0; i < count; ++i)
+            dates[size_t(i)] = items[i].modificationDate.toMSecsSinceEpoch();
+        std::sort(order.begin(), order.end(), [&](qsizetype left, qsizetype right) {
+            const qint64 a = dates[size_t(left)];
+            const qint64 b = dates[size_t(right)];
+            return a == b ? tieBreak(left, right) : inOrder(a < b ? -1 : 1, direction);
+        });
+    }
+
+    // order[k] is the entry that belongs at position k: follow each cycle of the permutation,
+    // moving every entry once.
+    for (qsizetype start = 0; start < count; ++start) {
+        if (order[size_t(start)] == start)
+            continue;
+        ImageEntry held = std::move(items[start]);
+        qsizetype position = start;
+        for (;;) {
+            const qsizetype from = order[size_t(position)];
+            order[size_t(position)] = position;
+            if (from == start) {
+                items[position] = std::move(held);
+                break;
+            }
+            items[position] = std::move(items[from]);
+            position = from;
+        }
+    }
 }
 
 } // namespace mirvak

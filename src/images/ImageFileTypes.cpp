@@ -5,6 +5,9 @@
 #include <QMimeDatabase>
 #include <QSet>
 
+#include <algorithm>
+#include <array>
+
 namespace mirvak {
 namespace {
 
@@ -73,17 +76,25 @@ Classification classify(QStringView extension)
     return result;
 }
 
-// Listings ask about thousands of names with a handful of extensions, mostly the same one many
-// times in a row; each thread remembers its answers so that the MIME database is asked once per
-// extension.
+// Listings ask about thousands of names with a handful of extensions, often in turn (a camera's
+// JPEG and RAW pairs); each thread remembers its answers so that the MIME database is asked once
+// per extension. The last few answers are checked first, without allocating: only an extension
+// not among them is looked up in the table.
 Classification classifyCached(QStringView extension)
 {
-    thread_local bool haveLast = false;
-    thread_local QString lastExtension;
-    thread_local Classification lastResult;
+    struct Recent {
+        QString extension;
+        Classification result;
+    };
+    constexpr size_t recentCount = 8;
+    thread_local std::array<Recent, recentCount> recent;
+    thread_local size_t recentUsed = 0;
+    thread_local size_t nextSlot = 0;
     thread_local QHash<QString, Classification> cache;
-    if (haveLast && extension == lastExtension)
-        return lastResult;
+    for (size_t i = 0; i < recentUsed; ++i) {
+        if (recent[i].extension == extension)
+            return recent[i].result;
+    }
     const QString key = extension.toString();
     auto found = cache.constFind(key);
     if (found == cache.constEnd()) {
@@ -91,10 +102,11 @@ Classification classifyCached(QStringView extension)
             cache.clear();
         found = cache.insert(key, classify(extension));
     }
-    haveLast = true;
-    lastExtension = key;
-    lastResult = *found;
-    return lastResult;
+    const Classification result = *found;
+    recent[nextSlot] = {key, result};
+    nextSlot = (nextSlot + 1) % recentCount;
+    recentUsed = std::min(recentUsed + 1, recentCount);
+    return result;
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "images/JpegDecoder.h"
 
-#include "recipe/TiffReader.h"
+#include "platform/TiffReader.h"
 
 #include <QColorSpace>
 

@@ -1,7 +1,5 @@
 #include "images/RawImageDecoder.h"
 
-#include <QFile>
-
 #include <libraw.h>
 
 #include <cstring>
@@ -22,23 +20,16 @@ struct MemImageDeleter {
 
 } // namespace
 
-std::optional<QImage> RawImageDecoder::decode(const EncodedImage &source, qint64 maxPixels)
+std::optional<QImage> RawImageDecoder::decode(const QByteArray &bytes, qint64 maxPixels)
 {
+    if (bytes.isEmpty())
+        return std::nullopt;
     // LibRaw's state is several hundred kilobytes: keep it off the stack of pool threads.
     auto raw = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
     raw->set_dataerror_handler(ignoreDataError, nullptr);
 
-    int status = LIBRAW_SUCCESS;
-    if (source.isFile()) {
-        status = raw->open_file(QFile::encodeName(source.filePath()).constData());
-    } else {
-        if (source.data().isEmpty())
-            return std::nullopt;
-        // LibRaw only reads the buffer; its interface predates const.
-        status =
-            raw->open_buffer(const_cast<char *>(source.data().constData()), size_t(source.data().size()));
-    }
-    if (status != LIBRAW_SUCCESS)
+    // LibRaw only reads the buffer; its interface predates const. `bytes` outlives `raw`'s use of it.
+    if (raw->open_buffer(const_cast<char *>(bytes.constData()), size_t(bytes.size())) != LIBRAW_SUCCESS)
         return std::nullopt;
 
     const libraw_image_sizes_t &sizes = raw->imgdata.sizes;

@@ -1,7 +1,7 @@
 #include "recipe/OMRecipeJPEG.h"
 
+#include "platform/TiffReader.h"
 #include "recipe/ColorRecipeSettings.h"
-#include "recipe/TiffReader.h"
 
 #include <QJsonArray>
 

@@ -1,14 +1,9 @@
 #include "recipe/RecipeReadResult.h"
 
+#include "platform/BoundedFileReader.h"
 #include "platform/Localization.h"
 
 #include <QByteArray>
-#include <QFile>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace mirvak {
 namespace {
@@ -22,57 +17,6 @@ QString errorDescription(int error)
 QString readFailureMessage(const QString &description)
 {
     return localizedFormat("讀取失敗：%@", {description});
-}
-
-// Reads at most `limit` bytes with plain reads: a memory mapping would turn a file that shrinks
-// while mapped into a fatal signal. Opened non-blocking so that a FIFO cannot stall the reader.
-// Returns the bytes, or sets `error` to an errno value.
-QByteArray readFile(const QString &path, int64_t sizeLimit, int64_t readLimit, bool &tooLarge, int &error)
-{
-    tooLarge = false;
-    error = 0;
-    const QByteArray nativePath = QFile::encodeName(path);
-    const int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        error = errno;
-        return {};
-    }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) {
-        error = errno;
-        ::close(fd);
-        return {};
-    }
-    if (S_ISDIR(status.st_mode)) {
-        ::close(fd);
-        error = EISDIR;
-        return {};
-    }
-    if (S_ISREG(status.st_mode) && int64_t(status.st_size) > sizeLimit) {
-        ::close(fd);
-        tooLarge = true;
-        return {};
-    }
-
-    QByteArray bytes;
-    bytes.reserve(qsizetype(std::min<int64_t>(S_ISREG(status.st_mode) ? status.st_size : 0, readLimit)));
-    char buffer[1 << 16];
-    while (int64_t(bytes.size()) < readLimit) {
-        const int64_t want = std::min<int64_t>(sizeof buffer, readLimit - bytes.size());
-        const ssize_t got = ::read(fd, buffer, size_t(want));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            ::close(fd);
-            return {};
-        }
-        if (got == 0)
-            break;
-        bytes.append(buffer, qsizetype(got));
-    }
-    ::close(fd);
-    return bytes;
 }
 
 } // namespace
@@ -98,20 +42,19 @@ RecipeReadResult RecipeReadResult::fromFile(const QUrl &url)
     RecipeReadResult result;
     result.url = url;
 
-    bool tooLarge = false;
-    int error = 0;
-    // One byte past the bound, so that a file that grew after its size was taken is still
-    // refused by the reader's own bound rather than silently cut.
-    const QByteArray bytes =
-        readFile(url.toLocalFile(), OMRecipeJPEG::kMaximumDataSize, OMRecipeJPEG::kMaximumDataSize + 1, tooLarge, error);
-    if (tooLarge) {
-        result.message = localized("此版本支援 30 MB 以內的 JPEG 配方讀取。相片仍可正常瀏覽。");
+    // Regular files only, opened non-blocking: a FIFO or device named like a photo gives the read
+    // failure at once. A file past the reader's bound, or one that grew past it after its size was
+    // taken, gives the size message.
+    const Result<QByteArray, BoundedFileReader::Error> read =
+        BoundedFileReader::readWholeFile(url.toLocalFile(), OMRecipeJPEG::kMaximumDataSize);
+    if (!read) {
+        if (read.error().kind == BoundedFileReader::Error::Kind::tooLarge)
+            result.message = localized("此版本支援 30 MB 以內的 JPEG 配方讀取。相片仍可正常瀏覽。");
+        else
+            result.message = readFailureMessage(errorDescription(read.error().code));
         return result;
     }
-    if (error != 0) {
-        result.message = readFailureMessage(errorDescription(error));
-        return result;
-    }
+    const QByteArray &bytes = read.value();
 
     const auto recipe = OMRecipeJPEG::fromData(
         std::span<const uint8_t>(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size())));

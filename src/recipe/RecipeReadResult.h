@@ -1,7 +1,7 @@
 #pragma once
 // What the inspector shows for a photo's recipe: the settings, or a ready-to-show message.
-// fromFile() reads the file (no memory mapping: a file truncated while mapped would kill the
-// process), runs the reader and turns every outcome into a result; it never fails and may run on
+// fromFile() reads the file through BoundedFileReader (regular files only, opened non-blocking, no
+// memory mapping), runs the reader and turns every outcome into a result; it never fails and may run on
 // any thread.
 
 #include "recipe/ColorRecipeSettings.h"

@@ -4,6 +4,7 @@
 #include "images/ImageFileDates.h"
 #include "platform/DefaultsStore.h"
 #include "support/AwaitTask.h"
+#include "support/FifoFixture.h"
 #include "support/ImageFixtures.h"
 
 #include <QDir>
@@ -366,6 +367,39 @@ TEST_F(FileImageSourceTest, SaveACopyFailuresWriteNothing)
 
     EXPECT_FALSE(QFile::exists(destination));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("nowhere"))));
+}
+
+// A FIFO named like a photo, as the folder source meets it: not listed, decoded as nothing and
+// refused as a copy's original, each at once, with or without a writer attached.
+TEST_F(FileImageSourceTest, AFifoNamedLikeAPhotoFailsCleanlyAndNothingWaitsOnIt)
+{
+    for (const bool withWriter : {false, true}) {
+        SCOPED_TRACE(withWriter ? "a writer attached" : "no writer");
+        FifoFixture fifo(path(QStringLiteral("photo.jpg")));
+        ASSERT_TRUE(fifo.isValid());
+        if (withWriter) {
+            ASSERT_TRUE(fifo.holdWriterOpen());
+        }
+        const QString destination = path(QStringLiteral("copy.jpg"));
+        FileImageSource source(&preferences);
+
+        EXPECT_TRUE(FileImageSource::listFolder(fifo.path()).isEmpty());
+        std::optional<ImageSourceResult> copied;
+        EXPECT_TRUE(
+            fifo.returnsPromptly([&] { copied = FileImageSource::copyFile(fifo.path(), destination); }));
+        ASSERT_TRUE(copied.has_value());
+        ASSERT_FALSE(copied->ok());
+        EXPECT_EQ(copied->error().kind, ImageSourceError::Kind::fileSystem);
+        EXPECT_EQ(copied->error().code, EINVAL);
+        EXPECT_FALSE(copied->error().message.isEmpty());
+        EXPECT_FALSE(QFile::exists(destination));
+
+        // Through the source's own background decode, as a window asks for it.
+        EXPECT_EQ(decodeThrough(source, ImageReference::file(fifo.path())), std::nullopt);
+
+        fifo.release();
+        ASSERT_TRUE(QFile::remove(fifo.path()));
+    }
 }
 
 TEST(ImageFileDatesTest, AppliesTheModificationDateAndSkipsTheRest)

@@ -1,8 +1,11 @@
 #include "images/ImageDecoder.h"
 
+#include "support/FifoFixture.h"
+#include "support/FileOpenCounter.h"
 #include "support/ImageFixtures.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageWriter>
 #include <QTemporaryDir>
 
@@ -229,6 +232,70 @@ TEST_F(ImageDecoderTest, ADngIsNeverReadAsItsTiffPreview)
     // a DNG they are developed.
     const QByteArray dng = buildDng(64, 48, 1, QRect(0, 0, 32, 24));
     EXPECT_TRUE(decodeImage(EncodedImage::fromData(dng, QStringLiteral("a.dng")), ImageDecodeMode::standard));
+}
+
+QByteArray pngOf(const QImage &image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// However many decoders a file goes through (libjpeg, then Qt's reader twice for a damaged JPEG),
+// the file is opened once per decode.
+TEST_F(ImageDecoderTest, EveryDecodeOpensItsFileOnce)
+{
+    const QByteArray jpeg = encodeJpeg(quadrantImage(64, 64));
+    const QByteArray half = encodeJpeg(quadrantImage(256, 256), 95);
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        bool decodes;
+    } cases[] = {
+        {"damaged.jpg", jpeg.left(40), false}, // libjpeg fails, then both of Qt's reads fail
+        {"oriented.jpg", withExifOrientation(jpeg, 6), true},
+        {"half.jpg", half.left(half.size() / 2), true},
+        {"picture.png", pngOf(quadrantImage(10, 6)), true},
+        {"png.jpg", pngOf(quadrantImage(10, 6)), true}, // the name's format is tried first, then content
+        {"pages.tif", buildTiff({rgbTiffPage(8, 4, QColor(200, 0, 0))}), true},
+        {"raw.dng", buildDng(64, 48, 1, QRect(0, 0, 32, 24)), true},
+        {"text.dng", QByteArray("not a raw file at all, only text"), false},
+        {"empty.jpg", QByteArray(), false},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        const QString path = write(QString::fromLatin1(test.name), test.bytes);
+        FileOpenCounter opens(path);
+        ASSERT_TRUE(opens.isValid());
+        EXPECT_EQ(decodeImage(EncodedImage::fromFile(path), ImageDecodeMode::standard).has_value(),
+                  test.decodes);
+        EXPECT_EQ(opens.takeOpens(), 1);
+    }
+}
+
+// A FIFO named like a photo is not a file to decode: the decode gives nothing at once instead of
+// waiting for a writer (or, with a writer attached, for data) for ever.
+TEST_F(ImageDecoderTest, AFifoNamedLikeAPhotoGivesNothingAtOnce)
+{
+    for (const char *name : {"photo.jpg", "photo.png", "P1010001.ORF"}) {
+        for (const bool withWriter : {false, true}) {
+            SCOPED_TRACE(testing::Message() << name << (withWriter ? ", a writer attached" : ", no writer"));
+            FifoFixture fifo(directory.filePath(QString::fromLatin1(name)));
+            ASSERT_TRUE(fifo.isValid());
+            if (withWriter) {
+                ASSERT_TRUE(fifo.holdWriterOpen());
+            }
+            std::optional<QImage> image = QImage(1, 1, QImage::Format_RGB32);
+            EXPECT_TRUE(fifo.returnsPromptly([&] {
+                image = decodeImage(EncodedImage::fromFile(fifo.path()), ImageDecodeMode::standard);
+            }));
+            EXPECT_FALSE(image.has_value());
+            fifo.release();
+            ASSERT_TRUE(QFile::remove(fifo.path()));
+        }
+    }
 }
 
 } // namespace

@@ -116,5 +116,64 @@ TEST(ImageEntryTest, SortEntriesAgreesWithTheComparator)
     }
 }
 
+// The keyed sort (one collation key per entry) against the comparator, on names where a key could
+// part from a pairwise comparison: digit runs past 64 bits, leading zeros, digits of other scripts,
+// full-width forms, ligatures, composed and decomposed accents (equal to the collator, so the path
+// text decides), case-only differences, punctuation, names without an extension.
+TEST(ImageEntryTest, KeyedSortEqualsTheComparatorOnTrickyNames)
+{
+    const char *const paths[] = {
+        "/t/IMG_99999999999999999999.jpg",
+        "/t/IMG_100000000000000000000.jpg",
+        "/t/IMG_18446744073709551616.jpg",
+        "/t/IMG_18446744073709551615.jpg",
+        "/t/007.jpg",
+        "/t/7.jpg",
+        "/t/0007.jpg",
+        "/t/07a.jpg",
+        "/t/\xd9\xa3.jpg",                 // ARABIC-INDIC DIGIT THREE
+        "/t/\xef\xbc\x91\xef\xbc\x92.jpg", // full-width 12
+        "/t/12.jpg",
+        "/t/\xef\xac\x81le.jpg", // LATIN SMALL LIGATURE FI
+        "/t/file.jpg",
+        "/t/FILE.jpg",
+        "/t/caf\xc3\xa9.jpg",  // é composed
+        "/t/cafe\xcc\x81.jpg", // e + combining acute
+        "/t/cafe.jpg",
+        "/t/a_b.jpg",
+        "/t/a-b.jpg",
+        "/t/a.b.jpg",
+        "/t/a b.jpg",
+        "/t/ab.jpg",
+        "/t/README",
+        "/t/.jpg",
+        "/u/IMG_7.jpg",
+        "/t/IMG_7.JPG",
+        "/t/img_7.jpg",
+        "/t/\xe5\x86\x99\xe7\x9c\x9f 2.jpg",  // 写真 2
+        "/t/\xe5\x86\x99\xe7\x9c\x9f 10.jpg", // 写真 10
+        "/t/\xf0\x9f\x93\xb7 1.jpg",          // camera emoji
+        "/t/x2y10.jpg",
+        "/t/x10y2.jpg",
+    };
+    QList<ImageEntry> list;
+    for (const char *path : paths)
+        list.append(entry(QString::fromUtf8(path)));
+    // Twice over, so that entries equal in name and path meet too.
+    list += list;
+    const QStringList given = names(list);
+    for (SortDirection direction : {SortDirection::ascending, SortDirection::descending}) {
+        SCOPED_TRACE(direction == SortDirection::ascending ? "ascending" : "descending");
+        QList<ImageEntry> sorted = list;
+        sortEntries(sorted, ImageSortField::name, direction);
+        EXPECT_EQ(names(list), given) << "the sort moves entries within its own copy only";
+        EXPECT_EQ(names(sorted), names(sortedPairwise(list, ImageSortField::name, direction)));
+        for (qsizetype k = 1; k < sorted.size(); ++k)
+            EXPECT_FALSE(
+                ImageEntry::areInIncreasingOrder(sorted[k], sorted[k - 1], ImageSortField::name, direction))
+                << names(sorted)[k - 1].toStdString() << " before " << names(sorted)[k].toStdString();
+    }
+}
+
 } // namespace
 } // namespace mirvak

@@ -1,6 +1,7 @@
 // The read result: files on disk (in a temporary folder) turned into settings or a message.
 #include "recipe/RecipeReadResult.h"
 #include "recipe/RecipeFixtureExpectation.h"
+#include "support/FifoFixture.h"
 #include "support/JpegFixtureBuilder.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <array>
 #include <cerrno>
 #include <functional>
+#include <optional>
 
 namespace mirvak::test {
 namespace {
@@ -216,6 +218,27 @@ TEST_F(RecipeReadResultTest, FolderGivesTheReadFailure)
     EXPECT_FALSE(result.settings.has_value());
     EXPECT_TRUE(result.message.startsWith(kReadFailurePrefix)) << result.message.toStdString();
     EXPECT_GT(result.message.size(), kReadFailurePrefix.size());
+}
+
+TEST_F(RecipeReadResultTest, FifoNamedLikeAPhotoGivesTheReadFailureAtOnce)
+{
+    for (const bool withWriter : {false, true}) {
+        SCOPED_TRACE(withWriter ? "a writer attached" : "no writer");
+        FifoFixture fifo(m_dir.filePath(QStringLiteral("photo.jpg")));
+        ASSERT_TRUE(fifo.isValid());
+        if (withWriter) {
+            ASSERT_TRUE(fifo.holdWriterOpen());
+        }
+        const QUrl url = QUrl::fromLocalFile(fifo.path());
+        std::optional<RecipeReadResult> result;
+        EXPECT_TRUE(fifo.returnsPromptly([&] { result = RecipeReadResult::fromFile(url); }));
+        ASSERT_TRUE(result.has_value());
+        EXPECT_EQ(result->url, url);
+        EXPECT_FALSE(result->settings.has_value());
+        EXPECT_EQ(result->message, kReadFailurePrefix + qt_error_string(EINVAL));
+        fifo.release();
+        ASSERT_TRUE(QFile::remove(fifo.path()));
+    }
 }
 
 TEST(RecipeReadResultMessages, ExactTextPerReaderFailure)

@@ -1,4 +1,4 @@
-#include "recipe/TiffReader.h"
+#include "platform/TiffReader.h"
 
 namespace mirvak {
 
