@@ -1,16 +1,14 @@
 #include "recipe/PublicRecipeCatalog.h"
 
 #include "platform/AppPaths.h"
-#include "platform/DefaultsStore.h"
+#include "platform/BoundedFileReader.h"
 #include "platform/Localization.h"
-#include "platform/ServiceEndpoints.h"
 #include "platform/StrictJson.h"
 #include "platform/TaskPools.h"
 #include "recipe/PublicRecipePage.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -103,15 +101,6 @@ PublicRecipeCatalog::~PublicRecipeCatalog()
         m_reply->abort();
 }
 
-PublicRecipeCatalog *PublicRecipeCatalog::shared()
-{
-    static PublicRecipeCatalog *const instance = [] {
-        const DefaultsStore defaults(DefaultsStore::defaultFilePath());
-        return new PublicRecipeCatalog(recipeServiceBaseUrl(&defaults), defaultCacheFilePath());
-    }();
-    return instance;
-}
-
 QString PublicRecipeCatalog::defaultCacheFilePath()
 {
     return appDataDirectory() + u'/' + QLatin1String(kCacheFileName);
@@ -176,17 +165,12 @@ bool PublicRecipeCatalog::writeCacheFileAtomically(const QString &path, const QB
 
 PublicRecipeCatalog::CacheRead PublicRecipeCatalog::readCacheFile(const QString &path)
 {
-    // Only a regular file: a FIFO would block the open, a device would never end.
-    const QFileInfo info(path);
-    if (!info.isFile())
+    // Only a regular file, opened without blocking, never more than the limit.
+    const Result<QByteArray, BoundedFileReader::Error> read =
+        BoundedFileReader::readWholeFile(path, kMaximumTotalBytes);
+    if (!read)
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaximumTotalBytes)
-        return std::nullopt;
-    // The file may have grown since its size was read: never take more than one byte past the limit.
-    const QByteArray bytes = file.read(kMaximumTotalBytes + 1);
-    if (bytes.size() > kMaximumTotalBytes)
-        return std::nullopt;
+    const QByteArray &bytes = *read;
     auto snapshot = decodeSnapshot(bytes);
     if (!snapshot)
         return std::nullopt;

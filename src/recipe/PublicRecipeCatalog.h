@@ -1,5 +1,6 @@
 #pragma once
-// The shared, observable copy of the sister service's public recipe catalogue.
+// The observable copy of the sister service's public recipe catalogue (one per program, made at
+// the entry and handed to its users).
 //
 // It starts reading its cache file ("PublicRecipes-v1.json" in the data folder) when it is created,
 // so the last downloaded catalogue is there soon after launch and offline, and refresh() downloads
@@ -59,9 +60,6 @@ public:
                         QNetworkAccessManager *network = nullptr, QObject *parent = nullptr);
     ~PublicRecipeCatalog() override;
 
-    // The program's single catalogue, created on first use from the configured service address and
-    // the default cache file, and kept for the rest of the process.
-    static PublicRecipeCatalog *shared();
     // <data folder>/PublicRecipes-v1.json
     static QString defaultCacheFilePath();
 

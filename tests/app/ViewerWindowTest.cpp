@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -103,6 +104,27 @@ TEST(ViewerWindowTest, ClosingAnnouncesItself)
     QObject::connect(&window, &ViewerWindow::willClose, [&] { ++closings; });
     window.close();
     EXPECT_EQ(closings, 1);
+}
+
+// The menu bar sits inside the window's client area: the content below it keeps 1200 × 820 and at
+// least 850 × 600.
+TEST(ViewerWindowTest, TheContentKeepsItsSizeBelowTheMenuBar)
+{
+    ViewerWindow window;
+    window.setCentralWidget(new QWidget);
+    window.resize(ViewerWindow::contentSize);
+    window.setMinimumSize(ViewerWindow::minimumContentSize);
+    auto *menus = new QMenuBar;
+    menus->addMenu(QStringLiteral("File"));
+    window.installMenuBar(menus);
+    window.show();
+    QCoreApplication::processEvents();
+    ASSERT_GT(menus->height(), 0);
+    EXPECT_EQ(window.centralWidget()->size(), ViewerWindow::contentSize);
+
+    window.resize(100, 100);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.centralWidget()->size(), ViewerWindow::minimumContentSize);
 }
 
 } // namespace

@@ -1,46 +1,40 @@
 #include "app/savecopy/SaveCopyFlow.h"
 
 #include "app/savecopy/SaveCopyDialogs.h"
-#include "app/window/ViewerWindow.h"
-#include "app/window/ViewerWindowController.h"
-#include "images/ImageDocument.h"
-#include "images/ImageNavigator.h"
 #include "images/ImageSource.h"
 
 namespace mirvak {
 
-void SaveCopyFlow::start(ViewerWindowController &controller, std::shared_ptr<SaveCopyDialogs> dialogs)
+void SaveCopyFlow::start(SaveCopyHost &host, std::shared_ptr<SaveCopyDialogs> dialogs)
 {
-    if (!dialogs || controller.isTornDown())
+    if (!dialogs || host.isClosed() || host.isSavingCopy())
         return;
-    if (!controller.canNavigate() || controller.imageDocument()->isLoading() || controller.isSavingCopy())
-        return;
-    const std::optional<ImageReference> &shown = controller.imageDocument()->reference();
-    ViewerWindow *window = controller.window();
-    if (!shown || !window || window->attachedSheet())
+    const std::optional<SaveCopyHost::Copyable> copyable = host.copyableImage();
+    if (!copyable)
         return;
 
-    const ImageReference reference = *shown;
-    const std::shared_ptr<ImageSource> source = controller.navigator()->source();
-    controller.setSavingCopy(true);
+    const ImageReference reference = copyable->reference;
+    const std::shared_ptr<ImageSource> source = copyable->source;
+    host.setSavingCopy(true);
 
-    const QPointer<ViewerWindowController> weakController(&controller);
-    const QPointer<QWidget> weakWindow(window);
+    SaveCopyHost *hostPointer = &host;
+    const QPointer<QObject> lifetime(host.lifetime());
+    const QPointer<QWidget> weakWindow(copyable->window);
     dialogs->askDestination(
-        window, reference.displayName(),
-        [weakController, weakWindow, dialogs, reference, source](std::optional<QString> path) {
-            // A window that closed meanwhile took its controller's work with it.
-            if (!weakController || weakController->isTornDown())
+        copyable->window, reference.displayName(),
+        [hostPointer, lifetime, weakWindow, dialogs, reference, source](std::optional<QString> path) {
+            // A window that closed meanwhile took its work with it.
+            if (!lifetime || hostPointer->isClosed())
                 return;
             if (!path || path->isEmpty() || !weakWindow) {
-                weakController->setSavingCopy(false);
+                hostPointer->setSavingCopy(false);
                 return;
             }
-            copy(weakController, dialogs, reference, source, *path, weakWindow);
+            copy(hostPointer, lifetime, dialogs, reference, source, *path, weakWindow);
         });
 }
 
-QCoro::Task<> SaveCopyFlow::copy(QPointer<ViewerWindowController> controller,
+QCoro::Task<> SaveCopyFlow::copy(SaveCopyHost *host, QPointer<QObject> hostLifetime,
                                  std::shared_ptr<SaveCopyDialogs> dialogs, ImageReference reference,
                                  std::shared_ptr<ImageSource> source, QString destination,
                                  QPointer<QWidget> window)
@@ -56,9 +50,9 @@ QCoro::Task<> SaveCopyFlow::copy(QPointer<ViewerWindowController> controller,
 
     if (endSheet)
         endSheet();
-    if (!controller || controller->isTornDown())
+    if (!hostLifetime || host->isClosed())
         co_return;
-    controller->setSavingCopy(false);
+    host->setSavingCopy(false);
     if (!result.ok() && !result.error().isCancelled() && window)
         dialogs->showFailure(window, result.error().message);
 }

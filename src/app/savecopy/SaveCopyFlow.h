@@ -5,12 +5,13 @@
 // the source knows them (ImageSource::saveCopy).
 //
 // The image and the source are taken when the command starts, so what is copied cannot change
-// while the panel or the copy is open. The controller's isSavingCopy is true from the panel until
-// the copy has ended or the panel was dismissed; a second start meanwhile does nothing. Other
-// windows run their own Save a Copy independently.
+// while the panel or the copy is open. The window (its SaveCopyHost) has isSavingCopy true from the panel
+// until the copy has ended or the panel was dismissed; a second start meanwhile does nothing. Other windows
+// run their own Save a Copy independently.
 //
 // GUI thread only. The copy work itself runs where the source puts it (off the GUI thread).
 
+#include "app/savecopy/SaveCopyHost.h"
 #include "images/ImageReference.h"
 
 #include <QPointer>
@@ -25,19 +26,16 @@ namespace mirvak {
 
 class ImageSource;
 class SaveCopyDialogs;
-class ViewerWindowController;
 
 class SaveCopyFlow
 {
 public:
-    // Starts Save a Copy in `controller`'s window. Refused silently (nothing shown, nothing
-    // changed) unless, in this order: the controller can navigate (an image is shown and its
-    // source is available), the image is not loading, no Save a Copy runs in the window, the
-    // document has a reference, the controller has a window, and no sheet is attached to it.
-    static void start(ViewerWindowController &controller, std::shared_ptr<SaveCopyDialogs> dialogs);
+    // Starts Save a Copy in the host's window. Refused silently (nothing shown, nothing changed)
+    // unless the host has a copyable image and no Save a Copy runs in the window.
+    static void start(SaveCopyHost &host, std::shared_ptr<SaveCopyDialogs> dialogs);
 
 private:
-    static QCoro::Task<> copy(QPointer<ViewerWindowController> controller,
+    static QCoro::Task<> copy(SaveCopyHost *host, QPointer<QObject> hostLifetime,
                               std::shared_ptr<SaveCopyDialogs> dialogs, ImageReference reference,
                               std::shared_ptr<ImageSource> source, QString destination,
                               QPointer<QWidget> window);

@@ -1,5 +1,6 @@
 #include "app/window/DecodeModePolicy.h"
 
+#include "app/window/ImageOpening.h"
 #include "app/window/ViewerWindowController.h"
 #include "images/AppPreferences.h"
 #include "images/ImageDocument.h"
@@ -71,7 +72,7 @@ void DecodeModePolicy::applyPendingMode()
     std::optional<ViewportSessionState> keptViewport;
     if (!document->image().isNull())
         keptViewport = controller.viewportController()->sessionState();
-    OpenTaskSlot::Started task = controller.beginOpenTask();
+    OpenTaskSlot::Started task = controller.opening()->beginOpenTask();
     runRedecode(QPointer<DecodeModePolicy>(this), *document->reference(), mode, keptViewport,
                 task.cancellation, std::move(task.completion));
 }
@@ -88,8 +89,8 @@ DecodeModePolicy::runRedecode(QPointer<DecodeModePolicy> self, ImageReference re
     const QPointer<ViewerWindowController> controller(&self->m_controller);
     controller->navigator()->source()->setDecodeMode(mode);
 
-    ImageDocument::Resolver resolver = ViewerWindowController::resolverFor(reference);
-    ImageDocument::Loader load = controller->loader(cancellation);
+    ImageDocument::Resolver resolver = ImageOpening::resolverFor(reference);
+    ImageDocument::Loader load = controller->opening()->loader(cancellation);
     // No load-will-begin hook: the zoom and the title stay while the image is decoded again.
     auto opening = controller->imageDocument()->open(
         false, mode, std::move(resolver), ImageDocument::LoadWillBegin(), std::move(load), cancellation);
@@ -98,7 +99,7 @@ DecodeModePolicy::runRedecode(QPointer<DecodeModePolicy> self, ImageReference re
         co_return;
     if (result.kind == ImageDocument::OpenResult::Kind::opened) {
         self->m_displayedMode = mode;
-        co_await ViewerWindowController::waitForPresentation(controller);
+        co_await ImageOpening::waitForPresentation(controller);
         if (isCancelled(cancellation) || !self || !controller || controller->isTornDown())
             co_return;
         if (keptViewport)

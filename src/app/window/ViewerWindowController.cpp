@@ -3,15 +3,14 @@
 #include "app/savecopy/QtSaveCopyDialogs.h"
 #include "app/savecopy/SaveCopyFlow.h"
 #include "app/window/DecodeModePolicy.h"
+#include "app/window/ImageOpening.h"
 #include "app/window/ViewerWindow.h"
 #include "app/window/WindowRestoration.h"
 #include "images/AppPreferences.h"
 #include "images/FileImageSource.h"
 #include "images/ImageFileTypes.h"
 #include "images/ImagePreloadCache.h"
-#include "images/NewestImageSearch.h"
 #include "platform/Localization.h"
-#include "platform/TaskPools.h"
 #include "viewer/AppPalette.h"
 #include "viewer/ImageViewerView.h"
 #include "viewer/ImageViewportController.h"
@@ -20,35 +19,10 @@
 #include "viewer/ZoomLevelDialog.h"
 #include "viewer/ZoomableImageView.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QLayout>
 #include <QLineEdit>
-#include <QLocale>
-#include <QMessageBox>
-
-#include <cmath>
-#include <coroutine>
 
 namespace mirvak {
 namespace {
-
-// Resumes the awaiting coroutine on a later turn of the main event loop.
-struct NextTurn {
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle) const
-    {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
-    }
-    void await_resume() const noexcept {}
-};
-
-QCoro::Task<std::optional<ImageReference>> resolved(ImageReference reference)
-{
-    co_return reference;
-}
 
 QCoro::Task<std::optional<ImageReference>> resolveNavigation(QPointer<ImageNavigator> navigator,
                                                              ImageNavigationStep step, ImageReference from)
@@ -56,12 +30,6 @@ QCoro::Task<std::optional<ImageReference>> resolveNavigation(QPointer<ImageNavig
     if (!navigator)
         co_return std::nullopt;
     co_return co_await navigator->target(step, from);
-}
-
-// "." and ".." removed, relative paths made absolute; symbolic links are kept as they are.
-QString standardizedPath(const QString &path)
-{
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
 } // namespace
@@ -89,6 +57,7 @@ ViewerWindowController::~ViewerWindowController()
 void ViewerWindowController::build()
 {
     m_imageDocument = new ImageDocument(m_dependencies.clock, this);
+    m_opening = new ImageOpening(*this);
     m_viewportController = new ImageViewportController(this);
     installNavigator(makeFolderSource(), false);
     m_isStickyZoom = m_preferences->stickyZoom();
@@ -236,108 +205,27 @@ const std::optional<SessionWindowState> &ViewerWindowController::pendingRestored
 
 void ViewerWindowController::open(const QUrl &url)
 {
-    if (m_isTornDown || !url.isLocalFile())
-        return;
-    m_folderOpenID = QUuid::createUuid();
-    if (m_showsCameraSource)
-        installFileNavigator(makeFolderSource());
-
-    const QString path = standardizedPath(url.toLocalFile());
-    if (!QFileInfo(path).isDir()) {
-        // Also whatever cannot be looked at: its open then fails and says so.
-        m_presentation->setBrowseMode(ViewerWindowPresentation::browseModeStage);
-        open(ImageReference::file(path));
-        return;
-    }
-    searchFolder(QPointer<ViewerWindowController>(this), path, m_folderOpenID);
-}
-
-QCoro::Task<> ViewerWindowController::searchFolder(QPointer<ViewerWindowController> self, QString folder,
-                                                   QUuid request)
-{
-    if (!self)
-        co_return;
-    const bool showRAW = self->m_preferences->showRAW();
-    std::optional<QString> newest;
-    if (self->m_dependencies.findNewestImage) {
-        // A copy, so that the function outlives the controller while its search runs.
-        const auto find = self->m_dependencies.findNewestImage;
-        auto search = find(folder, showRAW);
-        newest = co_await search;
-    } else {
-        auto search = findNewestImage(folder, showRAW);
-        newest = co_await search;
-    }
-    // Only the latest open request of the window may act.
-    if (!self || self->m_isTornDown || self->m_folderOpenID != request)
-        co_return;
-    if (!newest) {
-        self->showNoPhotosSheet();
-        co_return;
-    }
-    self->open(QUrl::fromLocalFile(*newest));
-    self->m_presentation->setBrowseMode(ViewerWindowPresentation::browseModeStage);
-}
-
-void ViewerWindowController::showNoPhotosSheet()
-{
-    if (!m_window)
-        return;
-    auto *alert = new QMessageBox(m_window.get());
-    alert->setIcon(QMessageBox::Warning);
-    alert->setText(localized("資料夾內沒有可讀取的相片"));
-    alert->setInformativeText(localized("請選擇包含相片的資料夾（不包含子資料夾）。"));
-    alert->setWindowModality(Qt::WindowModal);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->open();
+    m_opening->open(url);
 }
 
 void ViewerWindowController::open(const ImageReference &reference)
 {
-    if (m_isTornDown)
-        return;
-    m_restoration->forgetPendingRecord();
-    emit willOpenImage();
-    m_navigator->setCurrentImage(reference);
-    startOpenTask(resolverFor(reference));
-}
-
-ViewerWindowController::Resolver ViewerWindowController::resolverFor(ImageReference reference)
-{
-    return [reference] { return resolved(reference); };
+    m_opening->open(reference);
 }
 
 void ViewerWindowController::startOpenTask(Resolver resolver)
 {
-    if (m_isTornDown)
-        return;
-    OpenTaskSlot::Started task = beginOpenTask();
-    runOpenTask(QPointer<ViewerWindowController>(this), std::move(resolver), task.cancellation,
-                std::move(task.completion));
+    m_opening->startOpenTask(std::move(resolver));
 }
 
-void ViewerWindowController::cancelOpenAndDecodeTasks()
+bool ViewerWindowController::hasOpenTask() const
 {
-    if (m_decodeTask)
-        m_decodeTask->request_stop();
-    m_openTask.cancel();
+    return m_opening->hasOpenTask();
 }
 
-OpenTaskSlot::Started ViewerWindowController::beginOpenTask()
+QCoro::Task<> ViewerWindowController::waitForOpenTask() const
 {
-    if (m_decodeTask)
-        m_decodeTask->request_stop();
-    return m_openTask.begin();
-}
-
-QCoro::Task<> ViewerWindowController::runOpenTask(QPointer<ViewerWindowController> self, Resolver resolver,
-                                                  CancellationToken cancellation,
-                                                  [[maybe_unused]] TaskCompletion completion)
-{
-    if (!self)
-        co_return;
-    auto opening = self->performOpen(std::move(resolver), true, false, cancellation);
-    co_await opening;
+    return m_opening->waitForOpenTask();
 }
 
 QCoro::Task<bool> ViewerWindowController::performOpen(Resolver resolver, bool addsToRecentDocuments,
@@ -355,7 +243,7 @@ QCoro::Task<bool> ViewerWindowController::performOpen(Resolver resolver, bool ad
         if (self)
             self->imageLoadWillBegin();
     };
-    ImageDocument::Loader load = loader(cancellation);
+    ImageDocument::Loader load = m_opening->loader(cancellation);
     auto opening = m_imageDocument->open(showsLoadingIndicatorImmediately, mode, std::move(resolver),
                                          std::move(hook), std::move(load), cancellation);
     const ImageDocument::OpenResult result = co_await opening;
@@ -385,59 +273,13 @@ QCoro::Task<bool> ViewerWindowController::performOpen(Resolver resolver, bool ad
         co_return false;
     }
 
-    co_await waitForPresentation(self);
+    co_await ImageOpening::waitForPresentation(self);
     if (!self || self->m_isTornDown)
         co_return true;
     preloadAdjacentImagesIfNeeded();
     if (m_decodeModePolicy->hasPendingMode())
         m_decodeModePolicy->schedulePendingMode();
     co_return true;
-}
-
-ImageDocument::Loader ViewerWindowController::loader(CancellationToken cancellation)
-{
-    const QPointer<ViewerWindowController> self(this);
-    return [self, cancellation](ImageReference reference, ImageDecodeMode mode) {
-        return loadImage(self, std::move(reference), mode, cancellation);
-    };
-}
-
-QCoro::Task<ImageResult> ViewerWindowController::loadImage(QPointer<ViewerWindowController> self,
-                                                           ImageReference reference, ImageDecodeMode mode,
-                                                           CancellationToken openCancellation)
-{
-    if (!self || self->m_isTornDown)
-        co_return fail(ImageSourceError::cancelled());
-    if (self->m_decodeTask)
-        self->m_decodeTask->request_stop();
-    self->m_decodeTask.emplace();
-    CancellationSource decode = *self->m_decodeTask;
-    const std::shared_ptr<ImageSource> source = self->m_navigator->source();
-    // Cancelling the open that waits for this decode cancels the decode too.
-    const std::stop_callback passOn(openCancellation, [decode]() mutable { decode.request_stop(); });
-
-    if (decode.stop_requested())
-        co_return fail(ImageSourceError::cancelled());
-    ImageResult result = co_await source->image(reference, mode);
-    if (decode.stop_requested())
-        co_return fail(ImageSourceError::cancelled());
-    co_return result;
-}
-
-QCoro::Task<> ViewerWindowController::waitForPresentation(QPointer<ViewerWindowController> self)
-{
-    NextTurn first;
-    co_await first;
-    if (self && self->m_window) {
-        // The content takes the new image and any zoom kept for it, lays out and draws.
-        self->m_contentView->refresh();
-        if (QLayout *layout = self->m_window->layout())
-            layout->activate();
-        if (self->m_window->isVisible())
-            self->m_window->repaint();
-    }
-    NextTurn second;
-    co_await second;
 }
 
 void ViewerWindowController::imageLoadWillBegin()
@@ -500,7 +342,7 @@ void ViewerWindowController::installNavigator(std::shared_ptr<ImageSource> sourc
 {
     if (m_isTornDown || !source)
         return;
-    cancelOpenAndDecodeTasks();
+    m_opening->cancelOpenAndDecodeTasks();
     if (m_navigator) {
         m_navigator->close();
         m_navigator->deleteLater();
@@ -533,7 +375,7 @@ void ViewerWindowController::showRAWDidChange(bool showRAW)
             // The shown RAW file is hidden now: show the first visible image instead, if any.
             const QList<ImageEntry> visible = m_navigator->entries();
             if (visible.isEmpty()) {
-                cancelOpenAndDecodeTasks();
+                m_opening->cancelOpenAndDecodeTasks();
                 m_imageDocument->clear();
                 // The title must not keep naming the image that went away.
                 updateTitle(false);
@@ -631,6 +473,16 @@ void ViewerWindowController::showZoomLevelSheet()
     sheet->field()->selectAll();
 }
 
+std::optional<SaveCopyHost::Copyable> ViewerWindowController::copyableImage() const
+{
+    if (!canNavigate() || m_imageDocument->isLoading())
+        return std::nullopt;
+    const std::optional<ImageReference> &shown = m_imageDocument->reference();
+    if (!shown || !m_window || m_window->attachedSheet())
+        return std::nullopt;
+    return Copyable{*shown, m_navigator->source(), m_window.get()};
+}
+
 void ViewerWindowController::saveCopy()
 {
     if (!m_dependencies.saveCopyDialogs)
@@ -658,11 +510,10 @@ void ViewerWindowController::tearDown()
     for (const QMetaObject::Connection &subscription : std::as_const(m_subscriptions))
         disconnect(subscription);
     m_subscriptions.clear();
-    cancelOpenAndDecodeTasks();
+    m_opening->cancelOpenAndDecodeTasks();
     m_restoration->forgetPendingRecord();
     m_decodeModePolicy->reset();
     m_imageDocument->clear();
-    m_decodeTask.reset();
     m_navigator->close();
 }
 

@@ -3,16 +3,13 @@
 // ImageNavigator over the window's image source (a folder, or a camera), the ImageViewportController
 // that steers the image view, and the ViewerWindowPresentation that the window content observes.
 //
-// The open path: a URL (a file, or a folder whose newest image is taken) or an ImageReference
-// becomes an open task; the task runs the document's open with this controller's resolver, hook
-// and loader, and its result goes to the navigator's selection, the viewport's zoom, the title,
-// the owner's callbacks and the preloading of the neighbours. At most one open task and one decode
-// task are current: starting an open cancels both, and a re-decode after a dynamic-range change
-// takes the open task's place. Results of cancelled or superseded work are dropped by the document's
-// load identity, the cancellation of the task, and (for folder searches) folderOpenID.
+// The open path: ImageOpening turns a URL or an ImageReference into the window's one open task
+// (and its decode); the task runs performOpen(), the document's open with a resolver, this
+// controller's hook and the opening's loader, and its result goes to the navigator's selection,
+// the viewport's zoom, the title, the owner's signals and the preloading of the neighbours.
 //
-// The decode-mode policy (DecodeModePolicy) and the session record with duplication
-// (WindowRestoration) are parts of their own that work on this controller.
+// The opening (ImageOpening), the decode-mode policy (DecodeModePolicy) and the session record
+// with duplication (WindowRestoration) are parts of their own that work on this controller.
 //
 // The owner (the window manager) hears from the controller only through its four signals. After
 // tearDown() none of them is emitted again and no work is started.
@@ -20,6 +17,7 @@
 // Everything here runs on the main thread. The tasks are coroutines on the main thread; each holds
 // the controller through a QPointer and stops when it is gone.
 
+#include "app/savecopy/SaveCopyHost.h"
 #include "app/session/SessionWindowState.h"
 #include "app/window/OpenTaskSlot.h"
 #include "images/ImageDocument.h"
@@ -46,6 +44,7 @@ namespace mirvak {
 
 class AppPreferences;
 class DecodeModePolicy;
+class ImageOpening;
 class ImageViewerView;
 class ImageViewportController;
 class SaveCopyDialogs;
@@ -54,7 +53,7 @@ class ViewerWindowPresentation;
 class WindowRestoration;
 class ZoomLevelDialog;
 
-class ViewerWindowController : public QObject
+class ViewerWindowController : public QObject, public SaveCopyHost
 {
     Q_OBJECT
 public:
@@ -96,8 +95,8 @@ public:
     bool isStickyZoom() const { return m_isStickyZoom; }
     // Stores a different value and tells the owner (zoomModeChanged); an equal one changes nothing.
     void setStickyZoom(bool sticky);
-    bool isSavingCopy() const { return m_isSavingCopy; }
-    void setSavingCopy(bool saving);
+    bool isSavingCopy() const override { return m_isSavingCopy; }
+    void setSavingCopy(bool saving) override;
     // The frame before full screen, kept by the window manager while the window is in full screen.
     const std::optional<QRect> &frameBeforeFullScreen() const;
     void setFrameBeforeFullScreen(std::optional<QRect> frame);
@@ -112,6 +111,13 @@ public:
     std::optional<ImageDecodeMode> pendingImageDecodeMode() const;
     const std::optional<SessionWindowState> &pendingRestoredWindowState() const;
     bool isTornDown() const { return m_isTornDown; }
+
+    // SaveCopyHost: an image can be copied while the controller can navigate (an image is shown and
+    // its source is available), nothing loads, the document has a reference, there is a window and
+    // no sheet is attached to it.
+    std::optional<Copyable> copyableImage() const override;
+    bool isClosed() const override { return m_isTornDown; }
+    QObject *lifetime() override { return this; }
     // True while the navigator reads from a camera source.
     bool showsCameraSource() const { return m_showsCameraSource; }
 
@@ -136,9 +142,9 @@ public:
     void setTitleBarHidden(bool hidden);
 
     // True while an open task (an open, a re-decode, a restore or a duplication) is current.
-    bool hasOpenTask() const { return m_openTask.hasTask(); }
+    bool hasOpenTask() const;
     // Resumes once the open task current now has ended (at once when there is none).
-    QCoro::Task<> waitForOpenTask() const { return m_openTask.waitUntilFinished(); }
+    QCoro::Task<> waitForOpenTask() const;
 
     // --- Navigation, zoom and decode mode ---------------------------------------------------------
 
@@ -168,6 +174,7 @@ public:
     // The window is closing: cancels every task, clears the document and closes the navigator.
     void tearDown();
 
+    ImageOpening *opening() const { return m_opening; }
     DecodeModePolicy *decodeModePolicy() const { return m_decodeModePolicy; }
     WindowRestoration *restoration() const { return m_restoration; }
 
@@ -202,39 +209,24 @@ signals:
 
 private:
     friend class DecodeModePolicy;
+    friend class ImageOpening;
     friend class WindowRestoration;
-
-    using TaskCompletion = std::shared_ptr<OpenTaskSlot::Completion>;
 
     void build();
     void connectParts();
     void subscribe();
     std::shared_ptr<ImageSource> makeFolderSource();
     void installNavigator(std::shared_ptr<ImageSource> source, bool camera);
-    void cancelOpenAndDecodeTasks();
-    // Cancels the decode task and makes a new open task current (cancelling the previous one).
-    OpenTaskSlot::Started beginOpenTask();
 
     ImageDecodeMode preferredDecodeMode() const;
     void imageLoadWillBegin();
     void zoomPercentageDidChange(std::optional<double> percent);
     void listingDidChange();
     void showRAWDidChange(bool showRAW);
-    void showNoPhotosSheet();
     Resolver navigationResolver(ImageNavigationCommand command, ImageReference from) const;
-    ImageDocument::Loader loader(CancellationToken cancellation);
 
     void notifyDocumentStateChanged();
     void notifyZoomModeChanged();
-
-    static Resolver resolverFor(ImageReference reference);
-    static QCoro::Task<ImageResult> loadImage(QPointer<ViewerWindowController> self, ImageReference reference,
-                                              ImageDecodeMode mode, CancellationToken openCancellation);
-    static QCoro::Task<> runOpenTask(QPointer<ViewerWindowController> self, Resolver resolver,
-                                     CancellationToken cancellation, TaskCompletion completion);
-    static QCoro::Task<> searchFolder(QPointer<ViewerWindowController> self, QString folder, QUuid request);
-    // Resumes once the window has laid out and drawn what the document now shows.
-    static QCoro::Task<> waitForPresentation(QPointer<ViewerWindowController> self);
 
     Dependencies m_dependencies;
     AppPreferences *m_preferences;
@@ -242,14 +234,12 @@ private:
     ImageDocument *m_imageDocument = nullptr;
     ImageViewportController *m_viewportController = nullptr;
     ImageNavigator *m_navigator = nullptr;
+    ImageOpening *m_opening = nullptr;
     DecodeModePolicy *m_decodeModePolicy = nullptr;
     WindowRestoration *m_restoration = nullptr;
     bool m_showsCameraSource = false;
-    std::optional<CancellationSource> m_decodeTask;
     bool m_isSavingCopy = false;
     bool m_isStickyZoom = false;
-    QUuid m_folderOpenID = QUuid::createUuid();
-    OpenTaskSlot m_openTask;
     std::optional<double> m_zoomPercentage;
     QList<QMetaObject::Connection> m_subscriptions;
     ViewerWindowPresentation *m_presentation = nullptr;

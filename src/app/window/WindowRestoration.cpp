@@ -1,5 +1,6 @@
 #include "app/window/WindowRestoration.h"
 
+#include "app/window/ImageOpening.h"
 #include "app/window/ViewerWindow.h"
 #include "app/window/ViewerWindowController.h"
 #include "images/ImageDocument.h"
@@ -76,7 +77,7 @@ void WindowRestoration::restore(const SessionWindowState &state)
 
     const ImageReference reference = ImageReference::file(standardizedPath(*state.imagePath));
     controller.navigator()->setCurrentImage(reference);
-    OpenTaskSlot::Started task = controller.beginOpenTask();
+    OpenTaskSlot::Started task = controller.opening()->beginOpenTask();
     runRestore(QPointer<WindowRestoration>(this), reference, state.viewport, task.cancellation,
                std::move(task.completion));
 }
@@ -88,7 +89,7 @@ WindowRestoration::runRestore(QPointer<WindowRestoration> self, ImageReference r
 {
     if (!self)
         co_return;
-    ViewerWindowController::Resolver resolver = ViewerWindowController::resolverFor(reference);
+    ViewerWindowController::Resolver resolver = ImageOpening::resolverFor(reference);
     // No Open Recent entry, and the loading indicator at once.
     auto opening = self->m_controller.performOpen(std::move(resolver), false, true, cancellation);
     const bool ended = co_await opening;
@@ -139,7 +140,7 @@ void WindowRestoration::duplicate(ViewerWindowController &source)
 
     const ImageReference reference = *source.imageDocument()->reference();
     controller.navigator()->setCurrentImage(reference);
-    OpenTaskSlot::Started task = controller.beginOpenTask();
+    OpenTaskSlot::Started task = controller.opening()->beginOpenTask();
     runDuplicate(QPointer<WindowRestoration>(this), reference, viewport, task.cancellation,
                  std::move(task.completion));
 }
@@ -151,7 +152,7 @@ WindowRestoration::runDuplicate(QPointer<WindowRestoration> self, ImageReference
 {
     if (!self)
         co_return;
-    ViewerWindowController::Resolver resolver = ViewerWindowController::resolverFor(reference);
+    ViewerWindowController::Resolver resolver = ImageOpening::resolverFor(reference);
     auto opening = self->m_controller.performOpen(std::move(resolver), false, false, cancellation);
     const bool shown = co_await opening;
     if (!self || !shown || isCancelled(cancellation))
