@@ -1,52 +1,42 @@
 #include "platform/DefaultsStore.h"
 
-#include <QIODevice>
+#include "platform/BackgroundFileWriter.h"
+#include "platform/BoundedFileReader.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QSettings>
 #include <QStandardPaths>
 
 namespace mirvak {
 namespace {
 
-bool readJson(QIODevice &device, QSettings::SettingsMap &map)
-{
-    const QByteArray bytes = device.readAll();
-    if (bytes.trimmed().isEmpty())
-        return true;
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return false;
-    const QJsonObject object = document.object();
-    for (auto it = object.begin(); it != object.end(); ++it)
-        map.insert(it.key(), it.value().toVariant());
-    return true;
-}
-
-bool writeJson(QIODevice &device, const QSettings::SettingsMap &map)
-{
-    QJsonObject object;
-    for (auto it = map.begin(); it != map.end(); ++it)
-        object.insert(it.key(), QJsonValue::fromVariant(it.value()));
-    return device.write(QJsonDocument(object).toJson(QJsonDocument::Indented)) >= 0;
-}
-
-QSettings::Format jsonFormat()
-{
-    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("json"), readJson, writeJson);
-    return format;
-}
+// A settings file is a few kilobytes; anything near this is not ours.
+constexpr qint64 kMaximumFileBytes = 4 * 1024 * 1024;
 
 } // namespace
 
 DefaultsStore::DefaultsStore(const QString &filePath, QObject *parent)
-    : QObject(parent), m_settings(std::make_unique<QSettings>(filePath, jsonFormat()))
+    : QObject(parent), m_filePath(filePath),
+      m_writer(new BackgroundFileWriter(
+          [filePath](const QByteArray &bytes) {
+              return BackgroundFileWriter::writeAtomically(filePath, bytes);
+          },
+          this))
 {
+    readFile();
+    connect(m_writer, &BackgroundFileWriter::backgroundWriteFinished, this,
+            [](const BackgroundFileWriter::WriteResult &result) {
+                if (!result)
+                    qWarning("MIRVAK.qx: the settings could not be written: %s",
+                             qPrintable(result.error().detail));
+            });
 }
 
-DefaultsStore::~DefaultsStore() = default;
+DefaultsStore::~DefaultsStore()
+{
+    flush();
+}
 
 QString DefaultsStore::defaultFilePath()
 {
@@ -54,38 +44,66 @@ QString DefaultsStore::defaultFilePath()
            QStringLiteral("/MIRVAK.qx/settings.json");
 }
 
-QString DefaultsStore::filePath() const
-{
-    return m_settings->fileName();
-}
-
 QVariant DefaultsStore::value(const QString &key) const
 {
-    return m_settings->value(key);
+    return m_values.value(key);
 }
 
 bool DefaultsStore::contains(const QString &key) const
 {
-    return m_settings->contains(key);
+    return m_values.contains(key);
 }
 
 void DefaultsStore::setValue(const QString &key, const QVariant &value)
 {
-    m_settings->setValue(key, value);
-    m_settings->sync();
+    m_values.insert(key, value);
+    scheduleWrite();
     emit changed();
 }
 
 void DefaultsStore::remove(const QString &key)
 {
-    m_settings->remove(key);
-    m_settings->sync();
+    m_values.remove(key);
+    scheduleWrite();
     emit changed();
 }
 
 void DefaultsStore::reload()
 {
-    m_settings->sync();
+    if (m_writer->isWriting() || m_writer->hasWaitingWrite())
+        return;
+    readFile();
+}
+
+void DefaultsStore::flush()
+{
+    if (!m_writer->isWriting() && !m_writer->hasWaitingWrite())
+        return;
+    [[maybe_unused]] const BackgroundFileWriter::WriteResult written = m_writer->writeNow(encoded());
+}
+
+void DefaultsStore::readFile()
+{
+    // A missing, unreadable or damaged file reads as no settings, as a new user has.
+    const Result<QByteArray, BoundedFileReader::Error> bytes =
+        BoundedFileReader::readWholeFile(m_filePath, kMaximumFileBytes);
+    if (!bytes)
+        return;
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return;
+    m_values = document.object().toVariantMap();
+}
+
+QByteArray DefaultsStore::encoded() const
+{
+    return QJsonDocument(QJsonObject::fromVariantMap(m_values)).toJson(QJsonDocument::Indented);
+}
+
+void DefaultsStore::scheduleWrite()
+{
+    m_writer->writeLater(encoded());
 }
 
 } // namespace mirvak

@@ -286,6 +286,7 @@ TEST_F(AppDelegateTest, ComingBackReadsTheSettingsFileItself)
 {
     ASSERT_EQ(f.controllers.preferences.zoomStepPercent(), 25);
     f.controllers.defaults.setValue(QString::fromLatin1(AppPreferences::zoomStepKey), 25);
+    f.controllers.defaults.flush();
     // Another program (or a text editor) changes the file while this one is in the background.
     writeBytes(f.controllers.defaults.filePath(), QByteArray("{\n    \"zoomStep\": 60\n}\n"));
     delegate->applicationDidBecomeActive();

@@ -81,7 +81,7 @@ protected:
     void waitUntilIdle(SessionWriter &writer)
     {
         QSignalSpy finished(&writer, &SessionWriter::backgroundWriteFinished);
-        while (writer.isWriting())
+        while (writer.isWriting() || writer.hasWaitingWrite())
             ASSERT_TRUE(finished.wait(5000));
     }
 };

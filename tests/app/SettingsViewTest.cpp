@@ -40,9 +40,11 @@ public:
         view->show();
     }
 
-    // Every key in the file.
+    // Every key in the file, once the store's background write has landed.
     QStringList keysOnDisk() const
     {
+        if (store)
+            store->flush();
         QFile file(storePath());
         if (!file.open(QIODevice::ReadOnly))
             return {};
@@ -50,7 +52,12 @@ public:
     }
 
     // What a later launch reads from the file.
-    QVariant storedOnDisk(const QString &key) const { return DefaultsStore(storePath()).value(key); }
+    QVariant storedOnDisk(const QString &key) const
+    {
+        if (store)
+            store->flush();
+        return DefaultsStore(storePath()).value(key);
+    }
 
     template <class T> T *control(const char *name) const
     {
@@ -266,6 +273,7 @@ TEST_F(SettingsViewTest, ChoosingALanguageWritesOrRemovesTheOverrideOnly)
 
     pick(picker, localized("System default"));
     EXPECT_EQ(view->language(), QStringLiteral("system"));
+    store->flush();
     EXPECT_FALSE(DefaultsStore(storePath()).contains(QStringLiteral("AppleLanguages")));
     EXPECT_FALSE(DefaultsStore(storePath()).contains(QStringLiteral("zoomStep")));
 }

@@ -61,7 +61,7 @@ public:
     {
         SessionWriter *writer = manager->sessionKeeper()->writer();
         QSignalSpy finished(writer, &SessionWriter::backgroundWriteFinished);
-        while (writer->isWriting()) {
+        while (writer->isWriting() || writer->hasWaitingWrite()) {
             if (!finished.wait(5000))
                 break;
         }

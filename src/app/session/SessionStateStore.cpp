@@ -1,12 +1,9 @@
 #include "app/session/SessionStateStore.h"
 
 #include "platform/AppPaths.h"
-#include "platform/Localization.h"
+#include "platform/BackgroundFileWriter.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 namespace mirvak {
 
@@ -31,22 +28,13 @@ Result<std::monostate, SessionStateStore::SaveError> SessionStateStore::save(con
 Result<std::monostate, SessionStateStore::SaveError>
 SessionStateStore::writeBytes(const QByteArray &bytes) const
 {
-    const QString folder = QFileInfo(m_filePath).absolutePath();
-    if (!QDir().mkpath(folder))
-        return fail(SaveError{SaveError::Kind::folderNotCreated,
-                              localizedFormat("無法建立資料夾「%@」。", {folder})});
-
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(SaveError{SaveError::Kind::writeFailed, file.errorString()});
-    if (file.write(bytes) != bytes.size()) {
-        const QString detail = file.errorString();
-        file.cancelWriting();
-        return fail(SaveError{SaveError::Kind::writeFailed, detail});
-    }
-    if (!file.commit())
-        return fail(SaveError{SaveError::Kind::writeFailed, file.errorString()});
-    return std::monostate{};
+    const BackgroundFileWriter::WriteResult written =
+        BackgroundFileWriter::writeAtomically(m_filePath, bytes);
+    if (written)
+        return std::monostate{};
+    const bool noFolder = written.error().kind == BackgroundFileWriter::Error::Kind::folderNotCreated;
+    return fail(SaveError{noFolder ? SaveError::Kind::folderNotCreated : SaveError::Kind::writeFailed,
+                          written.error().detail});
 }
 
 Result<SessionState, SessionStateStore::LoadError> SessionStateStore::load() const

@@ -1,29 +1,31 @@
 #include "app/session/SessionWriter.h"
 
-#include "platform/TaskPools.h"
-
-#include <QMutex>
-#include <QMutexLocker>
-#include <QtConcurrent/QtConcurrentRun>
-
 namespace mirvak {
+namespace {
 
-// What the background writes share with saveNow(): one write at a time, and the generation of
-// the newest bytes written, so an older write that starts late leaves the file alone.
-struct SessionWriter::Shared {
-    WriteBytes write;
-    QMutex mutex;
-    quint64 writtenGeneration = 0;
+using StoreError = SessionStateStore::SaveError;
+using FileError = BackgroundFileWriter::Error;
 
-    SaveResult writeIfNewest(const QByteArray &bytes, quint64 generation)
-    {
-        const QMutexLocker lock(&mutex);
-        if (generation <= writtenGeneration)
-            return std::monostate{};
-        writtenGeneration = generation;
-        return write(bytes);
-    }
-};
+StoreError storeError(const FileError &error)
+{
+    return StoreError{error.kind == FileError::Kind::folderNotCreated ? StoreError::Kind::folderNotCreated
+                                                                      : StoreError::Kind::writeFailed,
+                      error.detail};
+}
+
+FileError fileError(const StoreError &error)
+{
+    return FileError{error.kind == StoreError::Kind::folderNotCreated ? FileError::Kind::folderNotCreated
+                                                                      : FileError::Kind::writeFailed,
+                     error.detail};
+}
+
+SessionWriter::SaveResult notEncodable()
+{
+    return fail(StoreError{StoreError::Kind::nonFiniteNumber, QString()});
+}
+
+} // namespace
 
 SessionWriter::SessionWriter(SessionStateStore store, QObject *parent)
     : SessionWriter(
@@ -32,29 +34,26 @@ SessionWriter::SessionWriter(SessionStateStore store, QObject *parent)
 }
 
 SessionWriter::SessionWriter(SessionStateStore store, WriteBytes write, QObject *parent)
-    : QObject(parent), m_store(std::move(store)), m_shared(std::make_shared<Shared>())
+    : QObject(parent), m_store(std::move(store)),
+      m_writer(new BackgroundFileWriter(
+          [write = std::move(write)](const QByteArray &bytes) -> BackgroundFileWriter::WriteResult {
+              const SaveResult written = write(bytes);
+              if (!written)
+                  return fail(fileError(written.error()));
+              return std::monostate{};
+          },
+          this))
 {
-    m_shared->write = std::move(write);
-    connect(&m_watcher, &QFutureWatcher<SaveResult>::finished, this, &SessionWriter::writeFinished);
-}
-
-SessionWriter::~SessionWriter()
-{
-    // A write in flight finishes on its own: it holds what it needs.
-    m_watcher.disconnect(this);
+    connect(m_writer, &BackgroundFileWriter::backgroundWriteFinished, this,
+            [this] { emit backgroundWriteFinished(); });
 }
 
 SessionWriter::SaveResult SessionWriter::saveLater(const SessionState &state)
 {
-    const Result<QByteArray, SessionState::EncodeError> bytes = state.toJson();
+    Result<QByteArray, SessionState::EncodeError> bytes = state.toJson();
     if (!bytes)
-        return fail(
-            SessionStateStore::SaveError{SessionStateStore::SaveError::Kind::nonFiniteNumber, QString()});
-    if (m_isWriting) {
-        m_waiting = *bytes;
-        return std::monostate{};
-    }
-    startWrite(*bytes, ++m_generation);
+        return notEncodable();
+    m_writer->writeLater(std::move(bytes).value());
     return std::monostate{};
 }
 
@@ -62,33 +61,11 @@ SessionWriter::SaveResult SessionWriter::saveNow(const SessionState &state)
 {
     const Result<QByteArray, SessionState::EncodeError> bytes = state.toJson();
     if (!bytes)
-        return fail(
-            SessionStateStore::SaveError{SessionStateStore::SaveError::Kind::nonFiniteNumber, QString()});
-    m_waiting.reset();
-    // Taking the lock waits for a write in flight; the newer generation makes a background write
-    // that has not started yet skip itself.
-    return m_shared->writeIfNewest(*bytes, ++m_generation);
-}
-
-void SessionWriter::startWrite(QByteArray bytes, quint64 generation)
-{
-    m_isWriting = true;
-    const std::shared_ptr<Shared> shared = m_shared;
-    m_watcher.setFuture(QtConcurrent::run(TaskPools::io(), [shared, bytes = std::move(bytes), generation] {
-        return shared->writeIfNewest(bytes, generation);
-    }));
-}
-
-void SessionWriter::writeFinished()
-{
-    m_isWriting = false;
-    const SaveResult result = m_watcher.future().result();
-    if (m_waiting) {
-        QByteArray next = std::move(*m_waiting);
-        m_waiting.reset();
-        startWrite(std::move(next), ++m_generation);
-    }
-    emit backgroundWriteFinished(result);
+        return notEncodable();
+    const BackgroundFileWriter::WriteResult written = m_writer->writeNow(*bytes);
+    if (!written)
+        return fail(storeError(written.error()));
+    return std::monostate{};
 }
 
 } // namespace mirvak

@@ -1,24 +1,19 @@
 #pragma once
 // Writes Session.json without holding up the GUI thread. The record is encoded on the caller's
 // thread (so a number the file cannot hold fails at once and nothing is written); the bytes are
-// written on the I/O pool. At most one write is in flight: a save requested meanwhile waits, and a
-// later one replaces it (the latest wins), so a burst of saves while the user steps through photos
-// coalesces into few writes. saveNow() is for quitting: it writes on the calling thread and waits
-// for a write in flight first; an older background write that has not started yet is skipped, so
-// it can never replace what saveNow() wrote.
+// written on the I/O pool by a BackgroundFileWriter: one write in flight, the latest waiting one
+// wins. saveNow() is for quitting: it writes on the calling thread after any write in flight, and
+// an older background write can never replace what it wrote.
 //
-// GUI thread (every member function); the write itself runs on the I/O pool or in saveNow().
+// GUI thread only.
 
 #include "app/session/SessionStateStore.h"
+#include "platform/BackgroundFileWriter.h"
 #include "platform/Result.h"
 
-#include <QByteArray>
-#include <QFutureWatcher>
 #include <QObject>
 
 #include <functional>
-#include <memory>
-#include <optional>
 #include <variant>
 
 namespace mirvak {
@@ -34,7 +29,6 @@ public:
     explicit SessionWriter(SessionStateStore store, QObject *parent = nullptr);
     // With a write function of the caller's (tests count, hold or fail writes).
     SessionWriter(SessionStateStore store, WriteBytes write, QObject *parent = nullptr);
-    ~SessionWriter() override;
 
     const SessionStateStore &store() const { return m_store; }
 
@@ -43,24 +37,16 @@ public:
     // Encodes and writes now, after any write in flight; drops a waiting background write.
     SaveResult saveNow(const SessionState &state);
 
-    bool isWriting() const { return m_isWriting; }
-    bool hasWaitingWrite() const { return m_waiting.has_value(); }
+    bool isWriting() const { return m_writer->isWriting(); }
+    bool hasWaitingWrite() const { return m_writer->hasWaitingWrite(); }
 
 signals:
     // A background write ended (the next waiting one, if any, has started).
-    void backgroundWriteFinished(const mirvak::SessionWriter::SaveResult &result);
+    void backgroundWriteFinished();
 
 private:
-    struct Shared;
-    void startWrite(QByteArray bytes, quint64 generation);
-    void writeFinished();
-
     SessionStateStore m_store;
-    std::shared_ptr<Shared> m_shared;
-    QFutureWatcher<SaveResult> m_watcher;
-    bool m_isWriting = false;
-    std::optional<QByteArray> m_waiting;
-    quint64 m_generation = 0;
+    BackgroundFileWriter *m_writer;
 };
 
 } // namespace mirvak
