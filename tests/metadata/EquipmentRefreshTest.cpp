@@ -64,7 +64,8 @@ struct RefreshTest : ::testing::Test {
     }
     QStringList items() const
     {
-        return QDir(root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden, QDir::Name);
+        return QDir(root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden,
+                                      QDir::Name);
     }
     // Refreshes a new catalogue object; true when it installed a download.
     bool refreshOnce()
@@ -146,8 +147,10 @@ TEST_P(RefreshFailureTest, KeepsTheCatalogueCurrentAndPreviousSnapshot)
 INSTANTIATE_TEST_SUITE_P(
     Failures, RefreshFailureTest,
     ::testing::Values(
-        FailureCase{"status_304", [](RefreshTest &t) { t.server.respond(kDocumentPath, bytesResponse({}, 304)); }},
-        FailureCase{"status_500", [](RefreshTest &t) { t.server.respond(kDocumentPath, bytesResponse("x", 500)); }},
+        FailureCase{"status_304",
+                    [](RefreshTest &t) { t.server.respond(kDocumentPath, bytesResponse({}, 304)); }},
+        FailureCase{"status_500",
+                    [](RefreshTest &t) { t.server.respond(kDocumentPath, bytesResponse("x", 500)); }},
         FailureCase{"declared_length_over_limit",
                     [](RefreshTest &t) {
                         // The length is a lie: the client must refuse it before waiting for the body.
@@ -173,8 +176,10 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         FailureCase{"hash_mismatch",
                     [](RefreshTest &t) {
-                        QFile::remove(t.root() + u'/' + t.current() + u'/' + *t.small.catalogue.cameras.front().previewSha256);
-                        t.server.respond(*t.small.catalogue.cameras.front().previewAsset, bytesResponse(test::picture({5, 5})));
+                        QFile::remove(t.root() + u'/' + t.current() + u'/' +
+                                      *t.small.catalogue.cameras.front().previewSha256);
+                        t.server.respond(*t.small.catalogue.cameras.front().previewAsset,
+                                         bytesResponse(test::picture({5, 5})));
                     }},
         FailureCase{"invalid_catalogue",
                     [](RefreshTest &t) {
@@ -204,7 +209,9 @@ TEST_F(RefreshTest, CleanUpUnlinksUuidNamedLinksAndKeepsOtherNames)
     test::writeFile(outside.filePath(QStringLiteral("precious")), "keep me");
     QDir().mkpath(root());
     const QString linkName = QStringLiteral("11111111-2222-4333-8444-555555555555");
-    ASSERT_EQ(::symlink(QFile::encodeName(outside.path()).constData(), QFile::encodeName(root() + u'/' + linkName).constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(outside.path()).constData(),
+                        QFile::encodeName(root() + u'/' + linkName).constData()),
+              0);
     QDir().mkpath(root() + QStringLiteral("/22222222-2222-4333-8444-555555555555/leftover"));
     test::writeFile(root() + QStringLiteral("/notes.txt"), "other name");
     // "current" with a line break names nothing: every picture is downloaded.
