@@ -15,6 +15,16 @@ QString BundledResources::symbolPath(const QString &name)
     return QStringLiteral(":/mirvak/symbols/%1.svg").arg(name);
 }
 
+QString BundledResources::equipmentCataloguePath(const QString &name)
+{
+    return QStringLiteral(":/mirvak/equipment/") + name + QStringLiteral(".json");
+}
+
+QString BundledResources::equipmentPicturePath(const QString &name)
+{
+    return QStringLiteral(":/mirvak/equipment/") + name + QStringLiteral(".svg");
+}
+
 QString BundledResources::displayFontPath()
 {
     return QStringLiteral(":/mirvak/fonts/Kristi.ttf");

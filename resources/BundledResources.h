@@ -16,6 +16,11 @@ public:
     // drawing. A symbol we do not ship gives a path that does not exist.
     static QString symbolPath(const QString &name);
 
+    // The built-in equipment catalogue file named `name` ("camera-blueprints", "lens-blueprints").
+    static QString equipmentCataloguePath(const QString &name);
+    // The built-in picture named `name` ("camera-<id>", "lens-<id>"), an SVG drawing.
+    static QString equipmentPicturePath(const QString &name);
+
     // The display font: a thin handwriting face, TrueType, under the SIL Open Font License.
     static QString displayFontPath();
 

@@ -453,5 +453,21 @@
         <source>%d 張相片</source>
         <translation>%d photos</translation>
     </message>
+    <message>
+        <source>拍攝日期</source>
+        <translation>Date Taken</translation>
+    </message>
+    <message>
+        <source>數位化日期</source>
+        <translation>Date Digitized</translation>
+    </message>
+    <message>
+        <source>影像日期</source>
+        <translation>Image Date</translation>
+    </message>
+    <message>
+        <source>修改日期</source>
+        <translation>Date Modified</translation>
+    </message>
 </context>
 </TS>

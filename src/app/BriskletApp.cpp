@@ -7,8 +7,10 @@
 #include "app/settings/SettingsWindowController.h"
 #include "images/AppPreferences.h"
 #include "metadata/EquipmentBlueprints.h"
+#include "metadata/ExifPropertyReader.h"
 #include "platform/DefaultsStore.h"
 #include "platform/RuntimeDirectory.h"
+#include "platform/ServiceEndpoints.h"
 #include "platform/SingleInstance.h"
 #include "platform/TaskPools.h"
 #include "platform/TerminationSignals.h"
@@ -142,7 +144,9 @@ int BriskletApp::run(int argc, char **argv)
     // The program's one copy of each shared object, handed to whatever uses it.
     DefaultsStore defaults(DefaultsStore::defaultFilePath());
     AppPreferences preferences(&defaults);
-    EquipmentBlueprints equipmentCatalogue;
+    ExifPropertyReader::initialize(); // before any background metadata read
+    EquipmentBlueprints equipmentCatalogue(EquipmentBlueprints::defaultRoot(),
+                                           EquipmentBlueprints::endpointFor(recipeServiceBaseUrl(&defaults)));
     Translations::install(defaults.value(QString::fromLatin1(Translations::languageOverrideKey)),
                           QLocale::system().uiLanguages(), BundledResources::translationsDirectory());
 

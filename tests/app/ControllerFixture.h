@@ -76,7 +76,9 @@ public:
     QTemporaryDir directory;
     DefaultsStore defaults{directory.filePath(QStringLiteral("settings.json"))};
     AppPreferences preferences{&defaults};
-    EquipmentBlueprints equipment;
+    // No snapshot folder and a service nobody answers: the built-in catalogue stays.
+    EquipmentBlueprints equipment{directory.filePath(QStringLiteral("Equipment-v1")),
+                                  QUrl(QStringLiteral("http://127.0.0.1:9/equipment/v1/catalog.json"))};
     std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
 
     // What every new folder source lists and decodes.

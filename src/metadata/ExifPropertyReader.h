@@ -1,0 +1,42 @@
+#pragma once
+// The one door to exiv2: reads the image properties of a photo (pixel size, IFD0 and Exif
+// directory values) for PhotoEquipment and PhotoFolioDate.
+//
+// exiv2 throws on bad input and writes warnings to stderr: every call into it is guarded here and
+// its log is muted. Its XMP parser must be initialised before any background read (it is not
+// thread-safe): initialize() once on the main thread at start; the readers call it again, which
+// does nothing after the first time.
+//
+// Files are read whole through BoundedFileReader first (regular files only, never blocking, no
+// memory mapping: exiv2 would map TIFF-based files, and a file truncated while mapped kills the
+// process), then parsed from memory. Only the metadata is parsed, never the pixels; when exiv2 does
+// not know the format or gives no pixel size, the size comes from the image header through
+// QImageReader.
+//
+// Any thread after initialize(); no shared state.
+
+#include "metadata/ExifProperties.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace mirvak {
+
+class ExifPropertyReader
+{
+public:
+    // Largest file read for its metadata (RAW files of the largest sensors stay below it).
+    static constexpr qint64 kMaximumFileBytes = 400'000'000;
+
+    // Prepares exiv2 (mutes its log, initialises its XMP parser). Main thread, before any read.
+    static void initialize();
+
+    // The properties of the file's first image; nothing when it cannot be read or is not an image.
+    static std::optional<ExifProperties> readFile(const QString &path);
+    // The same for bytes in memory.
+    static std::optional<ExifProperties> readBytes(const QByteArray &bytes);
+};
+
+} // namespace mirvak
