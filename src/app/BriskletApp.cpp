@@ -5,11 +5,14 @@
 #include "app/WindowManager.h"
 #include "app/settings/AboutWindowController.h"
 #include "app/settings/SettingsWindowController.h"
+#include "camera/CameraBrowser.h"
+#include "camera/GphotoCameraBackend.h"
 #include "images/AppPreferences.h"
 #include "metadata/EquipmentBlueprints.h"
 #include "platform/DefaultsStore.h"
 #include "platform/RuntimeDirectory.h"
 #include "platform/SingleInstance.h"
+#include "platform/SystemClock.h"
 #include "platform/TaskPools.h"
 #include "platform/TerminationSignals.h"
 #include "platform/Translations.h"
@@ -76,11 +79,12 @@ bool forwardToRunningInstance(SingleInstance &instance, const QStringList &paths
 } // namespace
 
 BriskletApp::BriskletApp(AppPreferences *preferences, EquipmentBlueprints *equipmentCatalogue,
-                         QObject *parent)
+                         CameraBrowser *cameraBrowser, QObject *parent)
     : QObject(parent)
 {
     WindowManager::Dependencies parts;
     parts.preferences = preferences;
+    parts.cameraBrowser = cameraBrowser;
     m_windowManager = new WindowManager(std::move(parts), this);
 
     BriskletCommands::Handlers handlers;
@@ -143,10 +147,14 @@ int BriskletApp::run(int argc, char **argv)
     DefaultsStore defaults(DefaultsStore::defaultFilePath());
     AppPreferences preferences(&defaults);
     EquipmentBlueprints equipmentCatalogue;
+    // Cameras are looked for only once the first camera picker asks.
+    SystemClock cameraClock;
+    GphotoCameraBackend cameraBackend(cameraClock);
+    CameraBrowser cameraBrowser(cameraBackend, cameraClock);
     Translations::install(defaults.value(QString::fromLatin1(Translations::languageOverrideKey)),
                           QLocale::system().uiLanguages(), BundledResources::translationsDirectory());
 
-    BriskletApp app(&preferences, &equipmentCatalogue);
+    BriskletApp app(&preferences, &equipmentCatalogue, &cameraBrowser);
     AppDelegate &delegate = app.delegate();
     delegate.install();
     delegate.applicationWillFinishLaunching();
