@@ -207,6 +207,7 @@ void CameraContentsView::requestSort()
     m_sortRequest = request;
     // A newer request drops the result of an older one.
     const quint64 generation = ++m_sortGeneration;
+    m_isSorting = true;
     sortInBackground(QPointer<CameraContentsView>(this), request.entries, request.field, request.direction,
                      [generation](CameraContentsView &view, QList<ImageEntry> sorted) {
                          if (view.m_sortGeneration == generation)
@@ -216,6 +217,7 @@ void CameraContentsView::requestSort()
 
 void CameraContentsView::applySort(QList<ImageEntry> result)
 {
+    m_isSorting = false;
     m_sortedEntries = std::move(result);
     if (!m_hasSelectedInitialImage && !m_sortedEntries.isEmpty()) {
         m_selection = newestEntry(m_sortedEntries)->image;

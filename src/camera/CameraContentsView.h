@@ -50,6 +50,8 @@ public:
     const std::optional<ImageReference> &selection() const { return m_selection; }
     const QList<ImageEntry> &sortedEntries() const { return m_sortedEntries; }
     bool hasSelectedInitialImage() const { return m_hasSelectedInitialImage; }
+    // A sort runs whose result has not been applied yet.
+    bool isSorting() const { return m_isSorting; }
     // Selects the row of `reference` (the user's choice); nothing clears the selection.
     void select(const std::optional<ImageReference> &reference);
 
@@ -99,6 +101,7 @@ private:
     std::optional<SortRequest> m_sortRequest;
     quint64 m_sortGeneration = 0;
     bool m_isFillingTable = false;
+    bool m_isSorting = false;
 
     QLabel *m_status = nullptr;
     QStackedLayout *m_area = nullptr;
