@@ -6,6 +6,14 @@
 //   not read ranges: the connection fetches the file once and serves the ranges from it;
 // - over the tests' fake camera, which copies each range out of memory.
 // Each figure is the median of 9 reads. Goal: the queue within 1.3× of the whole read.
+//
+// Both sides run on warm memory. By default glibc hands a block this large out as fresh pages (and
+// trims freed heap back to the system), and which side gets recycled pages then depends on the order
+// of allocations, not on the reading: the whole read reused the pages of its previous sample while
+// the queue's chunks and joined file faulted every page in anew (about 25 ms per 4 MiB chunk on a
+// virtual machine), which made the fake camera look 100× slower than one whole read and the
+// directory driver 20× faster. The allocator is therefore told to keep freed memory for reuse
+// (mallopt below), so the figures compare copies and event-loop turns, not page faults.
 
 #include "camera/CameraSession.h"
 #include "camera/GphotoCameraConnection.h"
@@ -25,6 +33,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <optional>
 #include <vector>
 
@@ -152,6 +161,9 @@ void benchFakeCamera(const QByteArray &bytes)
 
 int main(int argc, char **argv)
 {
+    // See the top of the file: freed blocks are reused rather than returned to the system.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     const QByteArray bytes = photoBytes();

@@ -5,6 +5,8 @@
 #include "app/WindowManager.h"
 #include "app/settings/AboutWindowController.h"
 #include "app/settings/SettingsWindowController.h"
+#include "camera/CameraBrowser.h"
+#include "camera/GphotoCameraBackend.h"
 #include "images/AppPreferences.h"
 #include "metadata/EquipmentBlueprints.h"
 #include "metadata/ExifPropertyReader.h"
@@ -12,6 +14,7 @@
 #include "platform/RuntimeDirectory.h"
 #include "platform/ServiceEndpoints.h"
 #include "platform/SingleInstance.h"
+#include "platform/SystemClock.h"
 #include "platform/TaskPools.h"
 #include "platform/TerminationSignals.h"
 #include "platform/Translations.h"
@@ -78,11 +81,12 @@ bool forwardToRunningInstance(SingleInstance &instance, const QStringList &paths
 } // namespace
 
 BriskletApp::BriskletApp(AppPreferences *preferences, EquipmentBlueprints *equipmentCatalogue,
-                         QObject *parent)
+                         CameraBrowser *cameraBrowser, QObject *parent)
     : QObject(parent)
 {
     WindowManager::Dependencies parts;
     parts.preferences = preferences;
+    parts.cameraBrowser = cameraBrowser;
     m_windowManager = new WindowManager(std::move(parts), this);
 
     BriskletCommands::Handlers handlers;
@@ -147,10 +151,14 @@ int BriskletApp::run(int argc, char **argv)
     ExifPropertyReader::initialize(); // before any background metadata read
     EquipmentBlueprints equipmentCatalogue(EquipmentBlueprints::defaultRoot(),
                                            EquipmentBlueprints::endpointFor(recipeServiceBaseUrl(&defaults)));
+    // Cameras are looked for only once the first camera picker asks.
+    SystemClock cameraClock;
+    GphotoCameraBackend cameraBackend(cameraClock);
+    CameraBrowser cameraBrowser(cameraBackend, cameraClock);
     Translations::install(defaults.value(QString::fromLatin1(Translations::languageOverrideKey)),
                           QLocale::system().uiLanguages(), BundledResources::translationsDirectory());
 
-    BriskletApp app(&preferences, &equipmentCatalogue);
+    BriskletApp app(&preferences, &equipmentCatalogue, &cameraBrowser);
     AppDelegate &delegate = app.delegate();
     delegate.install();
     delegate.applicationWillFinishLaunching();

@@ -3,7 +3,7 @@
 // the menu commands (the first use of the window manager), the settings window, the About panel and
 // the application delegate are made here; viewer windows are only ever made by the window manager.
 // The objects the whole program shares (the preferences over the settings file, the equipment
-// catalogue) are made once by main() and handed in.
+// catalogue, the camera browser over libgphoto2) are made once by main() and handed in.
 //
 // main() sets up the application object, hands the command line's paths to an instance that runs
 // already (a launch without paths asks it to reopen), installs the interface language's table
@@ -19,6 +19,7 @@ class AboutWindowController;
 class AppDelegate;
 class AppPreferences;
 class BriskletCommands;
+class CameraBrowser;
 class EquipmentBlueprints;
 class SettingsWindowController;
 class WindowManager;
@@ -30,9 +31,10 @@ public:
     // The program's entry; returns its exit code.
     static int main(int argc, char **argv);
 
-    // `preferences` and `equipmentCatalogue` must outlive this object.
+    // `preferences`, `equipmentCatalogue` and `cameraBrowser` must outlive this object; without a
+    // camera browser Open Camera does nothing.
     BriskletApp(AppPreferences *preferences, EquipmentBlueprints *equipmentCatalogue,
-                QObject *parent = nullptr);
+                CameraBrowser *cameraBrowser = nullptr, QObject *parent = nullptr);
     ~BriskletApp() override;
 
     WindowManager &windowManager() const { return *m_windowManager; }

@@ -121,8 +121,6 @@ void BriskletCommands::buildActions()
     action(QStringLiteral("about"))->setMenuRole(QAction::AboutRole);
     action(QStringLiteral("quit"))->setMenuRole(QAction::QuitRole);
     action(QStringLiteral("settings"))->setMenuRole(QAction::PreferencesRole);
-    // The camera picker is not part of this build yet.
-    action(QStringLiteral("openCamera"))->setEnabled(false);
 }
 
 QAction *BriskletCommands::action(const QString &name) const
@@ -180,6 +178,7 @@ void BriskletCommands::connectActions()
             m_handlers.quit();
     });
     on("open", [manager] { manager->showOpenPanel(); });
+    on("openCamera", [manager] { manager->showCameraPicker(); });
     on("newWindow", [manager] { manager->openWindow(); });
     on("duplicateWindow", [manager] { manager->duplicateActiveWindow(); });
     on("closeWindow", [manager] { manager->closeActiveWindow(); });

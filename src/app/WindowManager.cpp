@@ -7,6 +7,8 @@
 #include "app/WindowSessionKeeper.h"
 #include "app/window/ViewerWindow.h"
 #include "app/window/ViewerWindowController.h"
+#include "camera/CameraImageSource.h"
+#include "camera/CameraPicker.h"
 #include "images/AppPreferences.h"
 #include "viewer/ImageViewportController.h"
 #include "viewer/ZoomableImageView.h"
@@ -122,6 +124,9 @@ std::unique_ptr<ViewerWindowController> WindowManager::makeWindowController()
     } else {
         ViewerWindowController::Dependencies parts;
         parts.preferences = m_preferences;
+        parts.makeCameraSourceLike = [preferences = m_preferences](ImageSource &cameraSource) {
+            return CameraImageSource::makeLike(cameraSource, preferences);
+        };
         controller = std::make_unique<ViewerWindowController>(std::move(parts));
     }
     if (!controller)
@@ -245,6 +250,50 @@ void WindowManager::openInActiveWindow(const QUrl &url)
         target = makeAndShowWindowController();
     if (target)
         target->open(url);
+}
+
+void WindowManager::showCameraPicker()
+{
+    if (m_cameraPicker)
+        return;
+    resetKeyboardNavigation();
+    ViewerWindowController *target = activeWindowController();
+    if (!target)
+        target = makeAndShowWindowController();
+    ViewerWindow *window = target ? target->window() : nullptr;
+    if (!window || window->attachedSheet() || !m_dependencies.cameraBrowser)
+        return;
+    const QPointer<ViewerWindowController> weakTarget(target);
+    const QPointer<WindowManager> self(this);
+    AppPreferences *preferences = m_preferences;
+    auto open = [weakTarget, preferences](const ImageReference &reference,
+                                          const std::shared_ptr<CameraSession> &session) {
+        if (!weakTarget)
+            return;
+        // Registered before the picker's own source closes: the session stays open.
+        weakTarget->installCameraNavigator(std::make_shared<CameraImageSource>(session, preferences));
+        weakTarget->open(reference);
+    };
+    auto cancel = [self] {
+        if (self)
+            self->dropCameraPicker();
+    };
+    m_cameraPicker = new CameraPicker(*m_dependencies.cameraBrowser, preferences, std::move(open),
+                                      std::move(cancel), window);
+    m_cameraPicker->open();
+}
+
+CameraPicker *WindowManager::cameraPicker() const
+{
+    return m_cameraPicker;
+}
+
+void WindowManager::dropCameraPicker()
+{
+    // Called from inside the picker's own code: deleted on a later turn.
+    if (CameraPicker *picker = m_cameraPicker)
+        picker->deleteLater();
+    m_cameraPicker = nullptr;
 }
 
 void WindowManager::duplicateActiveWindow()
@@ -458,6 +507,14 @@ void WindowManager::windowWillClose(ViewerWindowController *controller)
         [controller](const std::unique_ptr<ViewerWindowController> &c) { return c.get() == controller; });
     if (position == m_controllers.end())
         return;
+    // The picker on the closing window goes with it, without its cancel callback.
+    if (m_cameraPicker && controller->window() && m_cameraPicker->parentWidget() == controller->window()) {
+        CameraPicker *picker = m_cameraPicker;
+        m_cameraPicker = nullptr;
+        picker->model().select(nullptr);
+        picker->hide();
+        picker->deleteLater();
+    }
     if (m_keyboard->controller() == controller)
         resetKeyboardNavigation();
     // The last window is still in the list, so the session file remembers it. Not while quitting:

@@ -39,6 +39,8 @@ class QWidget;
 namespace mirvak {
 
 class AppPreferences;
+class CameraBrowser;
+class CameraPicker;
 class KeyboardNavigation;
 class RecentDocuments;
 class ViewerWindow;
@@ -64,6 +66,9 @@ public:
         std::shared_ptr<Clock> clock;
         // Shows a file in the file manager. Default: FileManagerReveal::show.
         std::function<void(const QUrl &)> revealInFileManager;
+        // The program's one camera browser, for Open Camera; must outlive the manager. Without it
+        // Open Camera does nothing.
+        CameraBrowser *cameraBrowser = nullptr;
     };
 
     // What the menus read; see updateActiveDocumentState() and updateActiveZoomState().
@@ -111,6 +116,12 @@ public:
 
     void showOpenPanel();
     void openInActiveWindow(const QUrl &url);
+    // The camera picker as a sheet on the active window (a new window when there is none). One
+    // picker at a time, and none on a window that already shows a sheet. Opening an image installs
+    // a camera navigator with a new source over the image's session on that window, then opens it.
+    void showCameraPicker();
+    // The picker while it is shown.
+    CameraPicker *cameraPicker() const;
     void duplicateActiveWindow();
     void closeActiveWindow();
     void closeAllWindows();
@@ -178,6 +189,7 @@ private:
     void windowDidResignKey(ViewerWindowController *controller);
     void windowWillClose(ViewerWindowController *controller);
     void windowStateDidChange(ViewerWindowController *controller, Qt::WindowStates oldState);
+    void dropCameraPicker();
 
     Dependencies m_dependencies;
     AppPreferences *m_preferences;
@@ -189,6 +201,7 @@ private:
     KeyboardNavigation *m_keyboard;
     RecentDocuments *m_recentDocuments;
     bool m_isTerminating = false;
+    QPointer<CameraPicker> m_cameraPicker;
     // Where the Open dialog was when a choice was last made (for a window showing nothing).
     QString m_lastOpenPanelFolder;
 };

@@ -67,22 +67,23 @@ const QStringList everyItem{"about",       "open",     "openCamera",   "newWindo
 
 TEST_F(BriskletCommandsTest, WithoutAWindowOnlyTheWindowlessCommandsAreEnabled)
 {
-    EXPECT_EQ(enabled(everyItem), (QStringList{"about", "open", "newWindow", "quit", "settings"}));
+    EXPECT_EQ(enabled(everyItem),
+              (QStringList{"about", "open", "openCamera", "newWindow", "quit", "settings"}));
 }
 
 TEST_F(BriskletCommandsTest, AnEmptyWindowEnablesTheWindowCommandsButNotTheImageOnes)
 {
     f.manager->openWindow();
     test::flush();
-    EXPECT_EQ(enabled(everyItem), (QStringList{"about", "open", "newWindow", "closeWindow", "closeAll",
-                                               "quit", "settings", "stickyZoom", "fullScreen", "minimize"}));
+    EXPECT_EQ(enabled(everyItem),
+              (QStringList{"about", "open", "openCamera", "newWindow", "closeWindow", "closeAll", "quit",
+                           "settings", "stickyZoom", "fullScreen", "minimize"}));
 }
 
-TEST_F(BriskletCommandsTest, AShownPhotoEnablesEverythingButTheCameraAndAnEmptyRecentMenu)
+TEST_F(BriskletCommandsTest, AShownPhotoEnablesEverythingButAnEmptyRecentMenu)
 {
     f.openPhoto(2);
     QStringList expected = everyItem;
-    expected.removeAll(QStringLiteral("openCamera"));
     expected.removeAll(QStringLiteral("clearRecent"));
     EXPECT_EQ(enabled(everyItem), expected);
     EXPECT_TRUE(item("zoomToFit")->isChecked());
