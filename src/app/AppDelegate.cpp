@@ -19,11 +19,13 @@ namespace {
 
 void showAlertBox(const QString &message, const QString &informativeText)
 {
-    QMessageBox alert(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), message,
-                      QMessageBox::Ok);
-    alert.setInformativeText(informativeText);
-    alert.setWindowModality(Qt::ApplicationModal);
-    alert.exec();
+    // Nothing waits for its answer: the quit it reports has been cancelled already.
+    auto *alert = new QMessageBox(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), message,
+                                  QMessageBox::Ok);
+    alert->setInformativeText(informativeText);
+    alert->setWindowModality(Qt::ApplicationModal);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->open();
 }
 
 QString describe(const SessionStateStore::SaveError &error)
