@@ -9,6 +9,7 @@
 // such a file. Goal with preloading on: under 5% of the median decode.
 
 #include "common/BenchFigures.h"
+#include "common/CameraLikePhotos.h"
 #include "images/AppPreferences.h"
 #include "images/FileImageSource.h"
 #include "images/ImageDecoder.h"
@@ -48,53 +49,11 @@ constexpr auto kViewingPause = 500ms;
 constexpr int kDecodeSamples = 9;
 constexpr ImageDecodeMode kMode = ImageDecodeMode::hdr; // the default dynamic range decodes as hdr
 
-// A 6000 × 4000 JPEG at a camera's usual quality: smooth gradients under per-pixel noise, so the
-// entropy decoder has as much to do as with a real photo.
-QByteArray cameraLikeJpeg()
-{
-    QImage image(6000, 4000, QImage::Format_RGB32);
-    quint32 state = 0x2545F491;
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            state = state * 1664525u + 1013904223u;
-            const int noise = int(state >> 28) - 8;
-            const int r = std::clamp(40 + x * 180 / 6000 + noise, 0, 255);
-            const int g = std::clamp(70 + y * 150 / 4000 + noise, 0, 255);
-            const int b = std::clamp(160 - (x + y) * 120 / 10000 + noise, 0, 255);
-            line[x] = qRgb(r, g, b);
-        }
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(92);
-    writer.write(image);
-    return bytes;
-}
+using bench::PhotoFolder;
 
-struct Folder {
-    QTemporaryDir directory;
-    QList<QString> photos;
-};
-
-Folder &folder()
+PhotoFolder &folder()
 {
-    static Folder made = [] {
-        Folder folder;
-        const QByteArray jpeg = cameraLikeJpeg();
-        for (int number = 1; number <= kPhotoCount; ++number) {
-            const QString path =
-                folder.directory.filePath(QStringLiteral("P%1.JPG").arg(number, 7, 10, QLatin1Char('0')));
-            QFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size())
-                std::fprintf(stderr, "bench_images_preload: cannot write %s\n", qPrintable(path));
-            folder.photos.append(path);
-        }
-        return folder;
-    }();
-    return made;
+    return bench::cameraLikePhotoFolder(kPhotoCount);
 }
 
 std::map<std::string, double> medians; // milliseconds, by figure

@@ -1,10 +1,10 @@
 #include "metadata/EquipmentSnapshotFiles.h"
 
+#include "platform/BackgroundFileWriter.h"
 #include "platform/BoundedFileReader.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QUuid>
 
 #include <filesystem>
@@ -79,14 +79,7 @@ void EquipmentSnapshotFiles::removeOtherSnapshots(const QString &root, const QSt
 
 bool EquipmentSnapshotFiles::writeAtomically(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return BackgroundFileWriter::writeAtomically(path, bytes).ok();
 }
 
 } // namespace mirvak

@@ -1,6 +1,7 @@
 #include "recipe/PublicRecipeCatalog.h"
 
 #include "platform/AppPaths.h"
+#include "platform/BackgroundFileWriter.h"
 #include "platform/BoundedFileReader.h"
 #include "platform/Localization.h"
 #include "platform/StrictJson.h"
@@ -8,14 +9,11 @@
 #include "recipe/PublicRecipePage.h"
 
 #include <QCoro/QCoroNetworkReply>
-#include <QDir>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QUrlQuery>
 
 #include <cmath>
@@ -151,16 +149,7 @@ void PublicRecipeCatalog::setRequestTimeout(int milliseconds)
 
 bool PublicRecipeCatalog::writeCacheFileAtomically(const QString &path, const QByteArray &bytes)
 {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return BackgroundFileWriter::writeAtomically(path, bytes).ok();
 }
 
 PublicRecipeCatalog::CacheRead PublicRecipeCatalog::readCacheFile(const QString &path)
