@@ -40,6 +40,14 @@ using Response = LoopbackHttpResponder::Response;
 
 const QString kFirstPage = QStringLiteral("/api/community/list?kind=recipe&offset=0");
 
+// A response sent only when the test releases it.
+Response held(QByteArray body, int status = 200)
+{
+    Response response = Response::json(std::move(body), status);
+    response.held = true;
+    return response;
+}
+
 // Takes the URLs QDesktopServices would hand to the browser.
 class UrlRecorder : public QObject
 {
@@ -106,6 +114,15 @@ protected:
         return catalog;
     }
 
+    // Sends the held answer once the catalogue's request has reached the responder.
+    void releaseWhenAsked()
+    {
+        QSignalSpy arrived(&m_server, &LoopbackHttpResponder::requestReceived);
+        while (m_server.heldCount() == 0)
+            ASSERT_TRUE(arrived.wait(10'000));
+        m_server.releaseHeld();
+    }
+
     static void waitUntilIdle(PublicRecipeCatalog &catalog)
     {
         if (!catalog.loading())
@@ -152,14 +169,15 @@ TEST_F(RecipeMatchViewTest, ContentFollowsTheCatalogueAndTheSettings)
         EXPECT_TRUE(card.refreshButton()->isEnabled());
         EXPECT_EQ(card.pageLink() != nullptr, row.content == Content::match);
         EXPECT_EQ(card.otherMatchesButton(), nullptr);
-        if (row.content == Content::noMatch)
+        if (row.content == Content::noMatch) {
             EXPECT_EQ(labelText(&card, "contentDetail"), QStringLiteral("目前公開目錄內沒有相同設定。 "));
+        }
     }
 }
 
 TEST_F(RecipeMatchViewTest, FirstLaunchShowsLoadingThenTheFailureWithRefreshEnabled)
 {
-    m_server.respond(kFirstPage, Response{.status = 500, .held = true});
+    m_server.respond(kFirstPage, held({}, 500));
     auto catalog = makeCatalog();
     RecipeMatchView card(colourSettings(), catalog.get());
     card.show();
@@ -169,7 +187,7 @@ TEST_F(RecipeMatchViewTest, FirstLaunchShowsLoadingThenTheFailureWithRefreshEnab
     EXPECT_EQ(labelText(&card, "contentText"), QStringLiteral("正在載入公開配方⋯"));
     EXPECT_FALSE(card.refreshButton()->isEnabled());
 
-    m_server.releaseHeld();
+    releaseWhenAsked();
     waitUntilIdle(*catalog);
     EXPECT_EQ(card.content(), Content::notLoaded);
     EXPECT_EQ(labelText(&card, "contentText"), QStringLiteral("公開配方尚未載入"));
@@ -181,9 +199,7 @@ TEST_F(RecipeMatchViewTest, FirstLaunchShowsLoadingThenTheFailureWithRefreshEnab
 TEST_F(RecipeMatchViewTest, CachedMatchesShowAtOnceWhileTheDownloadRuns)
 {
     writeCache({verifiedEntry("cached", colourSettings())});
-    m_server.respond(
-        kFirstPage,
-        Response{.status = 200, .body = pageJson({verifiedEntry("fresh", colourSettings())}), .held = true});
+    m_server.respond(kFirstPage, held(pageJson({verifiedEntry("fresh", colourSettings())})));
     auto catalog = makeCatalog();
     RecipeMatchView card(colourSettings(), catalog.get());
     card.show();
@@ -193,7 +209,7 @@ TEST_F(RecipeMatchViewTest, CachedMatchesShowAtOnceWhileTheDownloadRuns)
     EXPECT_EQ(labelText(&card, "matchTitle"), QStringLiteral("Recipe cached"));
     EXPECT_FALSE(card.refreshButton()->isEnabled());
 
-    m_server.releaseHeld();
+    releaseWhenAsked();
     waitUntilIdle(*catalog);
     EXPECT_EQ(labelText(&card, "matchTitle"), QStringLiteral("Recipe fresh"));
     EXPECT_TRUE(card.refreshButton()->isEnabled());
@@ -322,19 +338,14 @@ TEST_F(RecipeMatchViewTest, AServiceAddressThatIsNotAWebAddressGivesNoLink)
 
 TEST_F(RecipeMatchViewTest, OnlyTheFirstShownCardStartsADownloadAndItOutlivesTheCard)
 {
-    m_server.respond(
-        kFirstPage,
-        Response{.status = 200, .body = pageJson({verifiedEntry("net", colourSettings())}), .held = true});
+    m_server.respond(kFirstPage, held(pageJson({verifiedEntry("net", colourSettings())})));
     auto catalog = makeCatalog();
     {
         RecipeMatchView first(colourSettings(), catalog.get());
         first.show();
         ASSERT_TRUE(catalog->loading());
     } // the inspector moved on to the next photo
-    QSignalSpy arrived(&m_server, &LoopbackHttpResponder::requestReceived);
-    if (m_server.requests().isEmpty())
-        ASSERT_TRUE(arrived.wait(10'000));
-    m_server.releaseHeld();
+    releaseWhenAsked();
     waitUntilIdle(*catalog);
     EXPECT_FALSE(catalog->error().has_value());
     ASSERT_EQ(catalog->recipes().size(), 1);
@@ -349,9 +360,7 @@ TEST_F(RecipeMatchViewTest, OnlyTheFirstShownCardStartsADownloadAndItOutlivesThe
 TEST_F(RecipeMatchViewTest, TheRefreshButtonDownloadsAgainAndIsDisabledMeanwhile)
 {
     writeCache({verifiedEntry("one", colourSettings())});
-    m_server.respond(
-        kFirstPage,
-        Response{.status = 200, .body = pageJson({verifiedEntry("two", colourSettings())}), .held = true});
+    m_server.respond(kFirstPage, held(pageJson({verifiedEntry("two", colourSettings())})));
     auto catalog = makeCatalog();
     RecipeMatchView card(colourSettings(), catalog.get());
     EXPECT_EQ(card.refreshButton()->toolTip(), QStringLiteral("更新公開配方目錄"));
@@ -361,7 +370,7 @@ TEST_F(RecipeMatchViewTest, TheRefreshButtonDownloadsAgainAndIsDisabledMeanwhile
     ASSERT_TRUE(catalog->loading());
     EXPECT_FALSE(card.refreshButton()->isEnabled());
     card.refreshButton()->click(); // disabled: no second download
-    m_server.releaseHeld();
+    releaseWhenAsked();
     waitUntilIdle(*catalog);
     EXPECT_TRUE(card.refreshButton()->isEnabled());
     EXPECT_EQ(labelText(&card, "matchTitle"), QStringLiteral("Recipe two"));
