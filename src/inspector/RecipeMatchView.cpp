@@ -178,6 +178,9 @@ void RecipeMatchView::refresh()
     m_content->setParent(nullptr);
     m_content->deleteLater();
     m_content = fresh;
+    // A layout shows a widget added to a visible parent only on a later turn of the event loop;
+    // the new content must be there for the very next paint.
+    m_content->show();
 
     const std::optional<QString> error = m_catalog ? m_catalog->error() : std::nullopt;
     m_errorLabel->setText(error.value_or(QString()));

@@ -382,6 +382,7 @@ TEST_F(RecipeMatchViewTest, TheMethodNoteStartsClosedAndKeepsItsStateAcrossChang
     writeCache({verifiedEntry("one", colourSettings()), verifiedEntry("two", colourSettings())});
     auto catalog = makeCatalog();
     RecipeMatchView card(colourSettings(), catalog.get());
+    card.show();
     ASSERT_NE(card.methodNote(), nullptr);
     EXPECT_FALSE(card.methodNote()->isExpanded());
     EXPECT_EQ(card.methodNote()->button()->text(), QStringLiteral("比對方式"));
@@ -392,6 +393,8 @@ TEST_F(RecipeMatchViewTest, TheMethodNoteStartsClosedAndKeepsItsStateAcrossChang
     card.selectIdentity(verifiedEntry("two", colourSettings()).matchIdentity());
     EXPECT_TRUE(card.methodNote()->isExpanded());
     EXPECT_EQ(labelText(&card, "matchTitle"), QStringLiteral("Recipe two"));
+    // On screen at once, not only after the event loop has run again.
+    EXPECT_TRUE(card.findChild<QLabel *>(QStringLiteral("matchTitle"))->isVisible());
 }
 
 } // namespace
