@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
@@ -102,7 +103,12 @@ bool save(RecipeMatchView &card, const QDir &dir, const char *name, bool openMen
     layout->addWidget(&card);
     column.setFixedWidth(kColumnWidth);
     column.show();
+    // Lay out what showing changed (the content is rebuilt when the download starts), without
+    // running the event loop, which would let the download end.
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     column.adjustSize();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 
     QSize size = column.size();
     QPoint menuAt;
