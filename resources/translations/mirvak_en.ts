@@ -469,5 +469,57 @@
         <source>修改日期</source>
         <translation>Date Modified</translation>
     </message>
+    <message>
+        <source>配方比對</source>
+        <translation>Recipe Match</translation>
+    </message>
+    <message>
+        <source>正在載入公開配方⋯</source>
+        <translation>Loading public recipes…</translation>
+    </message>
+    <message>
+        <source>公開配方尚未載入</source>
+        <translation>Public recipes not loaded yet</translation>
+    </message>
+    <message>
+        <source>配方參數不完整，未能可靠比對。</source>
+        <translation>The recipe settings are incomplete and can’t be compared reliably.</translation>
+    </message>
+    <message>
+        <source>未找到相符配方</source>
+        <translation>No Matching Recipe</translation>
+    </message>
+    <message>
+        <source>目前公開目錄內沒有相同設定。 </source>
+        <translation>The public catalog has no recipe with the same settings.</translation>
+    </message>
+    <message>
+        <source>%@  ·  第 %d 版</source>
+        <translation>%@  ·  Version %d</translation>
+    </message>
+    <message>
+        <source>查看完整配方</source>
+        <translation>View Full Recipe</translation>
+    </message>
+    <message>
+        <source>切換相符配方</source>
+        <translation>Switch Matching Recipe</translation>
+    </message>
+    <message>
+        <source>其他相符配方  ·  %d</source>
+        <translation>Other Matching Recipes  ·  %d</translation>
+    </message>
+    <message>
+        <source>比對方式</source>
+        <translation>How Matching Works</translation>
+    </message>
+    <message>
+        <source>按色彩／黑白及影調參數比對，不包含白平衡；相同設定未必代表同一配方來源。</source>
+        <translation>Compared by the color or monochrome and tone settings, without white balance; the same settings don’t necessarily mean the same recipe source.</translation>
+    </message>
+    <message>
+        <source>更新公開配方目錄</source>
+        <translation>Update Public Recipe Catalog</translation>
+    </message>
 </context>
 </TS>
