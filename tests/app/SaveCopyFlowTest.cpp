@@ -1,3 +1,4 @@
+#include "app/savecopy/SaveCopyFlow.h"
 #include "SaveCopyFixture.h"
 
 #include <cerrno>
@@ -85,6 +86,77 @@ TEST(SaveCopyFlowTest, ThePanelOffersTheShownFileNameAndMarksTheWindowAsSaving)
     EXPECT_EQ(f.dialogs->panels[0].fileName, QStringLiteral("P1010002.JPG"));
     EXPECT_TRUE(controller->isSavingCopy());
     EXPECT_EQ(heard->savingCopy, QList<bool>{true});
+}
+
+// A window as Save a Copy sees it, showing one given image.
+class OneImageHost : public SaveCopyHost
+{
+public:
+    OneImageHost(ImageReference reference, std::shared_ptr<ImageSource> source)
+        : m_reference(std::move(reference)), m_source(std::move(source))
+    {
+    }
+
+    std::optional<Copyable> copyableImage() const override
+    {
+        return Copyable{m_reference, m_source, const_cast<QWidget *>(&m_window)};
+    }
+    bool isSavingCopy() const override { return m_saving; }
+    void setSavingCopy(bool saving) override { m_saving = saving; }
+    bool isClosed() const override { return false; }
+    QObject *lifetime() override { return &m_window; }
+
+private:
+    ImageReference m_reference;
+    std::shared_ptr<ImageSource> m_source;
+    QWidget m_window;
+    bool m_saving = false;
+};
+
+ImageReference cameraItem(const QString &name)
+{
+    return ImageReference::camera({QUuid::createUuid(), QUuid::createUuid(), name,
+                                   QStringLiteral("/store_00010001/DCIM/100OLYMP/") + name});
+}
+
+TEST(SaveCopyFlowTest, TheProposedNameIsAFileNameEvenWhenTheCameraNamesAPath)
+{
+    const struct {
+        const char *name;
+        ImageReference shown;
+        QString proposed;
+    } cases[] = {
+        {"a file", ImageReference::file(QStringLiteral("/photos/P1010002.JPG")),
+         QStringLiteral("P1010002.JPG")},
+        {"a camera item", cameraItem(QStringLiteral("P1010003.ORF")), QStringLiteral("P1010003.ORF")},
+        {"a camera item naming a folder", cameraItem(QStringLiteral("100OLYMP/P1010004.JPG")),
+         QStringLiteral("100OLYMPP1010004.JPG")},
+        {"a camera item with leading, doubled and trailing slashes",
+         cameraItem(QStringLiteral("/DCIM//P1010005.JPG/")), QStringLiteral("DCIMP1010005.JPG")},
+        {"a camera item of slashes only", cameraItem(QStringLiteral("//")), QString()},
+        {"other slash-like characters stay", cameraItem(QStringLiteral("A\\B\u2215C\uFF0FD.JPG")),
+         QStringLiteral("A\\B\u2215C\uFF0FD.JPG")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto dialogs = std::make_shared<test::FakeSaveCopyDialogs>();
+        const auto source = std::make_shared<CopyingImageSource>();
+        source->failure = ImageSourceError::cancelled();
+        OneImageHost host(c.shown, source);
+
+        SaveCopyFlow::start(host, dialogs);
+
+        ASSERT_EQ(dialogs->panels.size(), 1);
+        EXPECT_EQ(dialogs->panels[0].fileName, c.proposed);
+        EXPECT_TRUE(host.isSavingCopy());
+
+        // Only the proposal changes: the copy reads the item the window showed.
+        ASSERT_TRUE(dialogs->answerPanel(QStringLiteral("/nowhere/copy.jpg")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !host.isSavingCopy(); }, 10000));
+        ASSERT_EQ(source->copies.size(), 1);
+        EXPECT_EQ(source->copies[0].reference, c.shown);
+        EXPECT_EQ(source->copies[0].reference.displayName(), c.shown.displayName());
+    }
 }
 
 TEST(SaveCopyFlowTest, DismissingThePanelLeavesNoTrace)

@@ -4,6 +4,19 @@
 #include "images/ImageSource.h"
 
 namespace mirvak {
+namespace {
+
+// The name the save panel proposes. A camera item's name comes from the device and may hold a "/",
+// which the panel would take as a folder of the destination path, so every "/" is dropped. A file's
+// last path component never holds one.
+QString proposedFileName(const ImageReference &reference)
+{
+    QString name = reference.displayName();
+    name.remove(QLatin1Char('/'));
+    return name;
+}
+
+} // namespace
 
 void SaveCopyFlow::start(SaveCopyHost &host, std::shared_ptr<SaveCopyDialogs> dialogs)
 {
@@ -21,7 +34,7 @@ void SaveCopyFlow::start(SaveCopyHost &host, std::shared_ptr<SaveCopyDialogs> di
     const QPointer<QObject> lifetime(host.lifetime());
     const QPointer<QWidget> weakWindow(copyable->window);
     dialogs->askDestination(
-        copyable->window, reference.displayName(),
+        copyable->window, proposedFileName(reference),
         [hostPointer, lifetime, weakWindow, dialogs, reference, source](std::optional<QString> path) {
             // A window that closed meanwhile took its work with it.
             if (!lifetime || hostPointer->isClosed())

@@ -1,0 +1,255 @@
+// How long a window waits for the next photo when the user steps through the photos of a camera.
+//
+// A camera is a temporary DCIM tree of 20 camera-like 24-megapixel JPEGs (6000 × 4000, photographic
+// gradients under sensor-like noise) on libgphoto2's "Directory Browse" driver at a "disk:" port,
+// opened through a camera session with the real device (its worker thread and read queue). The
+// photos are stepped through from the first to the last with `next` the way a window does it: the
+// navigator finds the target, the document opens it through the window's camera image source, and
+// once it is shown the neighbours are preloaded (preloading on); then the user looks at it for
+// 500 ms. The figure is the median, over the 19 steps, of the time from the command to the decoded
+// image. The baseline, measured in the same run, is the median cold load: a photo asked of a new
+// camera source that has loaded nothing (the read through the queue and the decode). Goal: at most
+// 5% of the cold load.
+
+#include "camera/CameraImageSource.h"
+#include "camera/CameraSession.h"
+#include "camera/GphotoCameraDevice.h"
+#include "common/BenchFigures.h"
+#include "common/CameraLikePhotos.h"
+#include "images/AppPreferences.h"
+#include "images/ImageDocument.h"
+#include "images/ImageNavigationCommand.h"
+#include "images/ImageNavigator.h"
+#include "platform/DefaultsStore.h"
+#include "platform/SystemClock.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <QCoro/QCoroTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace mirvak;
+using namespace std::chrono_literals;
+
+namespace {
+
+using mirvak::bench::median;
+
+constexpr int kPhotoCount = 20;
+constexpr int kColdSamples = 9;
+constexpr auto kViewingPause = 500ms;
+constexpr ImageDecodeMode kMode = ImageDecodeMode::hdr; // the default dynamic range decodes as hdr
+
+std::map<std::string, double> medians; // milliseconds, by figure
+
+// The camera: a DCIM tree on disk, its session over the real driver, and the preferences its
+// sources read. Made once, ready before the first benchmark runs.
+struct Camera {
+    QTemporaryDir root;
+    QTemporaryDir settingsFolder;
+    std::unique_ptr<DefaultsStore> defaults;
+    std::unique_ptr<AppPreferences> preferences;
+    SystemClock clock;
+    std::shared_ptr<CameraSession> session;
+    std::optional<QUuid> holder; // keeps the session open between the benchmarks
+};
+
+std::unique_ptr<Camera> made; // made in main, once the application object exists
+
+Camera &camera()
+{
+    return *made;
+}
+
+bool waitUntil(const std::function<bool()> &done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 60'000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return done();
+}
+
+bool openCamera()
+{
+    Camera &c = camera();
+    const QByteArray jpeg = bench::cameraLikeJpeg();
+    const QString folder = c.root.filePath(QStringLiteral("DCIM/100TEST"));
+    QDir().mkpath(folder);
+    for (int number = 1; number <= kPhotoCount; ++number) {
+        QFile file(QDir(folder).filePath(QStringLiteral("P%1.JPG").arg(number, 7, 10, QLatin1Char('0'))));
+        if (!file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size())
+            return false;
+    }
+    c.defaults = std::make_unique<DefaultsStore>(c.settingsFolder.filePath(QStringLiteral("settings.json")));
+    c.defaults->setValue(AppPreferences::preloadAdjacentImagesKey, true);
+    c.preferences = std::make_unique<AppPreferences>(c.defaults.get());
+    auto device = std::make_shared<GphotoCameraDevice>(QStringLiteral("Directory Browse"),
+                                                       QStringLiteral("disk:") + c.root.path(), c.clock);
+    c.session = std::make_shared<CameraSession>(device, c.clock);
+    c.holder = c.session->addClient();
+    return waitUntil([&] { return c.session->isReady() && c.session->entries().size() == kPhotoCount; });
+}
+
+template <class T> T runToEnd(QCoro::Task<T> &&task)
+{
+    std::optional<T> result;
+    QEventLoop loop;
+    const auto run = [&]() -> QCoro::Task<> {
+        result.emplace(co_await task);
+        loop.quit();
+    };
+    auto running = run();
+    if (!result)
+        loop.exec();
+    return std::move(*result);
+}
+
+// Steps from the first photo to the last as a window does; gives the wait of each step in ms.
+QCoro::Task<std::vector<double>> stepThroughCamera()
+{
+    Camera &c = camera();
+    auto source = std::make_shared<CameraImageSource>(c.session, c.preferences.get());
+    ImageNavigator navigator(source, c.preferences.get());
+    ImageDocument document;
+    source->setPreloadingEnabled(c.preferences->preloadAdjacentImages());
+    source->setDecodeMode(kMode);
+
+    const auto openImage = [&](ImageReference reference) -> QCoro::Task<bool> {
+        navigator.setCurrentImage(reference);
+        const ImageDocument::Resolver resolver = [reference]() -> QCoro::Task<std::optional<ImageReference>> {
+            co_return reference;
+        };
+        const ImageDocument::Loader loader = [source](ImageReference image,
+                                                      ImageDecodeMode mode) -> QCoro::Task<ImageResult> {
+            co_return co_await source->image(image, mode);
+        };
+        const ImageDocument::LoadWillBegin noHook;
+        const ImageDocument::OpenResult result =
+            co_await document.open(false, kMode, resolver, noHook, loader);
+        navigator.select(reference);
+        co_return result.kind == ImageDocument::OpenResult::Kind::opened;
+    };
+    const auto afterPresentation = [&](const ImageReference &shown) {
+        if (c.preferences->preloadAdjacentImages())
+            source->preload(shown, navigator.adjacentEntries(shown), kMode);
+    };
+
+    std::vector<double> waits;
+    // Any photo first, then the first in the navigator's order: the steps run to the last one.
+    ImageReference current = c.session->entries().first().image;
+    if (!co_await openImage(current))
+        co_return waits;
+    const ImageNavigationStep first =
+        navigationStep(ImageNavigationCommand::first, c.preferences->navigationJumpDistance());
+    // Nothing when the photo opened is the first already.
+    const std::optional<ImageReference> start = co_await navigator.target(first, current);
+    if (start) {
+        if (!co_await openImage(*start))
+            co_return waits;
+        current = *start;
+    }
+    afterPresentation(current);
+    co_await QCoro::sleepFor(kViewingPause);
+    const ImageNavigationStep next =
+        navigationStep(ImageNavigationCommand::next, c.preferences->navigationJumpDistance());
+    for (;;) {
+        QElapsedTimer clock;
+        clock.start();
+        const std::optional<ImageReference> target = co_await navigator.target(next, current);
+        if (!target)
+            break;
+        if (!co_await openImage(*target))
+            break;
+        waits.push_back(clock.nsecsElapsed() / 1e6);
+        current = *target;
+        afterPresentation(current);
+        co_await QCoro::sleepFor(kViewingPause);
+    }
+    navigator.close();
+    source->close();
+    co_return waits;
+}
+
+void steppingWithPreloading(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const std::vector<double> waits = runToEnd(stepThroughCamera());
+        if (waits.size() != kPhotoCount - 1) {
+            state.SkipWithError("a step failed");
+            return;
+        }
+        medians["preload_on"] = median(waits);
+        state.SetIterationTime(medians["preload_on"] / 1000);
+    }
+}
+
+// One photo asked of a camera source that has loaded nothing yet, for several photos.
+void coldLoad(benchmark::State &state)
+{
+    Camera &c = camera();
+    for (auto _ : state) {
+        std::vector<double> samples;
+        const QList<ImageEntry> entries = c.session->entries();
+        for (int sample = 0; sample < kColdSamples; ++sample) {
+            auto source = std::make_shared<CameraImageSource>(c.session, c.preferences.get());
+            source->setDecodeMode(kMode);
+            QElapsedTimer clock;
+            clock.start();
+            const ImageResult image = runToEnd(source->image(entries[sample].image, kMode));
+            samples.push_back(clock.nsecsElapsed() / 1e6);
+            source->close();
+            if (!image.ok() || !image->has_value() || (*image)->size() != QSize(6000, 4000)) {
+                state.SkipWithError("a cold load failed");
+                return;
+            }
+        }
+        medians["cold"] = median(samples);
+        state.SetIterationTime(medians["cold"] / 1000);
+    }
+}
+
+BENCHMARK(coldLoad)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(steppingWithPreloading)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    made = std::make_unique<Camera>();
+    if (!openCamera()) {
+        std::fprintf(stderr, "camera_stepping: the directory camera did not become ready\n");
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::fflush(stdout);
+
+    if (medians.count("cold") && medians.count("preload_on")) {
+        const double cold = medians.at("cold");
+        const double wait = medians.at("preload_on");
+        std::printf("BENCH camera_preload_next_wait_24mp value=%.3fms baseline=camera_cold_load_24mp:%.3fms "
+                    "ratio=%.4f goal=<=0.05\n",
+                    wait, cold, wait / cold);
+    }
+    camera().session->removeClient(*camera().holder);
+    // The session and its worker thread end while the application object still exists.
+    made.reset();
+    return 0;
+}
