@@ -20,6 +20,7 @@
 #include "camera/GphotoCameraDevice.h"
 #include "common/BenchFigures.h"
 #include "platform/SystemClock.h"
+#include "support/AwaitTask.h"
 
 #include "FakeCameraDevice.h"
 
@@ -53,20 +54,6 @@ QByteArray photoBytes()
         bytes[index] = char(state >> 24);
     }
     return bytes;
-}
-
-template <class T> T runToEnd(QCoro::Task<T> &&task)
-{
-    std::optional<T> result;
-    QEventLoop loop;
-    const auto run = [&]() -> QCoro::Task<> {
-        result.emplace(co_await task);
-        loop.quit();
-    };
-    auto running = run();
-    if (!result)
-        loop.exec();
-    return std::move(*result);
 }
 
 double medianMs(const std::function<bool()> &sample)
@@ -130,7 +117,8 @@ void benchDirectoryDriver(const QByteArray &bytes)
         std::exit(1);
     const ImageReference reference = session.entries().first().image;
     const double ranged = medianMs([&] {
-        const CameraReadQueue::Reply read = runToEnd(session.readData(reference, QUuid::createUuid(), false));
+        const CameraReadQueue::Reply read =
+            test::awaitTask(session.readData(reference, QUuid::createUuid(), false));
         return read.ok() && read->size() == kFileSize;
     });
     printFigure("camera_read_directory_driver_4MiB_ranges", ranged, "one_whole_read", whole);
@@ -142,7 +130,7 @@ void benchFakeCamera(const QByteArray &bytes)
     auto device = std::make_shared<test::FakeCameraDevice>();
     const CameraFileInfo info = device->addFile("/DCIM/100TEST", "P1000001.JPG", bytes);
     const double whole = medianMs([&] {
-        const CameraDevice::ReadResult read = runToEnd(device->read(info, 0, info.size));
+        const CameraDevice::ReadResult read = test::awaitTask(device->read(info, 0, info.size));
         return read.ok() && read->size() == kFileSize;
     });
     CameraSession session(device, clock);
@@ -151,7 +139,8 @@ void benchFakeCamera(const QByteArray &bytes)
     device->completeCatalogue();
     const ImageReference reference = session.entries().first().image;
     const double ranged = medianMs([&] {
-        const CameraReadQueue::Reply read = runToEnd(session.readData(reference, QUuid::createUuid(), false));
+        const CameraReadQueue::Reply read =
+            test::awaitTask(session.readData(reference, QUuid::createUuid(), false));
         return read.ok() && read->size() == kFileSize;
     });
     printFigure("camera_read_fake_camera_4MiB_ranges", ranged, "one_whole_read", whole);

@@ -6,6 +6,7 @@
 #include "camera/CameraBrowser.h"
 #include "camera/GphotoCameraBackend.h"
 #include "platform/SystemClock.h"
+#include "support/AwaitTask.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -19,20 +20,6 @@
 using namespace mirvak;
 
 namespace {
-
-template <class T> T runToEnd(QCoro::Task<T> &&task)
-{
-    std::optional<T> result;
-    QEventLoop loop;
-    const auto run = [&]() -> QCoro::Task<> {
-        result.emplace(co_await task);
-        loop.quit();
-    };
-    auto running = run();
-    if (!result)
-        loop.exec();
-    return std::move(*result);
-}
 
 void waitFor(QObject *sender, const char *signal, int timeoutMs)
 {
@@ -105,7 +92,7 @@ int main(int argc, char **argv)
     QElapsedTimer reading;
     reading.start();
     const CameraReadQueue::Reply reply =
-        runToEnd(session->readData(chosen->image, QUuid::createUuid(), false));
+        test::awaitTask(session->readData(chosen->image, QUuid::createUuid(), false));
     if (!reply.ok()) {
         print(QStringLiteral("read %1 failed: %2").arg(chosen->image.pathText(), reply.error().message));
         return 1;

@@ -16,12 +16,14 @@
 #include "camera/GphotoCameraDevice.h"
 #include "common/BenchFigures.h"
 #include "common/CameraLikePhotos.h"
+#include "common/SteppingWalk.h"
 #include "images/AppPreferences.h"
 #include "images/ImageDocument.h"
 #include "images/ImageNavigationCommand.h"
 #include "images/ImageNavigator.h"
 #include "platform/DefaultsStore.h"
 #include "platform/SystemClock.h"
+#include "support/AwaitTask.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -105,82 +107,14 @@ bool openCamera()
     return waitUntil([&] { return c.session->isReady() && c.session->entries().size() == kPhotoCount; });
 }
 
-template <class T> T runToEnd(QCoro::Task<T> &&task)
-{
-    std::optional<T> result;
-    QEventLoop loop;
-    const auto run = [&]() -> QCoro::Task<> {
-        result.emplace(co_await task);
-        loop.quit();
-    };
-    auto running = run();
-    if (!result)
-        loop.exec();
-    return std::move(*result);
-}
-
 // Steps from the first photo to the last as a window does; gives the wait of each step in ms.
 QCoro::Task<std::vector<double>> stepThroughCamera()
 {
     Camera &c = camera();
     auto source = std::make_shared<CameraImageSource>(c.session, c.preferences.get());
-    ImageNavigator navigator(source, c.preferences.get());
-    ImageDocument document;
-    source->setPreloadingEnabled(c.preferences->preloadAdjacentImages());
-    source->setDecodeMode(kMode);
-
-    const auto openImage = [&](ImageReference reference) -> QCoro::Task<bool> {
-        navigator.setCurrentImage(reference);
-        const ImageDocument::Resolver resolver = [reference]() -> QCoro::Task<std::optional<ImageReference>> {
-            co_return reference;
-        };
-        const ImageDocument::Loader loader = [source](ImageReference image,
-                                                      ImageDecodeMode mode) -> QCoro::Task<ImageResult> {
-            co_return co_await source->image(image, mode);
-        };
-        const ImageDocument::LoadWillBegin noHook;
-        const ImageDocument::OpenResult result =
-            co_await document.open(false, kMode, resolver, noHook, loader);
-        navigator.select(reference);
-        co_return result.kind == ImageDocument::OpenResult::Kind::opened;
-    };
-    const auto afterPresentation = [&](const ImageReference &shown) {
-        if (c.preferences->preloadAdjacentImages())
-            source->preload(shown, navigator.adjacentEntries(shown), kMode);
-    };
-
-    std::vector<double> waits;
-    // Any photo first, then the first in the navigator's order: the steps run to the last one.
-    ImageReference current = c.session->entries().first().image;
-    if (!co_await openImage(current))
-        co_return waits;
-    const ImageNavigationStep first =
-        navigationStep(ImageNavigationCommand::first, c.preferences->navigationJumpDistance());
-    // Nothing when the photo opened is the first already.
-    const std::optional<ImageReference> start = co_await navigator.target(first, current);
-    if (start) {
-        if (!co_await openImage(*start))
-            co_return waits;
-        current = *start;
-    }
-    afterPresentation(current);
-    co_await QCoro::sleepFor(kViewingPause);
-    const ImageNavigationStep next =
-        navigationStep(ImageNavigationCommand::next, c.preferences->navigationJumpDistance());
-    for (;;) {
-        QElapsedTimer clock;
-        clock.start();
-        const std::optional<ImageReference> target = co_await navigator.target(next, current);
-        if (!target)
-            break;
-        if (!co_await openImage(*target))
-            break;
-        waits.push_back(clock.nsecsElapsed() / 1e6);
-        current = *target;
-        afterPresentation(current);
-        co_await QCoro::sleepFor(kViewingPause);
-    }
-    navigator.close();
+    auto walk = bench::stepThrough(source, c.preferences.get(), c.session->entries().first().image, kMode,
+                                   kViewingPause);
+    std::vector<double> waits = co_await walk;
     source->close();
     co_return waits;
 }
@@ -188,7 +122,7 @@ QCoro::Task<std::vector<double>> stepThroughCamera()
 void steppingWithPreloading(benchmark::State &state)
 {
     for (auto _ : state) {
-        const std::vector<double> waits = runToEnd(stepThroughCamera());
+        const std::vector<double> waits = test::awaitTask(stepThroughCamera());
         if (waits.size() != kPhotoCount - 1) {
             state.SkipWithError("a step failed");
             return;
@@ -210,7 +144,7 @@ void coldLoad(benchmark::State &state)
             source->setDecodeMode(kMode);
             QElapsedTimer clock;
             clock.start();
-            const ImageResult image = runToEnd(source->image(entries[sample].image, kMode));
+            const ImageResult image = test::awaitTask(source->image(entries[sample].image, kMode));
             samples.push_back(clock.nsecsElapsed() / 1e6);
             source->close();
             if (!image.ok() || !image->has_value() || (*image)->size() != QSize(6000, 4000)) {

@@ -10,6 +10,7 @@
 
 #include "common/BenchFigures.h"
 #include "common/CameraLikePhotos.h"
+#include "common/SteppingWalk.h"
 #include "images/AppPreferences.h"
 #include "images/FileImageSource.h"
 #include "images/ImageDecoder.h"
@@ -66,54 +67,9 @@ QCoro::Task<std::vector<double>> stepThroughFolder(bool preloading)
     defaults.setValue(AppPreferences::preloadAdjacentImagesKey, preloading);
     AppPreferences preferences(&defaults);
     auto source = std::make_shared<FileImageSource>(&preferences, ImagePreloadCache::create());
-    ImageNavigator navigator(source, &preferences);
-    ImageDocument document;
-    source->setPreloadingEnabled(preloading);
-    source->setDecodeMode(kMode);
-
-    const auto openImage = [&](ImageReference reference) -> QCoro::Task<bool> {
-        navigator.setCurrentImage(reference);
-        const ImageDocument::Resolver resolver = [reference]() -> QCoro::Task<std::optional<ImageReference>> {
-            co_return reference;
-        };
-        const ImageDocument::Loader loader = [source](ImageReference image,
-                                                      ImageDecodeMode mode) -> QCoro::Task<ImageResult> {
-            co_return co_await source->image(image, mode);
-        };
-        const ImageDocument::LoadWillBegin noHook;
-        const ImageDocument::OpenResult result =
-            co_await document.open(false, kMode, resolver, noHook, loader);
-        navigator.select(reference);
-        co_return result.kind == ImageDocument::OpenResult::Kind::opened;
-    };
-    const auto afterPresentation = [&](const ImageReference &shown) {
-        if (preferences.preloadAdjacentImages())
-            source->preload(shown, navigator.adjacentEntries(shown), kMode);
-    };
-
-    std::vector<double> waits;
-    ImageReference current = ImageReference::file(folder().photos.first());
-    if (!co_await openImage(current))
-        co_return waits;
-    afterPresentation(current);
-    co_await QCoro::sleepFor(kViewingPause);
-    const ImageNavigationStep next =
-        navigationStep(ImageNavigationCommand::next, preferences.navigationJumpDistance());
-    for (;;) {
-        QElapsedTimer clock;
-        clock.start();
-        const std::optional<ImageReference> target = co_await navigator.target(next, current);
-        if (!target)
-            break;
-        if (!co_await openImage(*target))
-            break;
-        waits.push_back(clock.nsecsElapsed() / 1e6);
-        current = *target;
-        afterPresentation(current);
-        co_await QCoro::sleepFor(kViewingPause);
-    }
-    navigator.close();
-    co_return waits;
+    auto walk = bench::stepThrough(source, &preferences, ImageReference::file(folder().photos.first()), kMode,
+                                   kViewingPause);
+    co_return co_await walk;
 }
 
 std::vector<double> runStepping(bool preloading)

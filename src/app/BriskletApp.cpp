@@ -23,7 +23,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -60,19 +59,20 @@ QList<QUrl> fileUrls(const QStringList &paths)
     return urls;
 }
 
-// True when the running instance took the paths.
+// True when the running instance took the paths. Runs the application's own event loop until the
+// answer arrives (no window exists yet; the forward itself gives up after its time-out).
 bool forwardToRunningInstance(SingleInstance &instance, const QStringList &paths)
 {
-    QEventLoop loop;
     std::optional<SingleInstance::ForwardResult> result;
-    QObject::connect(&instance, &SingleInstance::forwardFinished, &loop,
-                     [&](SingleInstance::ForwardResult finished) {
+    QObject::connect(&instance, &SingleInstance::forwardFinished, QCoreApplication::instance(),
+                     [&result](SingleInstance::ForwardResult finished) {
                          result = finished;
-                         loop.quit();
+                         QCoreApplication::exit(0);
                      });
     instance.forward(paths);
     if (!result)
-        loop.exec();
+        QCoreApplication::exec();
+    QObject::disconnect(&instance, &SingleInstance::forwardFinished, QCoreApplication::instance(), nullptr);
     if (result != SingleInstance::ForwardResult::accepted)
         qWarning("MIRVAK.qx: the running instance did not take the request; opening here instead.");
     return result == SingleInstance::ForwardResult::accepted;
