@@ -1,11 +1,13 @@
 // How much reading a camera file in 4 MiB ranges through the read queue costs over one whole read.
 //
-// A 24 MB file is read whole through a camera session (the queue's six ranged reads) and, as the
-// baseline, with one read of the whole file from the same camera, in the same run:
+// A 24 MB file is read whole through a camera session (the queue's six ranged reads, each written
+// straight into the file's buffer) and, as the baseline, with one read of the whole file from the
+// same camera device into a buffer allocated the same way, in the same run:
 // - over libgphoto2's "Directory Browse" driver on a "disk:" port of a temporary folder, which does
 //   not read ranges: the connection fetches the file once and serves the ranges from it;
 // - over the tests' fake camera, which copies each range out of memory.
-// Each figure is the median of 9 reads. Goal: the queue within 1.3× of the whole read.
+// Each figure is the median of 9 reads, the two sides taking turns. Goal: the queue within 1.3× of
+// the whole read.
 //
 // Both sides run on warm memory. By default glibc hands a block this large out as fresh pages (and
 // trims freed heap back to the system), and which side gets recycled pages then depends on the order
@@ -16,7 +18,6 @@
 // (mallopt below), so the figures compare copies and event-loop turns, not page faults.
 
 #include "camera/CameraSession.h"
-#include "camera/GphotoCameraConnection.h"
 #include "camera/GphotoCameraDevice.h"
 #include "common/BenchFigures.h"
 #include "platform/SystemClock.h"
@@ -56,30 +57,73 @@ QByteArray photoBytes()
     return bytes;
 }
 
-double medianMs(const std::function<bool()> &sample)
+// One sample: the time of one run of `read`, which answers the bytes it read.
+using Sample = std::function<std::optional<QByteArray>()>;
+
+double timeOf(const Sample &read)
 {
-    std::vector<double> samples;
-    for (int index = 0; index < kSamples; ++index) {
-        const auto started = std::chrono::steady_clock::now();
-        if (!sample()) {
-            std::fprintf(stderr, "camera_read: a read failed\n");
+    const auto started = std::chrono::steady_clock::now();
+    const std::optional<QByteArray> bytes = read();
+    const double elapsed = bench::milliseconds(std::chrono::steady_clock::now() - started);
+    if (!bytes || bytes->size() != kFileSize) {
+        std::fprintf(stderr, "camera_read: a read failed\n");
+        std::exit(1);
+    }
+    return elapsed;
+}
+
+// Times both sides in turns (a load that comes and goes on the machine then weighs on both alike),
+// after one untimed run of each that also checks the bytes, and prints the medians.
+void compare(const char *figure, const Sample &ranged, const Sample &whole, const QByteArray &expected)
+{
+    for (const Sample *read : {&ranged, &whole}) {
+        if ((*read)() != expected) {
+            std::fprintf(stderr, "camera_read: %s read other bytes than the file's\n", figure);
             std::exit(1);
         }
-        samples.push_back(bench::milliseconds(std::chrono::steady_clock::now() - started));
     }
-    return bench::median(samples);
+    std::vector<double> rangedSamples;
+    std::vector<double> wholeSamples;
+    for (int index = 0; index < kSamples; ++index) {
+        wholeSamples.push_back(timeOf(whole));
+        rangedSamples.push_back(timeOf(ranged));
+    }
+    const double value = bench::median(rangedSamples);
+    const double baseline = bench::median(wholeSamples);
+    std::printf("BENCH %s value=%.2fms baseline=one_whole_read:%.2fms ratio=%.2f goal=<=1.3\n", figure, value,
+                baseline, value / baseline);
 }
 
-void printFigure(const char *figure, double value, const char *baseline, double baselineValue)
+// One read of the whole file from `device`, into a buffer allocated as the queue allocates its own.
+Sample wholeRead(CameraDevice &device, const CameraFileInfo &info)
 {
-    std::printf("BENCH %s value=%.2fms baseline=%s:%.2fms ratio=%.2f goal=<=1.3\n", figure, value, baseline,
-                baselineValue, value / baselineValue);
+    return [&device, info]() -> std::optional<QByteArray> {
+        QByteArray bytes(info.size, Qt::Uninitialized);
+        const CameraDevice::ReadResult read = test::awaitTask(device.read(info, 0, info.size, bytes.data()));
+        if (!read.ok() || read.value() != info.size)
+            return std::nullopt;
+        return bytes;
+    };
 }
 
-// A ready session over `device` (opened by the caller's answers).
-QUuid openSession(CameraSession &session)
+// The whole file through the session's read queue, in 4 MiB ranges.
+Sample queuedRead(CameraSession &session, const ImageReference &reference)
 {
-    return session.addClient();
+    return [&session, reference]() -> std::optional<QByteArray> {
+        CameraReadQueue::Reply read =
+            test::awaitTask(session.readData(reference, QUuid::createUuid(), false));
+        if (!read.ok())
+            return std::nullopt;
+        return std::move(read).value();
+    };
+}
+
+std::optional<CameraFileInfo> listedFile(const CameraDevice &device, const QByteArray &name)
+{
+    for (const CameraFileInfo &file : device.mediaFiles())
+        if (file.name == name)
+            return file;
+    return std::nullopt;
 }
 
 void benchDirectoryDriver(const QByteArray &bytes)
@@ -92,36 +136,20 @@ void benchDirectoryDriver(const QByteArray &bytes)
     file.close();
     const QByteArray port = "disk:" + QFile::encodeName(folder.path());
 
-    // Baseline: one whole read from the driver.
-    GphotoCameraConnection connection("Directory Browse", port);
-    const GphotoCameraConnection::Files files = connection.open({});
-    if (!files.ok() || files->isEmpty())
-        std::exit(1);
-    const CameraFileInfo info = files->first();
-    const double whole = medianMs([&] {
-        const CameraDevice::ReadResult read = connection.read(info, 0, info.size);
-        return read.ok() && read->size() == kFileSize;
-    });
-    connection.exit();
-
-    // The queue through a session of the real device (its worker thread and all).
+    // A session of the real device (its worker thread and all); both sides read through it.
     SystemClock clock;
     auto device = std::make_shared<GphotoCameraDevice>(QStringLiteral("Directory Browse"),
                                                        QString::fromUtf8(port), clock);
     CameraSession session(device, clock);
-    openSession(session);
+    session.addClient();
     QEventLoop loop;
     QObject::connect(&session, &CameraSession::changes, &loop, &QEventLoop::quit);
     loop.exec();
-    if (!session.isReady() || session.entries().isEmpty())
+    const std::optional<CameraFileInfo> info = listedFile(*device, "P1000001.JPG");
+    if (!session.isReady() || session.entries().isEmpty() || !info)
         std::exit(1);
-    const ImageReference reference = session.entries().first().image;
-    const double ranged = medianMs([&] {
-        const CameraReadQueue::Reply read =
-            test::awaitTask(session.readData(reference, QUuid::createUuid(), false));
-        return read.ok() && read->size() == kFileSize;
-    });
-    printFigure("camera_read_directory_driver_4MiB_ranges", ranged, "one_whole_read", whole);
+    compare("camera_read_directory_driver_4MiB_ranges", queuedRead(session, session.entries().first().image),
+            wholeRead(*device, *info), bytes);
 }
 
 void benchFakeCamera(const QByteArray &bytes)
@@ -129,21 +157,12 @@ void benchFakeCamera(const QByteArray &bytes)
     SystemClock clock;
     auto device = std::make_shared<test::FakeCameraDevice>();
     const CameraFileInfo info = device->addFile("/DCIM/100TEST", "P1000001.JPG", bytes);
-    const double whole = medianMs([&] {
-        const CameraDevice::ReadResult read = test::awaitTask(device->read(info, 0, info.size));
-        return read.ok() && read->size() == kFileSize;
-    });
     CameraSession session(device, clock);
-    openSession(session);
+    session.addClient();
     device->finishOpen();
     device->completeCatalogue();
-    const ImageReference reference = session.entries().first().image;
-    const double ranged = medianMs([&] {
-        const CameraReadQueue::Reply read =
-            test::awaitTask(session.readData(reference, QUuid::createUuid(), false));
-        return read.ok() && read->size() == kFileSize;
-    });
-    printFigure("camera_read_fake_camera_4MiB_ranges", ranged, "one_whole_read", whole);
+    compare("camera_read_fake_camera_4MiB_ranges", queuedRead(session, session.entries().first().image),
+            wholeRead(*device, info), bytes);
 }
 
 } // namespace

@@ -32,7 +32,8 @@ class CameraDevice : public QObject
 {
     Q_OBJECT
 public:
-    using ReadResult = Result<QByteArray, ImageSourceError>;
+    // The number of bytes a read wrote.
+    using ReadResult = Result<qint64, ImageSourceError>;
 
     using QObject::QObject;
     ~CameraDevice() override = default;
@@ -50,10 +51,15 @@ public:
     // How much of the catalogue has been read while opening, 0 to 100.
     virtual int contentCatalogPercentCompleted() const = 0;
 
-    // The bytes of `length` bytes of `file` from `offset`: possibly fewer when the camera gives
-    // fewer. Fails with the camera's own error (kind `source`, its code and text), or with
+    // Reads `length` bytes of `file` from `offset` into `destination` and answers how many it wrote:
+    // possibly fewer when the camera gives fewer, never more than `length`. The caller keeps
+    // `destination` (room for `length` bytes) valid and untouched until the returned task has
+    // finished; the implementation may write to it from another thread until then, never after.
+    // Writing straight into the caller's buffer spares a copy of every byte of a file. Fails with
+    // the camera's own error (kind `source`, its code and text), or with
     // CameraError::disconnected when the session is not open.
-    virtual QCoro::Task<ReadResult> read(CameraFileInfo file, qint64 offset, qint64 length) = 0;
+    virtual QCoro::Task<ReadResult> read(CameraFileInfo file, qint64 offset, qint64 length,
+                                         char *destination) = 0;
 
 signals:
     void sessionOpened(const QString &error);

@@ -4,6 +4,7 @@
 #include "camera/CameraError.h"
 
 #include <algorithm>
+#include <new>
 #include <optional>
 
 namespace mirvak {
@@ -13,21 +14,11 @@ struct CameraReadQueue::Request {
     qint64 size = 0;
     Reader read;
     bool isBackground = false;
-    // The bytes read so far, chunk by chunk: joined once when complete, so that a large file is not
-    // copied again at every growth (and nothing is allocated ahead from the size the camera gave).
-    QList<QByteArray> chunks;
+    // The file's buffer, `size` bytes once its first chunk is asked for; the first `received`
+    // bytes hold what has been read. Never resized or shared while a chunk read is out, so the
+    // reader's destination pointer stays valid.
+    QByteArray data;
     qint64 received = 0;
-
-    QByteArray joined()
-    {
-        if (chunks.size() == 1)
-            return std::exchange(chunks, {}).first();
-        QByteArray data(received, Qt::Uninitialized);
-        char *end = data.data();
-        for (const QByteArray &chunk : std::exchange(chunks, {}))
-            end = std::copy(chunk.cbegin(), chunk.cend(), end);
-        return data;
-    }
     // The continuation: cleared when the request is answered.
     std::optional<CameraAnswer<Reply>> answer;
 };
@@ -91,7 +82,7 @@ QCoro::Task<> CameraReadQueue::runWorker()
 
         if (request->answer) {
             if (request->received == request->size)
-                answer(*request, request->joined());
+                answer(*request, std::exchange(request->data, {}));
             else
                 m_waiting.prepend(request); // stepped aside: keeps its bytes, goes first next time
         }
@@ -102,23 +93,32 @@ QCoro::Task<> CameraReadQueue::runWorker()
 
 QCoro::Task<> CameraReadQueue::readChunks(std::shared_ptr<Request> request)
 {
+    if (request->data.isNull()) {
+        // Uninitialised: every byte is written by a chunk before the file is handed over.
+        try {
+            request->data = QByteArray(request->size, Qt::Uninitialized);
+        } catch (const std::bad_alloc &) {
+            answer(*request, fail(toImageSourceError(CameraError::invalidData)));
+            co_return;
+        }
+    }
     while (request->answer && request->received < request->size) {
         const qint64 offset = request->received;
         const qint64 length = std::min(request->size - offset, kChunkSize);
-        auto reading = request->read(offset, length);
-        Reply chunk = co_await reading;
+        // `request` (and so its buffer) lives in this frame until the read has finished.
+        auto reading = request->read(offset, length, request->data.data() + offset);
+        const ChunkReply chunk = co_await reading;
         if (!chunk.ok()) {
             answer(*request, fail(chunk.error())); // discarded when already answered
             co_return;
         }
         if (!request->answer)
             co_return;
-        if (chunk->isEmpty() || chunk->size() > length) {
+        if (chunk.value() < 1 || chunk.value() > length) {
             answer(*request, fail(toImageSourceError(CameraError::invalidData)));
             co_return;
         }
-        request->received += chunk->size();
-        request->chunks.append(std::move(chunk).value());
+        request->received += chunk.value();
         if (request->isBackground && hasWaitingForeground())
             co_return;
     }

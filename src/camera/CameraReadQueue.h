@@ -29,8 +29,14 @@ class CameraReadQueue : public std::enable_shared_from_this<CameraReadQueue>
 {
 public:
     using Reply = Result<QByteArray, ImageSourceError>;
-    // Reads `length` bytes from `offset` of one file, on the main thread.
-    using Reader = std::function<QCoro::Task<Reply>(qint64 offset, qint64 length)>;
+    // The number of bytes one chunk read wrote.
+    using ChunkReply = Result<qint64, ImageSourceError>;
+    // Reads `length` bytes from `offset` of one file into `destination`, which has room for
+    // `length` bytes, and answers how many it wrote. Called on the main thread; the reading itself
+    // may write from another thread until the returned task finishes, never after it (the queue
+    // keeps the destination alive and untouched until then, even when the request has been
+    // answered meanwhile).
+    using Reader = std::function<QCoro::Task<ChunkReply>(qint64 offset, qint64 length, char *destination)>;
 
     static constexpr qint64 kChunkSize = 4 * 1024 * 1024;
 
@@ -38,9 +44,13 @@ public:
 
     // The whole file, exactly `size` bytes. Fails with the cancellation error when `cancellation`
     // is already cancelled (nothing is queued), with CameraError::invalidData for a size below 1,
-    // an empty chunk or one longer than asked for, with the reader's own error unchanged, or as
-    // cancel() and failAll() say. A chunk shorter than asked for is accepted; the next one starts
-    // where it ended.
+    // a size too large to hold in memory, an empty chunk or one longer than asked for, with the
+    // reader's own error unchanged, or as cancel() and failAll() say. A chunk shorter than asked
+    // for is accepted; the next one starts where it ended.
+    //
+    // The chunks are read straight into the file's buffer, allocated once at `size` bytes when
+    // the request is first read (so a waiting request holds no memory), and handed over as the
+    // reply without another copy.
     QCoro::Task<Reply> data(QUuid id, qint64 size, bool isBackground, Reader read,
                             CancellationToken cancellation = {});
 

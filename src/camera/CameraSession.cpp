@@ -257,8 +257,8 @@ QCoro::Task<CameraReadQueue::Reply> CameraSession::readData(ImageReference refer
     const CameraFileInfo file = *listed;
     const std::shared_ptr<CameraDevice> device = m_device;
     const std::shared_ptr<CameraReadQueue> queue = m_reads;
-    CameraReadQueue::Reader reader = [device, file](qint64 offset, qint64 length) {
-        return device->read(file, offset, length);
+    CameraReadQueue::Reader reader = [device, file](qint64 offset, qint64 length, char *destination) {
+        return device->read(file, offset, length, destination);
     };
     // Cancellation reaches the queue on the next turn of the event loop, like every other call.
     const std::weak_ptr<CameraReadQueue> weakQueue = queue;

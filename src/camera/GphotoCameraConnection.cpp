@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace mirvak {
 
@@ -187,35 +188,32 @@ GphotoCameraConnection::Files GphotoCameraConnection::walk(const std::function<v
 }
 
 CameraDevice::ReadResult GphotoCameraConnection::read(const CameraFileInfo &file, qint64 offset,
-                                                      qint64 length)
+                                                      qint64 length, char *destination)
 {
     if (!m_camera)
         return fail(toImageSourceError(CameraError::disconnected));
-    if (offset < 0 || length < 1)
+    if (offset < 0 || length < 1 || !destination)
         return fail(toImageSourceError(CameraError::invalidData));
     if (m_rangedReadsUnsupported)
-        return readFromWholeFile(file, offset, length);
+        return readFromWholeFile(file, offset, length, destination);
 
-    // `length` is the queue's chunk size (at most 4 MiB), never a size the camera reported.
-    QByteArray chunk(length, Qt::Uninitialized);
     uint64_t size = uint64_t(length);
     const int result =
         gp_camera_file_read(m_camera, file.folder.constData(), file.name.constData(), GP_FILE_TYPE_NORMAL,
-                            uint64_t(offset), chunk.data(), &size, m_context);
+                            uint64_t(offset), destination, &size, m_context);
     if (result == GP_ERROR_NOT_SUPPORTED) {
         m_rangedReadsUnsupported = true;
-        return readFromWholeFile(file, offset, length);
+        return readFromWholeFile(file, offset, length, destination);
     }
     if (result < GP_OK)
         return fail(cameraFailure(result));
     if (size > uint64_t(length))
         return fail(toImageSourceError(CameraError::invalidData));
-    chunk.truncate(qsizetype(size));
-    return chunk;
+    return qint64(size);
 }
 
 CameraDevice::ReadResult GphotoCameraConnection::readFromWholeFile(const CameraFileInfo &file, qint64 offset,
-                                                                   qint64 length)
+                                                                   qint64 length, char *destination)
 {
     const QByteArray key = file.key();
     if (!m_wholeFile || m_wholeFileKey != key) {
@@ -245,11 +243,11 @@ CameraDevice::ReadResult GphotoCameraConnection::readFromWholeFile(const CameraF
         return fail(toImageSourceError(CameraError::invalidData));
     }
     const qint64 count = std::min(length, total - offset);
-    QByteArray chunk(data + offset, qsizetype(count));
+    std::memcpy(destination, data + offset, size_t(count));
     // The last range has been served: the copy is not needed any more.
     if (offset + count == total)
         dropWholeFile();
-    return chunk;
+    return count;
 }
 
 void GphotoCameraConnection::dropWholeFile()

@@ -8,8 +8,9 @@
 //
 // Reads are ranged (gp_camera_file_read). A driver that does not support ranged reads (it answers
 // GP_ERROR_NOT_SUPPORTED, as the "Directory Browse" driver does) is read whole once per file with
-// gp_camera_file_get, and the ranges are served from that copy; a whole file whose length differs
-// from its listed size is invalid data. Nothing is ever allocated from a size the camera reports.
+// gp_camera_file_get, and the ranges are copied from that copy straight into the caller's buffer; a
+// whole file whose length differs from its listed size is invalid data. Nothing is ever allocated
+// from a size the camera reports.
 
 #include "camera/CameraBackend.h"
 #include "camera/CameraFileInfo.h"
@@ -53,14 +54,18 @@ public:
     // Walks the file system again (after a change on the camera).
     Files walk(const std::function<void(int percent)> &progress = {});
 
-    CameraDevice::ReadResult read(const CameraFileInfo &file, qint64 offset, qint64 length);
+    // Reads up to `length` bytes of `file` from `offset` into `destination` (room for `length`
+    // bytes) and answers how many it wrote.
+    CameraDevice::ReadResult read(const CameraFileInfo &file, qint64 offset, qint64 length,
+                                  char *destination);
 
     // Drains the camera's pending events; true when files or folders were added or changed.
     // A driver without events answers false from then on.
     bool pollEvents();
 
 private:
-    CameraDevice::ReadResult readFromWholeFile(const CameraFileInfo &file, qint64 offset, qint64 length);
+    CameraDevice::ReadResult readFromWholeFile(const CameraFileInfo &file, qint64 offset, qint64 length,
+                                               char *destination);
     void dropWholeFile();
     QString errorText(int result) const;
 

@@ -116,12 +116,14 @@ void GphotoCameraDevice::pollEvents()
 }
 
 QCoro::Task<CameraDevice::ReadResult> GphotoCameraDevice::read(CameraFileInfo file, qint64 offset,
-                                                               qint64 length)
+                                                               qint64 length, char *destination)
 {
     const CameraAnswer<ReadResult> answer;
     const std::shared_ptr<GphotoCameraConnection> connection = m_connection;
-    m_worker->post([answer, connection, file, offset, length] {
-        answer.resolveFromAnyThread(connection->read(file, offset, length));
+    // The worker writes into `destination`; this task finishes only after the answer, which the
+    // worker posts once it has written the last byte.
+    m_worker->post([answer, connection, file, offset, length, destination] {
+        answer.resolveFromAnyThread(connection->read(file, offset, length, destination));
     });
     co_return co_await answer;
 }

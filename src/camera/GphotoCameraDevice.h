@@ -37,7 +37,8 @@ public:
     void requestCloseSession() override;
     QList<CameraFileInfo> mediaFiles() const override { return m_files; }
     int contentCatalogPercentCompleted() const override { return m_percent; }
-    QCoro::Task<ReadResult> read(CameraFileInfo file, qint64 offset, qint64 length) override;
+    QCoro::Task<ReadResult> read(CameraFileInfo file, qint64 offset, qint64 length,
+                                 char *destination) override;
 
 private:
     void scheduleEventPoll();

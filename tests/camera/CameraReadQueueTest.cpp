@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace mirvak {
 namespace {
 
@@ -18,7 +20,8 @@ public:
     struct Call {
         qint64 offset;
         qint64 length;
-        CameraAnswer<Reply> answer;
+        char *destination;
+        CameraAnswer<CameraReadQueue::ChunkReply> answer;
     };
 
     explicit GatedFile(qint64 size, int seed = 0) : bytes(patternBytes(size, seed)) {}
@@ -26,14 +29,20 @@ public:
     CameraReadQueue::Reader reader() const
     {
         const std::shared_ptr<QList<Call>> pending = calls;
-        return [pending](qint64 offset, qint64 length) { return waitForChunk(pending, offset, length); };
+        return [pending](qint64 offset, qint64 length, char *destination) {
+            return waitForChunk(pending, offset, length, destination);
+        };
     }
 
-    // Answers the oldest unanswered chunk read with `count` bytes of the file (all asked for when -1).
+    // Answers the oldest unanswered chunk read with `count` bytes of the file (all asked for when
+    // -1), as a camera would: the bytes written into the destination (never past the length asked
+    // for), then their count.
     void serve(qint64 count = -1)
     {
         Call &call = (*calls)[served++];
-        call.answer.resolve(bytes.mid(call.offset, count < 0 ? call.length : count));
+        const QByteArray chunk = bytes.mid(call.offset, count < 0 ? call.length : count);
+        std::copy_n(chunk.constData(), std::min<qint64>(chunk.size(), call.length), call.destination);
+        call.answer.resolve(qint64(chunk.size()));
         settle();
     }
     void failNext(ImageSourceError error)
@@ -48,10 +57,11 @@ public:
     QByteArray bytes;
 
 private:
-    static QCoro::Task<Reply> waitForChunk(std::shared_ptr<QList<Call>> pending, qint64 offset, qint64 length)
+    static QCoro::Task<CameraReadQueue::ChunkReply>
+    waitForChunk(std::shared_ptr<QList<Call>> pending, qint64 offset, qint64 length, char *destination)
     {
-        const CameraAnswer<Reply> answer;
-        pending->append({offset, length, answer});
+        const CameraAnswer<CameraReadQueue::ChunkReply> answer;
+        pending->append({offset, length, destination, answer});
         co_return co_await answer;
     }
 

@@ -205,8 +205,8 @@ TEST_F(CameraSessionTest, ItemChangesOutsideReadyAreIgnored)
 TEST_F(CameraSessionTest, TheCloseCallbackFailsTheOldQueuesReadsAndCancelsAPendingRebuild)
 {
     openReady();
-    const auto gate = std::make_shared<CameraAnswer<CameraDevice::ReadResult>>();
-    device->reader = [gate](CameraFileInfo, qint64, qint64) -> QCoro::Task<CameraDevice::ReadResult> {
+    const auto gate = std::make_shared<CameraAnswer<FakeCameraDevice::Chunk>>();
+    device->reader = [gate](CameraFileInfo, qint64, qint64) -> QCoro::Task<FakeCameraDevice::Chunk> {
         co_return co_await *gate;
     };
     const Outcome pending = start(session.readData(referenceTo(0), QUuid::createUuid(), false));
@@ -276,8 +276,8 @@ TEST_F(CameraSessionTest, ReadsThatCannotBeServedFailAsTheQueueSays)
 TEST_F(CameraSessionTest, ACancelledCallerIsAnsweredWithTheCancellationAndNeverWithData)
 {
     openReady();
-    const auto gate = std::make_shared<CameraAnswer<CameraDevice::ReadResult>>();
-    device->reader = [gate](CameraFileInfo, qint64, qint64) -> QCoro::Task<CameraDevice::ReadResult> {
+    const auto gate = std::make_shared<CameraAnswer<FakeCameraDevice::Chunk>>();
+    device->reader = [gate](CameraFileInfo, qint64, qint64) -> QCoro::Task<FakeCameraDevice::Chunk> {
         co_return co_await *gate;
     };
     CancellationSource cancellation;
@@ -329,8 +329,8 @@ TEST(CameraBrowserTest, ACameraThatGoesIsDisconnectedAndDroppedButItsHoldersKeep
     held->addClient();
     first->finishOpen();
     first->completeCatalogue();
-    const auto gate = std::make_shared<CameraAnswer<CameraDevice::ReadResult>>();
-    first->reader = [gate](CameraFileInfo, qint64, qint64) -> QCoro::Task<CameraDevice::ReadResult> {
+    const auto gate = std::make_shared<CameraAnswer<FakeCameraDevice::Chunk>>();
+    first->reader = [gate](CameraFileInfo, qint64, qint64) -> QCoro::Task<FakeCameraDevice::Chunk> {
         co_return co_await *gate;
     };
     const Outcome active = start(held->readData(held->entries().at(0).image, QUuid::createUuid(), false));

@@ -1,6 +1,7 @@
 #pragma once
 // A camera for tests: the test answers its session requests by calling the methods below, and its
-// files are served from memory (each range copied, as a camera's transfer would).
+// files are served from memory (each range copied into the reader's buffer, as a camera's transfer
+// would).
 
 #include "camera/CameraBackend.h"
 
@@ -19,7 +20,11 @@ public:
         qint64 offset;
         qint64 length;
     };
-    using Reader = std::function<QCoro::Task<ReadResult>(CameraFileInfo file, qint64 offset, qint64 length)>;
+    // The bytes a test's reader gives for one range; read() copies at most the length asked for
+    // into the caller's buffer and answers with their full count (so that a reader giving too
+    // many bytes shows as such).
+    using Chunk = Result<QByteArray, ImageSourceError>;
+    using Reader = std::function<QCoro::Task<Chunk>(CameraFileInfo file, qint64 offset, qint64 length)>;
 
     explicit FakeCameraDevice(QString name = QStringLiteral("Fake Camera")) : m_name(std::move(name)) {}
 
@@ -29,7 +34,8 @@ public:
     void requestCloseSession() override { ++closeRequests; }
     QList<CameraFileInfo> mediaFiles() const override { return files; }
     int contentCatalogPercentCompleted() const override { return percent; }
-    QCoro::Task<ReadResult> read(CameraFileInfo file, qint64 offset, qint64 length) override;
+    QCoro::Task<ReadResult> read(CameraFileInfo file, qint64 offset, qint64 length,
+                                 char *destination) override;
 
     // Adds a file with `bytes` as its contents and its listed size.
     CameraFileInfo addFile(const QByteArray &folder, const QByteArray &name, const QByteArray &bytes);
