@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace mirvak {
 namespace {
@@ -312,6 +313,30 @@ TEST(CameraReadQueueTest, ASizeBelowOneIsInvalidDataWithoutARead)
         EXPECT_TRUE(failedWith(outcome, CameraError::invalidData)) << size;
         EXPECT_EQ(file.callCount(), 0);
         EXPECT_TRUE(queue->isIdle());
+    }
+}
+
+TEST(CameraReadQueueTest, ASizeTooLargeToHoldIsInvalidDataWithoutAReadAndTheNextRequestIsRead)
+{
+    const struct {
+        const char *name;
+        qint64 size;
+    } cases[] = {{"beyond any allocation", std::numeric_limits<qint64>::max()},
+                 {"beyond the address space", qint64(1) << 50}};
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        auto queue = CameraReadQueue::create();
+        GatedFile huge(10, 1);
+        GatedFile next(300, 2);
+        const Outcome failed = start(queue->data(QUuid::createUuid(), test.size, false, huge.reader()));
+        const Outcome nextOutcome = start(queue->data(QUuid::createUuid(), 300, false, next.reader()));
+        settle();
+        EXPECT_TRUE(failedWith(failed, CameraError::invalidData));
+        EXPECT_EQ(huge.callCount(), 0);
+        serveAll(next);
+        settle();
+        ASSERT_TRUE(*nextOutcome && (*nextOutcome)->ok());
+        EXPECT_EQ((*nextOutcome)->value(), next.bytes);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "camera/CameraBrowser.h"
 #include "camera/GphotoCameraBackend.h"
+#include "camera/GphotoCameraConnection.h"
 
 #include "CameraTestSupport.h"
 #include "support/FakeClock.h"
@@ -16,6 +17,8 @@
 #include <gphoto2/gphoto2-result.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -171,6 +174,53 @@ TEST_F(GphotoCameraTest, ReadsFilesByteExactThroughTheQueue)
         ASSERT_TRUE(reply.ok()) << reply.error().message.toStdString();
         EXPECT_TRUE(reply.value() == test.bytes) << test.path.toStdString();
     }
+}
+
+TEST_F(GphotoCameraTest, TheWholeFileFallbackWritesExactlyTheRangeIntoTheDestination)
+{
+    GphotoCameraConnection connection("Directory Browse", "disk:" + QFile::encodeName(root.path()));
+    const GphotoCameraConnection::Files files = connection.open({});
+    ASSERT_TRUE(files.ok()) << files.error().toStdString();
+    const auto found = std::find_if(files->begin(), files->end(),
+                                    [](const CameraFileInfo &file) { return file.name == "P1000002.ORF"; });
+    ASSERT_NE(found, files->end());
+    const QByteArray bytes = patternBytes(2000, 2);
+    constexpr char kUntouched = '\x5A';
+    constexpr qint64 kGuard = 16; // bytes after the destination that must stay untouched
+
+    const struct {
+        const char *name;
+        qint64 offset;
+        qint64 length;
+        qint64 written; // -1: fails with invalid data
+    } cases[] = {{"a range inside the file", 100, 500, 500},
+                 {"a range crossing the end", 1990, 100, 10},
+                 {"the last byte", 1999, 1, 1},
+                 {"the whole file", 0, 2000, 2000},
+                 {"a range past the end", 2000, 10, -1}};
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        QByteArray destination(test.length + kGuard, kUntouched);
+        const CameraDevice::ReadResult read =
+            connection.read(*found, test.offset, test.length, destination.data());
+        if (test.written < 0) {
+            ASSERT_FALSE(read.ok());
+            EXPECT_EQ(read.error().code, int(CameraError::invalidData));
+            EXPECT_EQ(destination, QByteArray(test.length + kGuard, kUntouched));
+            continue;
+        }
+        ASSERT_TRUE(read.ok()) << read.error().message.toStdString();
+        EXPECT_EQ(read.value(), test.written);
+        EXPECT_EQ(destination.first(test.written), bytes.mid(test.offset, test.written));
+        EXPECT_EQ(destination.sliced(test.written),
+                  QByteArray(test.length + kGuard - test.written, kUntouched));
+    }
+    connection.exit();
+    QByteArray destination(10, kUntouched);
+    const CameraDevice::ReadResult closed = connection.read(*found, 0, 10, destination.data());
+    ASSERT_FALSE(closed.ok());
+    EXPECT_EQ(closed.error().code, int(CameraError::disconnected));
+    EXPECT_EQ(destination, QByteArray(10, kUntouched));
 }
 
 TEST_F(GphotoCameraTest, AFileRemovedAfterListingFailsWithTheCamerasError)
