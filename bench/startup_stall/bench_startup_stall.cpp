@@ -50,7 +50,9 @@ namespace {
 constexpr int kPreviewCount = 1000;
 constexpr QSize kPreviewSize(640, 480);
 constexpr double kStallGoalRatio = 0.05;
-constexpr int kRuns = 5;
+// The synchronous load takes seconds, so it runs fewer times.
+constexpr int kSynchronousRuns = 3;
+constexpr int kBackgroundRuns = 5;
 // Nothing listens there: the objects never download anything here.
 const QUrl kClosedService(QStringLiteral("http://127.0.0.1:9"));
 
@@ -334,6 +336,7 @@ void synchronousLoad(benchmark::State &state)
 class MedianReporter : public benchmark::ConsoleReporter
 {
 public:
+    MedianReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
@@ -368,12 +371,12 @@ int main(int argc, char **argv)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
         ->Iterations(1)
-        ->Repetitions(kRuns);
+        ->Repetitions(kSynchronousRuns);
     benchmark::RegisterBenchmark("background_load_stall", backgroundLoad)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
         ->Iterations(1)
-        ->Repetitions(kRuns);
+        ->Repetitions(kBackgroundRuns);
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
