@@ -1,7 +1,8 @@
 // match_render DIR: paints the match card into PNG files in DIR, at twice the pixels, on the
 // inspector's paper colour: one file per line of the card's state table (loading, not loaded with
-// the failure text, settings without a fingerprint, one match, no match) and one with three
-// matches, the method note open and the other-matches menu open below its button. For looking at
+// the failure text, settings without a fingerprint, one match, no match), the one-match card once
+// the launch's download has failed, and one with three matches and the method note open, without
+// and with the other-matches menu open below its button. For looking at
 // by eye; run it offscreen (QT_QPA_PLATFORM=offscreen). The catalogue's cache file is written to a
 // temporary folder; its downloads go to a closed loopback port and fail at once.
 #include "inspector/CardButton.h"
@@ -184,13 +185,18 @@ int main(int argc, char **argv)
         ok = save(one, dir, "match-4-one-match.png") && ok;
         RecipeMatchView none(colour(4), catalog.get());
         ok = save(none, dir, "match-5-no-match.png") && ok;
+        // The launch's download has failed meanwhile: the cached list stays, with the failure text
+        // under it and the refresh button enabled again.
+        waitFor(*catalog);
+        ok = save(one, dir, "match-4b-one-match-after-failed-refresh.png") && ok;
     }
     {
         auto catalog = catalogue(temporary, three);
         RecipeMatchView card(colour(), catalog.get());
         card.selectIdentity(three.at(1).matchIdentity());
         card.methodNote()->setExpanded(true);
-        ok = save(card, dir, "match-6-three-matches-menu.png", true) && ok;
+        ok = save(card, dir, "match-6-three-matches-note-open.png") && ok;
+        ok = save(card, dir, "match-7-three-matches-menu.png", true) && ok;
     }
     return ok ? 0 : 1;
 }

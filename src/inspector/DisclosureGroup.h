@@ -1,7 +1,9 @@
 #pragma once
 // A labelled group whose content shows and hides: a flat button with an arrow (right when closed,
 // down when open) and the label, the content below it. Collapsed at first; whether it is open is
-// its own state and goes with it. GUI thread only.
+// its own state and goes with it. The arrow is drawn in the button's text colour (ButtonText of
+// its palette) at full strength, whatever the style would make of an arrow, and follows a palette
+// change. GUI thread only.
 
 #include <QWidget>
 
@@ -24,7 +26,12 @@ public:
 signals:
     void expandedChanged(bool expanded);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void updateArrow();
+
     QToolButton *m_button;
     QWidget *m_content;
     bool m_expanded = false;

@@ -43,6 +43,8 @@ QCoro::Task<Result<QByteArray, EquipmentFailure>> EquipmentDownload::get(QNetwor
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setRawHeader("Accept", "application/json, image/webp");
+    // Redirects are followed, never to a less safe scheme; where they end is checked below.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(timeoutMs);
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(network->get(request));
     reply->setReadBufferSize(kReadBufferBytes);
@@ -59,15 +61,22 @@ QCoro::Task<Result<QByteArray, EquipmentFailure>> EquipmentDownload::get(QNetwor
         raw->abort();
     };
     // The head of the final response: status, origin and declared length, before any body byte.
-    const auto checkHead = [raw, endpoint, limit, abandon, state]() -> bool {
+    // While the transfer runs, the head of a redirect passes (Qt follows it and reports the next
+    // head; it announces the redirect's head before it sets the redirection target, so the Location
+    // header is what tells); once the reply has finished, only a 200 does.
+    const auto isRedirectHead = [raw] {
+        const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        return status.isValid() && isRedirectStatus(status.toInt()) && raw->hasRawHeader("Location");
+    };
+    const auto checkHead = [raw, endpoint, limit, abandon, state, isRedirectHead](bool finished) -> bool {
         if (state->failure)
             return false;
         const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!status.isValid())
             return true; // no head yet
         const int code = status.toInt();
-        if (isRedirectStatus(code) && raw->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid())
-            return true; // Qt follows it; the final response is checked when it arrives
+        if (!finished && isRedirectHead())
+            return true;
         if (code != 200 || !sameOrigin(raw->url(), endpoint)) {
             abandon(EquipmentFailure::badServerResponse);
             return false;
@@ -79,9 +88,11 @@ QCoro::Task<Result<QByteArray, EquipmentFailure>> EquipmentDownload::get(QNetwor
         }
         return true;
     };
-    const auto drain = [raw, state, limit, abandon, checkHead] {
-        if (!checkHead())
+    const auto drain = [raw, state, limit, abandon, checkHead, isRedirectHead](bool finished) {
+        if (!checkHead(finished))
             return;
+        if (!finished && isRedirectHead())
+            return; // a redirect's own body is not the answer
         const QByteArray chunk = raw->readAll();
         if (state->body.size() + chunk.size() > limit) {
             abandon(EquipmentFailure::dataLengthExceedsMaximum);
@@ -89,12 +100,12 @@ QCoro::Task<Result<QByteArray, EquipmentFailure>> EquipmentDownload::get(QNetwor
         }
         state->body.append(chunk);
     };
-    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [checkHead] { checkHead(); });
-    QObject::connect(raw, &QNetworkReply::readyRead, raw, drain);
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [checkHead] { checkHead(false); });
+    QObject::connect(raw, &QNetworkReply::readyRead, raw, [drain] { drain(false); });
 
     co_await raw;
     if (!state->failure && raw->error() == QNetworkReply::NoError)
-        drain();
+        drain(true);
     if (state->failure)
         co_return fail(*state->failure);
     if (raw->error() == QNetworkReply::OperationCanceledError)
@@ -106,7 +117,7 @@ QCoro::Task<Result<QByteArray, EquipmentFailure>> EquipmentDownload::get(QNetwor
             co_return fail(EquipmentFailure::badServerResponse);
         co_return fail(EquipmentFailure::network);
     }
-    if (!checkHead() || !raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+    if (!checkHead(true) || !raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
         co_return fail(state->failure.value_or(EquipmentFailure::badServerResponse));
     co_return std::move(state->body);
 }

@@ -4,28 +4,20 @@
 #include "platform/BackgroundFileWriter.h"
 #include "platform/BoundedFileReader.h"
 #include "platform/Localization.h"
-#include "platform/StrictJson.h"
 #include "platform/TaskPools.h"
+#include "recipe/PublicRecipeCacheFile.h"
 #include "recipe/PublicRecipePage.h"
 
 #include <QCoro/QCoroNetworkReply>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrlQuery>
 
-#include <cmath>
 #include <memory>
 
 namespace mirvak {
 namespace {
-
-// 2001-01-01T00:00:00Z in milliseconds since the Unix epoch.
-constexpr qint64 kReferenceDateMsecs = 978'307'200'000;
-// Dates further than this from the reference date are not dates the program wrote.
-constexpr double kLargestSeconds = 1.0e12;
 
 constexpr qint64 kReadBufferBytes = 256 * 1024;
 
@@ -40,37 +32,6 @@ struct StreamState {
     QByteArray body;
     bool tooLarge = false;
 };
-
-// The cache file: {"updatedAt": <seconds since 2001>, "recipes": [<entry>...]}, both required.
-struct Snapshot {
-    QDateTime updatedAt;
-    QList<PublicRecipe> recipes;
-};
-
-std::optional<Snapshot> decodeSnapshot(const QByteArray &bytes)
-{
-    const auto document = parseStrictJson(bytes);
-    if (!document || !document->isObject())
-        return std::nullopt;
-    const QJsonObject object = document->object();
-    const auto seconds = finiteJsonNumber(object.value(QLatin1String("updatedAt")));
-    if (!seconds)
-        return std::nullopt;
-    const auto date = PublicRecipeCatalog::dateFromSecondsSinceReferenceDate(*seconds);
-    auto recipes = PublicRecipe::listFromJson(object.value(QLatin1String("recipes")));
-    if (!date || !recipes)
-        return std::nullopt;
-    return Snapshot{*date, std::move(*recipes)};
-}
-
-QByteArray encodeSnapshot(const QDateTime &updatedAt, const QList<PublicRecipe> &recipes)
-{
-    const QJsonObject object{
-        {QStringLiteral("updatedAt"), PublicRecipeCatalog::secondsSinceReferenceDate(updatedAt)},
-        {QStringLiteral("recipes"), PublicRecipe::listToJson(recipes)},
-    };
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
 
 } // namespace
 
@@ -121,15 +82,12 @@ QUrl PublicRecipeCatalog::listPageUrl(const QUrl &serviceBaseUrl, qint64 offset)
 
 double PublicRecipeCatalog::secondsSinceReferenceDate(const QDateTime &date)
 {
-    return static_cast<double>(date.toMSecsSinceEpoch() - kReferenceDateMsecs) / 1000.0;
+    return PublicRecipeCacheFile::secondsSinceReferenceDate(date);
 }
 
 std::optional<QDateTime> PublicRecipeCatalog::dateFromSecondsSinceReferenceDate(double seconds)
 {
-    if (!std::isfinite(seconds) || std::fabs(seconds) > kLargestSeconds)
-        return std::nullopt;
-    const qint64 msecs = std::llround(seconds * 1000.0) + kReferenceDateMsecs;
-    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
+    return PublicRecipeCacheFile::dateFromSecondsSinceReferenceDate(seconds);
 }
 
 void PublicRecipeCatalog::setClock(Clock clock)
@@ -160,7 +118,7 @@ PublicRecipeCatalog::CacheRead PublicRecipeCatalog::readCacheFile(const QString 
     if (!read)
         return std::nullopt;
     const QByteArray &bytes = *read;
-    auto snapshot = decodeSnapshot(bytes);
+    auto snapshot = PublicRecipeCacheFile::decode(bytes);
     if (!snapshot)
         return std::nullopt;
     PublicRecipeMatchIndex index(snapshot->recipes);
@@ -297,7 +255,7 @@ PublicRecipeCatalog::saveSnapshot(QDateTime downloadedAt, QList<PublicRecipe> re
     // is completed, never cut off.
     auto writing = runInBackground(
         TaskPools::io(), [path, writer, downloadedAt, recipes]() -> std::optional<PublicRecipeMatchIndex> {
-            if (!writer || !writer(path, encodeSnapshot(downloadedAt, recipes)))
+            if (!writer || !writer(path, PublicRecipeCacheFile::encode(downloadedAt, recipes)))
                 return std::nullopt;
             return PublicRecipeMatchIndex(recipes);
         });

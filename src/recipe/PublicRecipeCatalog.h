@@ -66,7 +66,7 @@ public:
     // The list request for one page: <base>/api/community/list?kind=recipe&offset=<offset>.
     static QUrl listPageUrl(const QUrl &serviceBaseUrl, qint64 offset);
 
-    // The cache file's date form: seconds since 2001-01-01 00:00:00 UTC.
+    // The cache file's date form (see PublicRecipeCacheFile): seconds since 2001-01-01 00:00:00 UTC.
     static double secondsSinceReferenceDate(const QDateTime &date);
     static std::optional<QDateTime> dateFromSecondsSinceReferenceDate(double seconds);
 

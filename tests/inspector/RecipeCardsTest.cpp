@@ -275,6 +275,51 @@ TEST(RecipeCardsTest, DisclosureGroupsShowAndHideTheirContent)
     EXPECT_EQ(changes.size(), 2);
 }
 
+// The most opaque pixel of the button, drawn at twice the pixels on a transparent ground.
+QColor strongestInk(QToolButton *button)
+{
+    QImage image(button->size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::transparent);
+    button->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    QColor strongest(0, 0, 0, 0);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() > strongest.alpha())
+                strongest = c;
+        }
+    }
+    return strongest;
+}
+
+// The arrow (the only ink of a group without a label) has the button's text colour at full
+// strength, closed and open, and follows a later palette change (the match card turns its note
+// white on slate after building it).
+TEST(RecipeCardsTest, DisclosureArrowsTakeTheButtonTextColour)
+{
+    DisclosureGroup group(QString(), new QWidget, RecipeCards::font(RecipeCards::kCaptionSize));
+    group.resize(group.sizeHint());
+    group.button()->resize(group.button()->sizeHint());
+    for (const QColor colour : {QColor(Qt::white), QColor(39, 54, 66), QColor(200, 30, 40)}) {
+        QPalette palette = group.button()->palette();
+        palette.setColor(QPalette::ButtonText, colour);
+        palette.setColor(QPalette::WindowText, colour);
+        group.button()->setPalette(palette);
+        for (const bool open : {false, true}) {
+            group.setExpanded(open);
+            // Full strength up to the smoothing of a thin stroke (a style's faded arrow peaks at
+            // about 160), and the colour up to premultiplication rounding.
+            const QColor ink = strongestInk(group.button());
+            const std::string what = colour.name().toStdString() + (open ? " open" : " closed");
+            EXPECT_GE(ink.alpha(), 220) << what;
+            EXPECT_NEAR(ink.red(), colour.red(), 3) << what;
+            EXPECT_NEAR(ink.green(), colour.green(), 3) << what;
+            EXPECT_NEAR(ink.blue(), colour.blue(), 3) << what;
+        }
+    }
+}
+
 TEST(RecipeCardsTest, HeadersCarryTheirSymbolsTinted)
 {
     for (const char *symbol : {"camera.aperture", "waveform.path", "slider.horizontal.3"}) {

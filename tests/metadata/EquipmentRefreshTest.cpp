@@ -121,6 +121,8 @@ TEST_F(RefreshTest, AnUnchangedCatalogueReusesThePicturesAndReplacesTheFolder)
 struct FailureCase {
     const char *name;
     std::function<void(RefreshTest &)> arrange;
+    // What the failed refresh must have done on the way, besides leaving everything as it was.
+    std::function<void(RefreshTest &)> verify = {};
 };
 
 class RefreshFailureTest : public RefreshTest, public ::testing::WithParamInterface<FailureCase>
@@ -142,6 +144,8 @@ TEST_P(RefreshFailureTest, KeepsTheCatalogueCurrentAndPreviousSnapshot)
     EXPECT_EQ(catalogue->catalogue(), installed);
     EXPECT_EQ(current(), before);
     EXPECT_EQ(items(), itemsBefore); // no staging folder left behind
+    if (GetParam().verify)
+        GetParam().verify(*this);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -173,6 +177,12 @@ INSTANTIATE_TEST_SUITE_P(
                         r.headers = {{QByteArrayLiteral("Location"), other.toEncoded()}};
                         t.server.respond(kDocumentPath, r);
                         t.server.respond(QStringLiteral("/elsewhere.json"), bytesResponse(t.document));
+                    },
+                    [](RefreshTest &t) {
+                        // The redirect is followed, and the answer of the other host refused by its
+                        // final address (same responder, reached by another name).
+                        EXPECT_EQ(t.server.requests().count(QStringLiteral("/elsewhere.json")), 1);
+                        EXPECT_EQ(t.server.requests().last(), QStringLiteral("/elsewhere.json"));
                     }},
         FailureCase{"hash_mismatch",
                     [](RefreshTest &t) {
@@ -195,6 +205,31 @@ INSTANTIATE_TEST_SUITE_P(
                         QDir().mkpath(t.root() + QStringLiteral("/current/keep"));
                     }}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A redirect that stays on the endpoint's scheme and host is followed like any answer: for the
+// document and for a preview.
+TEST_F(RefreshTest, ARedirectOnTheSameHostIsFollowed)
+{
+    const auto redirectTo = [this](const QString &from, const QString &to, int status) {
+        QUrl target = server.baseUrl();
+        target.setPath(to);
+        Response r = bytesResponse("moved", status);
+        r.headers = {{QByteArrayLiteral("Location"), target.toEncoded()}};
+        server.respond(from, r);
+    };
+    redirectTo(kDocumentPath, QStringLiteral("/moved/catalog.json"), 302);
+    server.respond(QStringLiteral("/moved/catalog.json"), bytesResponse(document));
+    const QString lensAsset = *small.catalogue.lenses.front().previewAsset;
+    redirectTo(lensAsset, QStringLiteral("/moved/lens.webp"), 308);
+    server.respond(QStringLiteral("/moved/lens.webp"), bytesResponse(small.lensPicture));
+
+    EXPECT_TRUE(refreshOnce());
+    EXPECT_TRUE(server.requests().contains(QStringLiteral("/moved/catalog.json")));
+    EXPECT_TRUE(server.requests().contains(QStringLiteral("/moved/lens.webp")));
+    QFile stored(root() + u'/' + current() + QStringLiteral("/catalog.json"));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), document); // the answer after the redirect, not the redirect's body
+}
 
 TEST_F(RefreshTest, DocumentOfExactlyTheLimitPasses)
 {
