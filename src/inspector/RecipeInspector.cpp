@@ -230,11 +230,14 @@ QWidget *RecipeInspector::buildTabHeader()
 
 void RecipeInspector::selectTab(Tab tab)
 {
+    if (tab == m_selectedTab) {
+        tabButton(tab)->setChecked(true); // a press on the shown tab leaves it shown
+        return;
+    }
     m_selectedTab = tab;
     m_equipmentButton->setChecked(tab == Tab::equipment);
     m_recipeButton->setChecked(tab == Tab::recipe);
-    // A tab switch builds its content anew, from the top; pressing the shown tab does too, as a
-    // fresh scroll view would.
+    // A tab switch builds its content anew and shows it from the top.
     updateContent(true);
     m_scrollArea->verticalScrollBar()->setValue(0);
 }
@@ -290,13 +293,14 @@ void RecipeInspector::startReadPass()
 QCoro::Task<> RecipeInspector::loadDetails(QUrl url, CancellationToken cancellation)
 {
     const QPointer<RecipeInspector> self(this);
-    auto read = runInBackground(m_services.readPool,
-                                [url, cancellation, reader = m_services.reader]() -> std::optional<Details> {
-                                    // Its photo is no longer shown: leave the file alone.
-                                    if (isCancelled(cancellation))
-                                        return std::nullopt;
-                                    return reader(url);
-                                });
+    const Reader reader = m_services.reader;
+    const auto readUnlessGone = [url, cancellation, reader]() -> std::optional<Details> {
+        // Its photo is no longer shown: leave the file alone.
+        if (isCancelled(cancellation))
+            return std::nullopt;
+        return reader(url);
+    };
+    auto read = runInBackground(m_services.readPool, readUnlessGone);
     std::optional<Details> details = co_await read;
     if (!self || isCancelled(cancellation) || !details)
         co_return;

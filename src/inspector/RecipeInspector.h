@@ -91,7 +91,7 @@ public:
     static const char *tabKey(Tab tab);
 
     Tab selectedTab() const { return m_selectedTab; }
-    // Shows the tab's content scrolled to the top (also when it is the tab already shown).
+    // Switches to the tab and shows its content from the top; the shown tab stays as it is.
     void selectTab(Tab tab);
 
     bool wave() const { return m_wave; }
