@@ -52,6 +52,7 @@ namespace mirvak {
 
 class EquipmentBlueprints;
 class InspectorTabButton;
+class PhotoLocationSheets;
 class PublicRecipeCatalog;
 class RecipeColorCard;
 
@@ -74,11 +75,13 @@ public:
     using Reader = std::function<Details(const QUrl &url)>;
 
     // What the panel uses, made once by the program and shared by every window.
+    // Fill it by member name: members may be added at the end.
     struct Services {
         PublicRecipeCatalog *recipeCatalog = nullptr;      // for the match card
         EquipmentBlueprints *equipmentCatalogue = nullptr; // for the equipment view
-        QThreadPool *readPool = nullptr;                   // the reads; the I/O pool in the program
-        Reader reader;                                     // empty: readDetails
+        PhotoLocationSheets *locationSheets = nullptr;     // for the equipment view's location button
+        QThreadPool *readPool = nullptr;                   // the reads; null: TaskPools::io()
+        Reader reader;                                     // the read; empty: readDetails
     };
 
     RecipeInspector(ImageDocument *document, Services services, QWidget *parent = nullptr);

@@ -593,7 +593,7 @@ TEST_F(RecipeInspectorFilesTest, ReadsTheRecipeAndTheEquipmentOfRealFiles)
 
     auto document = std::make_unique<ImageDocument>(std::make_shared<FakeClock>());
     QThreadPool pool;
-    RecipeInspector inspector(document.get(), {nullptr, nullptr, &pool, {}});
+    RecipeInspector inspector(document.get(), {.readPool = &pool});
 
     for (const QString &path : {jpeg, png}) {
         const QUrl url = QUrl::fromLocalFile(path);
