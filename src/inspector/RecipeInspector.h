@@ -75,7 +75,7 @@ public:
     using Reader = std::function<Details(const QUrl &url)>;
 
     // What the panel uses, made once by the program and shared by every window.
-    // Fill it by member name: members may be added at the end.
+    // Set its members by name (services.readPool = ...): members may be added.
     struct Services {
         PublicRecipeCatalog *recipeCatalog = nullptr;      // for the match card
         EquipmentBlueprints *equipmentCatalogue = nullptr; // for the equipment view

@@ -279,8 +279,9 @@ TEST_P(RecipeInspectorPrecedenceTest, ShowsTheFirstRuleThatHoldsOnBothTabs)
     }
     m_reads.releaseAll();
     settleReads();
-    if (row.camera)
+    if (row.camera) {
         EXPECT_TRUE(m_reads.read().isEmpty()); // a camera item is never read
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, RecipeInspectorPrecedenceTest,
@@ -593,7 +594,9 @@ TEST_F(RecipeInspectorFilesTest, ReadsTheRecipeAndTheEquipmentOfRealFiles)
 
     auto document = std::make_unique<ImageDocument>(std::make_shared<FakeClock>());
     QThreadPool pool;
-    RecipeInspector inspector(document.get(), {.readPool = &pool});
+    RecipeInspector::Services services;
+    services.readPool = &pool;
+    RecipeInspector inspector(document.get(), services);
 
     for (const QString &path : {jpeg, png}) {
         const QUrl url = QUrl::fromLocalFile(path);
@@ -603,8 +606,9 @@ TEST_F(RecipeInspectorFilesTest, ReadsTheRecipeAndTheEquipmentOfRealFiles)
         const RecipeReadResult expected = RecipeReadResult::fromFile(url);
         EXPECT_EQ(inspector.result()->url, url);
         ASSERT_EQ(inspector.result()->settings.has_value(), expected.settings.has_value());
-        if (expected.settings)
+        if (expected.settings) {
             EXPECT_EQ(inspector.result()->settings->toJson(), expected.settings->toJson());
+        }
         EXPECT_EQ(inspector.result()->message, expected.message);
         EXPECT_EQ(inspector.equipment(), PhotoEquipment::fromFile(path));
         EXPECT_EQ(inspector.equipmentUrl(), url);
