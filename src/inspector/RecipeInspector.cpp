@@ -329,6 +329,8 @@ void RecipeInspector::updateContent(bool force)
     }
     m_tabContent = buildTabContent(m_content);
     m_stack->insertWidget(0, m_tabContent);
+    // Visible with the panel now, not on the layout's next turn: no frame shows an empty column.
+    m_tabContent->show();
     emit tabContentChanged();
 }
 
