@@ -26,8 +26,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <atomic>
 
 #include <cstdio>
 #include <functional>
@@ -80,8 +83,9 @@ bool waitUntil(const std::function<bool()> &done)
     return done();
 }
 
-// Opens the file in the document and decodes it, as a window would.
-void open(ImageDocument &document, const QString &path)
+// Opens the file in the document and decodes it, as a window would; `whileDecoding` runs while
+// the decode is still under way.
+void open(ImageDocument &document, const QString &path, const std::function<void()> &whileDecoding = {})
 {
     test::Deferred<std::optional<ImageReference>> resolver;
     test::Deferred<ImageResult> loader;
@@ -89,6 +93,10 @@ void open(ImageDocument &document, const QString &path)
         false, ImageDecodeMode::standard, [resolver] { return resolver.wait(); }, {},
         [loader](ImageReference, ImageDecodeMode) { return loader.wait(); });
     resolver.resolve(ImageReference::file(path));
+    if (whileDecoding) {
+        waitUntil([&] { return !document.isResolvingImage(); });
+        whileDecoding();
+    }
     loader.resolve(ImageResult(DecodedImage::prepare(QImage(path))));
     test::awaitTask(std::move(task));
 }
@@ -168,6 +176,14 @@ int main(int argc, char **argv)
     ImageDocument document;
     RecipeInspector::Services services;
     services.recipeCatalog = &catalog;
+    // Reads wait while `holdReads` is set, so the reading state can be drawn.
+    auto holdReads = std::make_shared<QSemaphore>();
+    auto holding = std::make_shared<std::atomic_bool>(false);
+    services.reader = [holdReads, holding](const QUrl &url) {
+        if (holding->load())
+            holdReads->acquire();
+        return RecipeInspector::readDetails(url);
+    };
     RecipeInspector inspector(&document, services);
     inspector.resize(kColumnWidth, kColumnHeight);
     inspector.show();
@@ -179,7 +195,11 @@ int main(int argc, char **argv)
     // A PNG: no recipe, the reader's message.
     const QString png = work.filePath(QStringLiteral("plain.png"));
     QImage(QSize(320, 240), QImage::Format_RGB32).save(png);
-    open(document, png);
+    holding->store(true);
+    open(document, png, [&] { ok &= save(inspector, dir, QStringLiteral("reading-photo.png")); });
+    ok &= save(inspector, dir, QStringLiteral("reading-recipe.png"));
+    holding->store(false);
+    holdReads->release();
     if (!waitUntil([&] { return inspector.content() == RecipeInspector::Content::details; })) {
         std::fprintf(stderr, "inspector_panel_render: no details for %s\n", qPrintable(png));
         return 1;

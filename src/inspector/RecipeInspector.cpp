@@ -86,6 +86,12 @@ QWidget *progress(const QString &text)
     bar->setRange(0, 0); // busy
     bar->setTextVisible(false);
     bar->setFixedHeight(6);
+    // Quieter than the panel's full text colour, which would read as a solid rule.
+    QPalette palette = bar->palette();
+    palette.setColor(QPalette::Highlight, InspectorColors::withOpacity(AppPalette::panel(), 0.45));
+    palette.setColor(QPalette::Base, InspectorColors::withOpacity(AppPalette::panel(), 0.08));
+    palette.setColor(QPalette::Window, InspectorColors::withOpacity(AppPalette::panel(), 0.08));
+    bar->setPalette(palette);
     bar->setAccessibleName(text);
     column->addWidget(bar);
     QLabel *label = wrappingLabel(text, RecipeCards::font(kBodySize), RecipeCards::secondaryTextColor());

@@ -403,6 +403,18 @@ TEST_F(RecipeInspectorTest, ALateResultForAnotherPhotoIsDropped)
     EXPECT_EQ(inspector->equipment()->camera, QStringLiteral("b.jpg"));
 }
 
+// The window builds the panel when a photo is already shown: its read starts with the panel.
+TEST_F(RecipeInspectorTest, APanelMadeForAShownPhotoReadsIt)
+{
+    show(fileUrl("a.jpg"));
+    auto inspector = makeInspector();
+    EXPECT_EQ(inspector->content(), Content::readingDetails);
+    ASSERT_TRUE(waitForDetails(*inspector));
+    EXPECT_EQ(inspector->result()->url, fileUrl("a.jpg"));
+    settleReads();
+    EXPECT_EQ(m_reads.read(), QList<QUrl>{fileUrl("a.jpg")});
+}
+
 // A new photo clears what the previous one showed at once, before its own read has ended.
 TEST_F(RecipeInspectorTest, ANewPhotoClearsThePreviousDetailsAtOnce)
 {
