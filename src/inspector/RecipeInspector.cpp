@@ -174,6 +174,8 @@ RecipeInspector::RecipeInspector(ImageDocument *document, Services services, QWi
         connect(m_document, &ImageDocument::isLoadingChanged, this, [this] { updateContent(); });
         connect(m_document, &ImageDocument::hasDecodeErrorChanged, this, [this] { updateContent(); });
         connect(m_document, &QObject::destroyed, this, [this] {
+            // Half destroyed already: never read again.
+            m_document.clear();
             m_readCancellation.request_stop();
             updateContent();
         });
@@ -269,7 +271,7 @@ RecipeInspector::Content RecipeInspector::currentContent() const
 void RecipeInspector::documentUrlMayHaveChanged()
 {
     const std::optional<QUrl> url = m_document ? m_document->url() : std::nullopt;
-    if (m_readStarted && url == m_readUrl)
+    if (url == m_readUrl)
         return; // the same file again: its details stay
     startReadPass();
 }
@@ -278,7 +280,6 @@ void RecipeInspector::startReadPass()
 {
     m_readCancellation.request_stop();
     m_readCancellation = CancellationSource();
-    m_readStarted = true;
     m_readUrl = m_document ? m_document->url() : std::nullopt;
 
     // Nothing of another file may show while this one is read.

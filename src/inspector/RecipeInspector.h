@@ -112,7 +112,8 @@ public:
     QWidget *tabContent() const { return m_tabContent; }
 
 signals:
-    // A read pass applied its details (result, equipment and URL together).
+    // The details changed: a pass applied its result, equipment and URL together, or a new pass
+    // cleared them.
     void detailsChanged();
     // The shown content was rebuilt.
     void tabContentChanged();
@@ -148,8 +149,7 @@ private:
     std::optional<QUrl> m_equipmentUrl;
     Tab m_selectedTab = Tab::recipe;
 
-    std::optional<QUrl> m_readUrl; // the URL of the current pass
-    bool m_readStarted = false;
+    std::optional<QUrl> m_readUrl; // the URL of the current pass (nothing: no read)
     CancellationSource m_readCancellation;
     quint64 m_detailsGeneration = 0;
 

@@ -585,6 +585,26 @@ TEST_F(RecipeInspectorTest, APanelRemovedDuringAReadIgnoresItsEnd)
     EXPECT_EQ(m_reads.read(), QList<QUrl>{url});
 }
 
+// The window's document goes first: the panel shows the prompt and reads nothing more.
+TEST_F(RecipeInspectorTest, ADocumentThatGoesAwayLeavesThePrompt)
+{
+    auto document = std::make_unique<ImageDocument>(m_clock);
+    RecipeInspector::Services services;
+    services.readPool = &m_pool;
+    services.reader = m_reads.reader();
+    RecipeInspector inspector(document.get(), services);
+    const QUrl url = fileUrl("a.jpg");
+    Opening opening(*document, ImageReference::file(url));
+    opening.decode();
+    ASSERT_TRUE(waitForDetails(inspector));
+    document.reset();
+    EXPECT_EQ(inspector.content(), Content::noImage);
+    EXPECT_EQ(labelTexts(inspector.tabContent()),
+              QStringList{QStringLiteral("開啟 OM SYSTEM／Olympus 原始 JPEG，即可查看色彩與影調設定。")});
+    inspector.selectTab(Tab::equipment);
+    EXPECT_EQ(inspector.content(), Content::noImage);
+}
+
 // A read pass over real files: a colour recipe in a real JPEG, and a PNG with the reader's own
 // not-a-JPEG message.
 class RecipeInspectorFilesTest : public ::testing::Test
