@@ -10,6 +10,7 @@
 // this photo. The view redraws its pictures when the catalogue installs a new revision.
 
 #include "metadata/PhotoEquipment.h"
+#include "platform/GeoCoordinate.h"
 
 #include <QPointer>
 #include <QString>
@@ -27,7 +28,6 @@ namespace mirvak {
 class EquipmentBlueprints;
 class PhotoLocationSheets;
 class TileMapView;
-struct GeoCoordinate;
 
 class PhotoEquipmentView : public QWidget
 {
@@ -53,7 +53,6 @@ signals:
 
 private:
     struct State;
-    void rebuild();
     void rebuildEquipment();
     void rebuildLocation();
     void startLocationRead();

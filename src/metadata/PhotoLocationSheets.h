@@ -1,8 +1,10 @@
 #pragma once
 // Opens the location sheet for a photo. One instance in the program, made at start with the
-// location notifier, the map tiles and a maker of position providers (one provider per sheet, as
-// each sheet owns its own position request); handed to the header bar's owner and to every
-// equipment tab. Main thread.
+// location notifier, the map tiles, the clock of the position requests' time-out and a maker of position
+// providers (one provider per sheet, as each sheet owns its own position request); handed to the header bar's
+// owner and to every equipment tab. Main thread.
+
+#include "platform/Clock.h"
 
 #include <QObject>
 #include <QString>
@@ -25,8 +27,9 @@ class PhotoLocationSheets : public QObject
 public:
     using ProviderFactory = std::function<std::unique_ptr<PositionProvider>()>;
 
-    PhotoLocationSheets(PhotoLocationNotifier &notifier, MapTileService &tiles, ProviderFactory providers,
-                        QObject *parent = nullptr);
+    // `providers` may be empty (no location service).
+    PhotoLocationSheets(PhotoLocationNotifier &notifier, MapTileService &tiles, Clock &clock,
+                        ProviderFactory providers, QObject *parent = nullptr);
     ~PhotoLocationSheets() override;
 
     PhotoLocationNotifier &notifier() const { return m_notifier; }
@@ -43,6 +46,7 @@ signals:
 private:
     PhotoLocationNotifier &m_notifier;
     MapTileService &m_tiles;
+    Clock &m_clock;
     ProviderFactory m_providers;
 };
 

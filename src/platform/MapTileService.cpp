@@ -66,8 +66,8 @@ void MapTileService::readTemplate()
     m_memory.clear();
     m_failedAt.clear();
     m_lastSent.clear();
-    QMetaObject::invokeMethod(m_fetcher, [fetcher = m_fetcher, usable] { fetcher->setTemplate(usable); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_fetcher, [fetcher = m_fetcher, usable] { fetcher->setTemplate(usable); }, Qt::QueuedConnection);
     emit templateChanged();
 }
 
@@ -117,8 +117,8 @@ void MapTileService::sendWanted()
     if (wanted == m_lastSent || !hasTiles())
         return;
     m_lastSent = wanted;
-    QMetaObject::invokeMethod(m_fetcher, [fetcher = m_fetcher, wanted] { fetcher->setWanted(wanted); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_fetcher, [fetcher = m_fetcher, wanted] { fetcher->setWanted(wanted); }, Qt::QueuedConnection);
 }
 
 void MapTileService::onFetched(const TileKey &key, const QImage &image)

@@ -9,7 +9,8 @@
 
 namespace mirvak {
 
-TileFetcher::TileFetcher(Settings settings, QObject *parent) : QObject(parent), m_settings(std::move(settings))
+TileFetcher::TileFetcher(Settings settings, QObject *parent)
+    : QObject(parent), m_settings(std::move(settings))
 {
     qRegisterMetaType<TileKey>();
 }
@@ -107,6 +108,9 @@ void TileFetcher::start(const TileKey &key)
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, true);
     request.setTransferTimeout(kTransferTimeoutMs);
     QNetworkReply *reply = m_network->get(request);
+    // Held back at a little over the limit: the network thread stops reading there, so a body that
+    // passes the limit is seen passing it (and aborted) without the rest being taken in.
+    reply->setReadBufferSize(kMaximumBodyBytes + 64 * 1024);
     m_inFlight.insert(key, reply);
 
     const auto tooLarge = [this, key, reply] {
@@ -120,8 +124,13 @@ void TileFetcher::start(const TileKey &key)
         if (length.isValid() && length.toLongLong() > kMaximumBodyBytes)
             tooLarge();
     });
-    connect(reply, &QNetworkReply::downloadProgress, this, [tooLarge](qint64 received, qint64) {
-        if (received > kMaximumBodyBytes)
+    // The body is taken in as it arrives and given up as soon as it passes the limit.
+    connect(reply, &QNetworkReply::readyRead, this, [this, key, reply, tooLarge] {
+        if (m_inFlight.value(key) != reply)
+            return;
+        QByteArray &body = m_bodies[key];
+        body.append(reply->read(kMaximumBodyBytes + 1 - body.size()));
+        if (body.size() > kMaximumBodyBytes)
             tooLarge();
     });
     connect(reply, &QNetworkReply::finished, this, [this, key, reply] { finish(key, reply); });
@@ -130,6 +139,8 @@ void TileFetcher::start(const TileKey &key)
 void TileFetcher::abort(const TileKey &key)
 {
     QNetworkReply *reply = m_inFlight.take(key);
+    m_bodies.remove(key);
+    m_tooLarge.remove(key);
     if (!reply)
         return;
     reply->abort(); // finished() comes at once and is ignored: the tile is no longer in flight
@@ -144,10 +155,13 @@ void TileFetcher::finish(const TileKey &key, QNetworkReply *reply)
     m_inFlight.remove(key);
     m_completed.insert(key);
     const bool tooLarge = m_tooLarge.remove(key);
+    QByteArray body = m_bodies.take(key);
+    if (!tooLarge)
+        body.append(reply->read(kMaximumBodyBytes + 1 - body.size()));
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     QImage image;
     if (!tooLarge && reply->error() == QNetworkReply::NoError && status == 200)
-        image = decodeTile(reply->read(kMaximumBodyBytes + 1));
+        image = body.size() > kMaximumBodyBytes ? QImage() : decodeTile(body);
     if (image.isNull())
         emit failed(key);
     else

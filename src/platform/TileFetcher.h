@@ -74,8 +74,9 @@ private:
     QNetworkAccessManager *m_network = nullptr;
     QList<TileKey> m_wanted;
     QHash<TileKey, QNetworkReply *> m_inFlight;
-    QSet<TileKey> m_tooLarge;  // aborted for their size: a failure, not a cancellation
-    QSet<TileKey> m_completed; // answered while still wanted: not asked again until unwanted
+    QHash<TileKey, QByteArray> m_bodies; // what arrived so far
+    QSet<TileKey> m_tooLarge;            // aborted for their size: a failure, not a cancellation
+    QSet<TileKey> m_completed;           // answered while still wanted: not asked again until unwanted
 };
 
 } // namespace mirvak
