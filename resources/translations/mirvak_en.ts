@@ -672,6 +672,20 @@
     <message>
         <source>在地圖中查看</source>
         <translation>View in Map</translation>
+        <source>請選擇可寫入的本機 JPEG 檔案。</source>
+        <translation>Choose a local JPEG file that can be written.</translation>
+    </message>
+    <message>
+        <source>無法寫入位置資料。</source>
+        <translation>The location data couldn’t be written.</translation>
+    </message>
+    <message>
+        <source>位置或配方資料驗證失敗，原始檔案未更改。</source>
+        <translation>The location or recipe data failed verification. The original file wasn’t changed.</translation>
+    </message>
+    <message>
+        <source>相片在儲存期間已被更改，請重新開啟後再試。</source>
+        <translation>The photo was changed while it was being saved. Open it again and try again.</translation>
     </message>
 </context>
 </TS>
