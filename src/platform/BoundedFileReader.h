@@ -33,6 +33,10 @@ public:
     };
 
     static Result<QByteArray, Error> readWholeFile(const QString &path, qint64 limit);
+
+    // The first `count` bytes of a regular file (all of it when it is shorter), opened and checked
+    // the same way; for content tests that need only a file's signature.
+    static Result<QByteArray, Error> readPrefix(const QString &path, qint64 count);
 };
 
 } // namespace mirvak
