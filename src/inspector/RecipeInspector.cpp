@@ -5,6 +5,7 @@
 #include "inspector/RecipeCards.h"
 #include "inspector/RecipeColorCard.h"
 #include "inspector/RecipeMatchView.h"
+#include "metadata/PhotoEquipmentView.h"
 #include "platform/Localization.h"
 #include "platform/TaskPools.h"
 #include "viewer/AppPalette.h"
@@ -409,12 +410,16 @@ QWidget *RecipeInspector::buildEquipmentDetails() const
     return secondaryText(localized("相片未提供拍攝器材資料。"), "noEquipmentText");
 }
 
-QWidget *RecipeInspector::buildEquipmentView(const PhotoEquipment &, const QUrl &) const
+QWidget *RecipeInspector::buildEquipmentView(const PhotoEquipment &equipment, const QUrl &url) const
 {
-    // Where the equipment view is hosted, a new one per photo. Not built yet: the tab stays empty.
-    auto *pending = new QWidget;
-    pending->setObjectName(QStringLiteral("equipmentViewPending"));
-    return pending;
+    if (!m_services.equipmentCatalogue || !m_services.locationSheets) {
+        // A panel made without what the equipment view needs (some tests) shows the tab empty.
+        auto *unavailable = new QWidget;
+        unavailable->setObjectName(QStringLiteral("equipmentViewUnavailable"));
+        return unavailable;
+    }
+    return new PhotoEquipmentView(equipment, url.toLocalFile(), *m_services.equipmentCatalogue,
+                                  *m_services.locationSheets);
 }
 
 } // namespace mirvak
