@@ -375,7 +375,6 @@ QWidget *RecipeInspector::buildRecipeDetails()
     column->setSpacing(16);
 
     if (!m_result || !m_result->settings) {
-        column->setSpacing(8);
         column->addWidget(symbolLabel(QStringLiteral("info.circle"), localized("無法讀取配方資料"),
                                       RecipeCards::font(kHeadlineSize, QFont::DemiBold)));
         // The reader's own text, already prepared for display.

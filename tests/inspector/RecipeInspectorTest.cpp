@@ -570,6 +570,8 @@ TEST_F(RecipeInspectorTest, EveryTabSwitchStartsAtTheTop)
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
         EXPECT_EQ(bar->value(), switches ? 0 : before) << (tab == Tab::recipe ? "recipe" : "equipment");
+        EXPECT_EQ(inspector->selectedTab(), tab);
+        EXPECT_TRUE(inspector->tabButton(tab)->isChecked());
     }
 }
 
