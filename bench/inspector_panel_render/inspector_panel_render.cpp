@@ -2,7 +2,8 @@
 // recipe and one with a monochrome recipe (each with camera, lens and exposure data), and writes
 // both tabs of each into PNG files in DIR at twice the pixels. The recipe catalogue is served on
 // loopback and lists the colour recipe, so its match card shows a match. Also the panel before any
-// photo and for a PNG (no recipe). For looking at by eye;
+// photo and for a PNG (no recipe), and the two reading states. The application runs with a dark
+// palette, as under a dark desktop theme, which the panel must not show. For looking at by eye;
 // run it offscreen (QT_QPA_PLATFORM=offscreen).
 #include "support/AwaitTask.h"
 #include "support/Deferred.h"
@@ -138,6 +139,13 @@ int main(int argc, char **argv)
         return 1;
     }
     ExifPropertyReader::initialize();
+    // A dark desktop theme: the panel must not show it.
+    QPalette dark(QColor(45, 45, 48), QColor(30, 30, 32));
+    dark.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    dark.setColor(QPalette::Text, QColor(235, 235, 235));
+    dark.setColor(QPalette::ButtonText, QColor(235, 235, 235));
+    dark.setColor(QPalette::Base, QColor(20, 20, 22));
+    QApplication::setPalette(dark);
 
     const QString colourPhoto = work.filePath(QStringLiteral("P5010001.JPG"));
     const QString monoPhoto = work.filePath(QStringLiteral("P5010002.JPG"));
