@@ -672,6 +672,8 @@
     <message>
         <source>在地圖中查看</source>
         <translation>View in Map</translation>
+    </message>
+    <message>
         <source>請選擇可寫入的本機 JPEG 檔案。</source>
         <translation>Choose a local JPEG file that can be written.</translation>
     </message>
