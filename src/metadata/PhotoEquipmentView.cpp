@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace mirvak {
@@ -220,7 +221,8 @@ PhotoEquipmentView::PhotoEquipmentView(PhotoEquipment equipment, QString photoPa
         if (path == m_photoPath)
             startLocationRead();
     });
-    startLocationRead();
+    // From the event loop: a read that answers at once must not signal before anyone could listen.
+    QTimer::singleShot(0, this, &PhotoEquipmentView::startLocationRead);
 }
 
 PhotoEquipmentView::~PhotoEquipmentView() = default;

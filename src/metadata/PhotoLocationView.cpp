@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cerrno>
@@ -181,7 +182,8 @@ PhotoLocationView::PhotoLocationView(QString photoPath, PhotoLocationNotifier &n
     });
 
     updateState();
-    readPhotoPosition();
+    // From the event loop: a read that answers at once must not signal before anyone could listen.
+    QTimer::singleShot(0, this, [this] { readPhotoPosition(); });
 }
 
 PhotoLocationView::~PhotoLocationView() = default;
@@ -330,16 +332,18 @@ void PhotoLocationView::reject()
 void PhotoLocationView::showAlert(const QString &title, const QString &message, std::function<void()> cleared)
 {
     if (m_alert)
-        m_alert->close();
+        m_alert->reject();
     // The title as the alert's bold first line, the message beneath it.
     auto *alert = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, this);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setTextFormat(Qt::PlainText);
     alert->setInformativeText(message); // our fixed texts and the system's error texts
     alert->addButton(localized("確定"), QMessageBox::AcceptRole);
     alert->setWindowModality(Qt::WindowModal);
-    // However the alert goes, its text is cleared.
-    connect(alert, &QObject::destroyed, this, [cleared] {
+    // However the alert is dismissed ("確定", Escape, closed), its text is cleared and it goes.
+    connect(alert, &QDialog::finished, this, [this, alert, cleared] {
+        if (m_alert == alert)
+            m_alert = nullptr;
+        alert->deleteLater();
         if (cleared)
             cleared();
     });

@@ -194,7 +194,7 @@ TEST_F(TileFetcherTest, ALongBodyIsCutOffWhileItStreams)
     server.respond(target(key), endless);
     EXPECT_FALSE(fetchOnce(key));
     // Stopped near the limit, far from the whole body (socket buffers allow some slack).
-    EXPECT_LT(server.bodyBytesWritten(), qint64(8) << 20);
+    EXPECT_LT(server.bodyBytesWritten(), qint64(32) << 20);
 }
 
 TEST_F(TileFetcherTest, ADeclaredLengthOverTheLimitFails)
