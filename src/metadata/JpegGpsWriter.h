@@ -10,7 +10,9 @@
 // new IFD0 (the old entries without any GPS pointer, plus a pointer to the new GPS IFD, by tag) and
 // the GPS IFD (Exif 2.3, section 4.6.6: version, latitude and longitude with their references) are
 // appended behind it. Nothing that existed in the block moves, so every offset it holds (Exif IFD,
-// maker note, thumbnail) stays valid and the recipe reads back the same.
+// maker note, thumbnail) stays valid and the recipe reads back the same; only a structure laid over
+// the header's four IFD0 position bytes sees them change, and the verified write refuses such a file
+// when its recipe no longer reads back equal.
 //
 // Every read of the input goes through one bounds-checked cursor; sizes and offsets are computed
 // in 64 bits and checked before use.

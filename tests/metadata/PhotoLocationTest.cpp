@@ -14,6 +14,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -23,6 +25,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -538,6 +541,61 @@ TEST_F(PhotoLocationTest, AnIfd0OfUpTo256EntriesAfterTheRewriteIsWritten)
         const auto result = PhotoLocation::write(1, 2, photo);
         EXPECT_TRUE(result.ok()) << qPrintable(result.error().description());
     }
+}
+
+// A big-endian Exif block whose maker note starts at byte 6, so that its header's first two
+// letters ("OM") are also the low half of the IFD0 position (0x4F4D). The writer must change those
+// four bytes, so the recipe no longer reads back and the write is refused.
+QByteArray photoWithMakerNoteOnTheIfd0Position()
+{
+    JpegFixtureBuilder fixture;
+    const QByteArray makerNote = fixture.makerNote().serialise();
+    const auto be16 = [](QByteArray &out, uint16_t value) {
+        out.append(char(value >> 8));
+        out.append(char(value & 0xFF));
+    };
+    const auto be32 = [&](QByteArray &out, uint32_t value) {
+        be16(out, uint16_t(value >> 16));
+        be16(out, uint16_t(value & 0xFFFF));
+    };
+    QByteArray block("MM\0\x2A\0\0", 6);
+    block.append(makerNote);
+    const uint32_t ifd0 = 0x4F4D;
+    if (block.size() > qsizetype(ifd0))
+        throw std::logic_error("maker note too long");
+    block.append(qsizetype(ifd0) - block.size(), '\0');
+    const uint32_t exifIfd = ifd0 + 18;
+    be16(block, 1); // IFD0: the Exif pointer
+    be16(block, JpegFixtureBuilder::exifIfdTag);
+    be16(block, 4);
+    be32(block, 1);
+    be32(block, exifIfd);
+    be32(block, 0);
+    be16(block, 1); // Exif IFD: the maker note at 6
+    be16(block, JpegFixtureBuilder::makerNoteTag);
+    be16(block, 7);
+    be32(block, uint32_t(makerNote.size()));
+    be32(block, 6);
+    be32(block, 0);
+    return QByteArray("\xFF\xD8", 2) + GpsFixtures::exif(block) + plainPhoto().mid(2);
+}
+
+TEST_F(PhotoLocationTest, ARecipeThatLiesOnTheIfd0PositionIsNotWrittenOver)
+{
+    const QByteArray old = photoWithMakerNoteOnTheIfd0Position();
+    ASSERT_TRUE(OMRecipeJPEG::fromData(span(old)).ok());
+    const auto rebuilt = JpegGpsWriter::insertingGPS(old, 1, 2);
+    ASSERT_TRUE(rebuilt.ok());
+    EXPECT_FALSE(OMRecipeJPEG::fromData(span(*rebuilt)).ok());
+
+    const QString photo = write(old);
+    RecordingObserver observer;
+    const auto result = PhotoLocationWrite::run(1, 2, photo, &observer);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), WriteError::of(LocationError::verification));
+    EXPECT_EQ(observer.lastStep(), Step::position);
+    EXPECT_EQ(readAll(photo), old);
+    EXPECT_EQ(contents(), QStringList{"photo.jpg"});
 }
 
 struct ChangeCase {
