@@ -277,7 +277,8 @@ void PhotoEquipmentView::rebuildEquipment()
             if (const std::optional<QUrl> link = EquipmentTexts::sourceLink(entry->sourceUrl)) {
                 auto *button = linkButton(localized("器材資料"));
                 button->setObjectName(QStringLiteral("equipmentLink"));
-                button->setToolTip(link->toString());
+                button->setProperty("url",
+                                    *link); // no tool tip: a catalogue's text is never shown as rich text
                 const QUrl url = *link;
                 connect(button, &QPushButton::clicked, this, [url] { QDesktopServices::openUrl(url); });
                 texts->addWidget(button);
@@ -338,7 +339,7 @@ void PhotoEquipmentView::rebuildLocation()
     if (page.isValid()) {
         auto *link = linkButton(localized("在地圖中查看"));
         link->setObjectName(QStringLiteral("mapPageLink"));
-        link->setToolTip(page.toString());
+        link->setProperty("url", page);
         connect(link, &QPushButton::clicked, this, [page] { QDesktopServices::openUrl(page); });
         m_locationBox->addWidget(link);
     }

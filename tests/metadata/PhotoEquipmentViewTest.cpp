@@ -167,7 +167,7 @@ TEST_F(PhotoEquipmentViewTest, APositionShowsTheFixedMapItsTextAndThePageLink)
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->text(), QStringLiteral("在地圖中查看"));
     EXPECT_EQ(
-        link->toolTip(),
+        link->property("url").toUrl().toString(),
         QStringLiteral("https://www.openstreetmap.org/?mlat=22.1987&mlon=113.5439#map=16/22.1987/113.5439"));
     EXPECT_EQ(tab->findChild<QPushButton *>(QStringLiteral("locationButton"))->text(),
               QStringLiteral("編輯"));

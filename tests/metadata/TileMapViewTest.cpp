@@ -3,6 +3,7 @@
 #include "LocationViewFixture.h"
 #include "platform/WebMercator.h"
 
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QWheelEvent>
 
@@ -99,6 +100,30 @@ TEST_F(TileMapViewTest, DragsKeepTheCentreWithinTheWorld)
     EXPECT_LE(map->centre().latitude, WebMercator::kMaximumLatitude);
     EXPECT_GT(map->centre().latitude, 80);
     EXPECT_TRUE(map->centre().isValid());
+}
+
+TEST_F(TileMapViewTest, AMouseDragEndsOneChangeOnRelease)
+{
+    const auto map = mapOf(QSize(620, 400));
+    map->setRegion({22.1987, 113.5439}, 0.03, 0.03);
+    QSignalSpy changed(map.get(), &TileMapView::userRegionChanged);
+    const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, map->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(map.get(), &event);
+    };
+    send(QEvent::MouseButtonPress, QPointF(300, 200), Qt::LeftButton);
+    send(QEvent::MouseMove, QPointF(280, 210), Qt::LeftButton);
+    send(QEvent::MouseMove, QPointF(260, 220), Qt::LeftButton);
+    EXPECT_TRUE(changed.isEmpty()); // still dragging
+    send(QEvent::MouseButtonRelease, QPointF(260, 220), Qt::NoButton);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_GT(map->centre().longitude, 113.5439);
+    EXPECT_GT(map->centre().latitude, 22.1987);
+
+    // A click without a move changes nothing.
+    send(QEvent::MouseButtonPress, QPointF(100, 100), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPointF(100, 100), Qt::NoButton);
+    EXPECT_EQ(changed.size(), 1);
 }
 
 TEST_F(TileMapViewTest, TheWheelZoomsWithinTheLevels)
