@@ -58,7 +58,7 @@ QString Translations::chooseTable(const QVariant &storedOverride, const QStringL
 {
     const QStringList preferences = languageOverride(storedOverride).value_or(systemLanguages);
     const QStringList tables = tableLanguages();
-    const QString chosen = preferredLocalization(QStringList{keysLanguage()} + tables, preferences);
+    const QString chosen = preferredLocalization(keysLanguages() + tables, preferences);
     return tables.contains(chosen) ? chosen : QString();
 }
 
@@ -67,14 +67,16 @@ std::unique_ptr<QTranslator> Translations::loadTable(const QString &language, co
     if (language.isEmpty())
         return nullptr;
     auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(QStringLiteral("mirvak_") + language, directory))
+    const QString name = QStringLiteral("mirvak_") + QString(language).replace(u'-', u'_');
+    if (!translator->load(name, directory))
         return nullptr;
     return translator;
 }
 
 QString Translations::qtCatalogueLocale(const QString &interfaceLanguage)
 {
-    if (interfaceLanguage == QLatin1String("zh-Hant"))
+    // Debian ships no Cantonese catalogue of Qt; its written form is Traditional Chinese.
+    if (interfaceLanguage == QLatin1String("zh-Hant") || interfaceLanguage == QLatin1String("yue-Hant"))
         return QStringLiteral("zh_TW");
     if (interfaceLanguage == QLatin1String("zh-Hans"))
         return QStringLiteral("zh_CN");
