@@ -14,7 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
+#include <ostream>
 #include <set>
+#include <vector>
 
 namespace mirvak {
 namespace {
@@ -250,6 +253,11 @@ struct TableRule {
 };
 
 constexpr TableRule kTableRules[] = {{"en", false}, {"zh-Hans", false}, {"ja", true}};
+
+void PrintTo(const TableRule &rule, std::ostream *out)
+{
+    *out << rule.language;
+}
 
 TEST(TranslationTableTest, EveryTableHasARule)
 {

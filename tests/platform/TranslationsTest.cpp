@@ -89,7 +89,8 @@ TEST(TranslationsTest, TheFirstLanguageTheProgramHasDecidesAndOnlyATableLanguage
         {"nothing at all", none, {}, ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(Translations::chooseTable(c.override, c.system), c.expected) << c.name;
+        EXPECT_EQ(Translations::chooseTable(c.override, c.system).toStdString(), c.expected.toStdString())
+            << c.name;
 }
 
 class InstalledTranslationsTest : public ::testing::Test
@@ -144,11 +145,12 @@ TEST_F(InstalledTranslationsTest, EachPickerChoiceShowsItsLanguageInOurTextsAndQ
         SCOPED_TRACE(c.tag);
         const QString loaded = Translations::install(list({c.tag}), {QStringLiteral("de-DE")},
                                                      BundledResources::translationsDirectory());
-        EXPECT_EQ(loaded, c.loaded);
-        EXPECT_EQ(localized("檔案"), c.chineseKey);
-        EXPECT_EQ(localized("Sort by"), c.englishKey);
-        EXPECT_EQ(localizedFormat("色彩 %d", {QStringLiteral("7")}), c.formatted);
-        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Open"), c.qtOpen);
+        EXPECT_EQ(loaded.toStdString(), c.loaded.toStdString());
+        EXPECT_EQ(localized("檔案").toStdString(), c.chineseKey.toStdString());
+        EXPECT_EQ(localized("Sort by").toStdString(), c.englishKey.toStdString());
+        EXPECT_EQ(localizedFormat("色彩 %d", {QStringLiteral("7")}).toStdString(), c.formatted.toStdString());
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Open").toStdString(),
+                  c.qtOpen.toStdString());
         removeInstalledTables();
     }
 }
