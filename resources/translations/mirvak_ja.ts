@@ -717,7 +717,7 @@
     </message>
     <message>
         <source>Zoom step</source>
-        <translation>ズームの刻み</translation>
+        <translation>拡大・縮小の刻み</translation>
     </message>
     <message>
         <source>Preload adjacent images</source>
