@@ -1,6 +1,7 @@
 #include "platform/Translations.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -54,12 +55,28 @@ QString Translations::preferredLocalization(const QStringList &available, const 
     return {};
 }
 
-QString Translations::chooseTable(const QVariant &storedOverride, const QStringList &systemLanguages)
+QString Translations::interfaceLanguage(const QVariant &storedOverride, const QStringList &systemLanguages)
 {
     const QStringList preferences = languageOverride(storedOverride).value_or(systemLanguages);
-    const QStringList tables = tableLanguages();
-    const QString chosen = preferredLocalization(keysLanguages() + tables, preferences);
-    return tables.contains(chosen) ? chosen : QString();
+    const QString chosen = preferredLocalization(keysLanguages() + tableLanguages(), preferences);
+    return chosen.isEmpty() ? keysLanguage() : chosen;
+}
+
+QString Translations::chooseTable(const QVariant &storedOverride, const QStringList &systemLanguages)
+{
+    const QString language = interfaceLanguage(storedOverride, systemLanguages);
+    return tableLanguages().contains(language) ? language : QString();
+}
+
+QString Translations::hanFontFamily(const QString &interfaceLanguage)
+{
+    static const QHash<QString, QString> faces = {
+        {QStringLiteral("zh-Hant"), QStringLiteral("Noto Sans CJK TC")},
+        {QStringLiteral("yue-Hant"), QStringLiteral("Noto Sans CJK HK")},
+        {QStringLiteral("zh-Hans"), QStringLiteral("Noto Sans CJK SC")},
+        {QStringLiteral("ja"), QStringLiteral("Noto Sans CJK JP")},
+    };
+    return faces.value(interfaceLanguage);
 }
 
 std::unique_ptr<QTranslator> Translations::loadTable(const QString &language, const QString &directory)

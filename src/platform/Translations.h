@@ -47,8 +47,19 @@ public:
     // unknown tags match nothing.
     static QString preferredLocalization(const QStringList &available, const QStringList &preferences);
 
+    // The language the interface shows: a table's language, or one the keys serve (zh-Hant,
+    // yue-Hant) when the preferences pick it or pick nothing we have.
+    static QString interfaceLanguage(const QVariant &storedOverride, const QStringList &systemLanguages);
+
     // The table to load: a tag of tableLanguages(), or an empty text for the keys themselves.
     static QString chooseTable(const QVariant &storedOverride, const QStringList &systemLanguages);
+
+    // The face of the Noto CJK fonts (Debian's fonts-noto-cjk) whose Han glyphs follow the
+    // conventions of the interface language ("ja" → "Noto Sans CJK JP"), or an empty text for
+    // English, where Han text is rare and the system's choice stands. Without it, fontconfig picks
+    // the glyph forms by the system locale, so a Japanese interface on a C or Chinese locale
+    // draws Chinese forms and the other way round.
+    static QString hanFontFamily(const QString &interfaceLanguage);
 
     // The table for `language` from `directory`, or nothing when there is none.
     static std::unique_ptr<QTranslator> loadTable(const QString &language, const QString &directory);

@@ -173,6 +173,43 @@ TEST_F(InstalledTranslationsTest, WithoutATableTheKeysAreShown)
     EXPECT_EQ(localized("前往"), QStringLiteral("前往"));
 }
 
+TEST(TranslationsTest, TheInterfaceLanguageIsTheKeysOwnWhenNothingElseIsPicked)
+{
+    const struct {
+        const char *name;
+        QVariant override;
+        QStringList system;
+        const char *expected;
+    } cases[] = {
+        {"override Japanese", list({"ja"}), {"zh-TW"}, "ja"},
+        {"override Cantonese", list({"yue-Hant"}), {"ja"}, "yue-Hant"},
+        {"system Hong Kong Cantonese", QVariant(), {"yue-HK"}, "yue-Hant"},
+        {"system mainland Chinese", QVariant(), {"zh-CN"}, "zh-Hans"},
+        {"system Taiwanese Chinese", QVariant(), {"zh-TW"}, "zh-Hant"},
+        {"nothing we have", QVariant(), {"de-DE", "fr"}, "zh-Hant"},
+        {"nothing at all", QVariant(), {}, "zh-Hant"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Translations::interfaceLanguage(c.override, c.system).toStdString(), c.expected) << c.name;
+}
+
+TEST(TranslationsTest, HanTextTakesTheGlyphFormsOfTheInterfaceLanguage)
+{
+    const struct {
+        const char *language;
+        const char *face;
+    } cases[] = {
+        {"zh-Hant", "Noto Sans CJK TC"},
+        {"yue-Hant", "Noto Sans CJK HK"},
+        {"zh-Hans", "Noto Sans CJK SC"},
+        {"ja", "Noto Sans CJK JP"},
+        {"en", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Translations::hanFontFamily(QString::fromLatin1(c.language)).toStdString(), c.face)
+            << c.language;
+}
+
 TEST(TranslationsTest, QtCataloguesAreNamedAfterTheInterfaceLanguage)
 {
     EXPECT_EQ(Translations::qtCatalogueLocale(QStringLiteral("zh-Hant")), QStringLiteral("zh_TW"));
