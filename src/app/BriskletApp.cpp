@@ -24,6 +24,8 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontInfo>
 #include <QLocale>
 
 #include <memory>
@@ -155,8 +157,20 @@ int BriskletApp::run(int argc, char **argv)
     SystemClock cameraClock;
     GphotoCameraBackend cameraBackend(cameraClock);
     CameraBrowser cameraBrowser(cameraBackend, cameraClock);
-    Translations::install(defaults.value(QString::fromLatin1(Translations::languageOverrideKey)),
-                          QLocale::system().uiLanguages(), BundledResources::translationsDirectory());
+    const QVariant languageOverride = defaults.value(QString::fromLatin1(Translations::languageOverrideKey));
+    const QStringList systemLanguages = QLocale::system().uiLanguages();
+    Translations::install(languageOverride, systemLanguages, BundledResources::translationsDirectory());
+    // Han characters in the glyph forms of the interface language: its CJK face follows the
+    // default family, ahead of the face fontconfig would pick for the system locale.
+    if (const QString face =
+            Translations::hanFontFamily(Translations::interfaceLanguage(languageOverride, systemLanguages));
+        !face.isEmpty()) {
+        // The family actually drawn, not a fontconfig alias such as "Sans Serif" that a family
+        // list would pass over.
+        QFont font = QApplication::font();
+        font.setFamilies({QFontInfo(font).family(), face});
+        QApplication::setFont(font);
+    }
 
     BriskletApp app(&preferences, &equipmentCatalogue, &cameraBrowser);
     AppDelegate &delegate = app.delegate();

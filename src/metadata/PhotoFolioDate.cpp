@@ -1,6 +1,7 @@
 #include "metadata/PhotoFolioDate.h"
 
 #include "metadata/ExifPropertyReader.h"
+#include "platform/Localization.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -65,9 +66,9 @@ std::optional<PhotoFolioDate> PhotoFolioDate::fromProperties(const ExifPropertie
         const char *label;
     };
     const Candidate candidates[] = {
-        {properties.exif, "DateTimeOriginal", "拍攝日期"},
-        {properties.exif, "DateTimeDigitized", "數位化日期"},
-        {properties.tiff, "DateTime", "影像日期"},
+        {properties.exif, "DateTimeOriginal", localizationKey("拍攝日期")},
+        {properties.exif, "DateTimeDigitized", localizationKey("數位化日期")},
+        {properties.tiff, "DateTime", localizationKey("影像日期")},
     };
     for (const Candidate &candidate : candidates) {
         const ExifValue *value = ExifProperties::find(candidate.directory, QLatin1String(candidate.tag));
@@ -85,7 +86,7 @@ std::optional<PhotoFolioDate> PhotoFolioDate::fromProperties(const ExifPropertie
 PhotoFolioDate PhotoFolioDate::fromModificationDate(const QDateTime &modified)
 {
     return PhotoFolioDate{modified.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd")),
-                          QStringLiteral("修改日期")};
+                          QString::fromUtf8(localizationKey("修改日期"))};
 }
 
 std::optional<PhotoFolioDate> PhotoFolioDate::fromFile(const QString &path)

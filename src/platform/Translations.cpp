@@ -1,6 +1,7 @@
 #include "platform/Translations.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -54,12 +55,28 @@ QString Translations::preferredLocalization(const QStringList &available, const 
     return {};
 }
 
-QString Translations::chooseTable(const QVariant &storedOverride, const QStringList &systemLanguages)
+QString Translations::interfaceLanguage(const QVariant &storedOverride, const QStringList &systemLanguages)
 {
     const QStringList preferences = languageOverride(storedOverride).value_or(systemLanguages);
-    const QStringList tables = tableLanguages();
-    const QString chosen = preferredLocalization(QStringList{keysLanguage()} + tables, preferences);
-    return tables.contains(chosen) ? chosen : QString();
+    const QString chosen = preferredLocalization(keysLanguages() + tableLanguages(), preferences);
+    return chosen.isEmpty() ? keysLanguage() : chosen;
+}
+
+QString Translations::chooseTable(const QVariant &storedOverride, const QStringList &systemLanguages)
+{
+    const QString language = interfaceLanguage(storedOverride, systemLanguages);
+    return tableLanguages().contains(language) ? language : QString();
+}
+
+QString Translations::hanFontFamily(const QString &interfaceLanguage)
+{
+    static const QHash<QString, QString> faces = {
+        {QStringLiteral("zh-Hant"), QStringLiteral("Noto Sans CJK TC")},
+        {QStringLiteral("yue-Hant"), QStringLiteral("Noto Sans CJK HK")},
+        {QStringLiteral("zh-Hans"), QStringLiteral("Noto Sans CJK SC")},
+        {QStringLiteral("ja"), QStringLiteral("Noto Sans CJK JP")},
+    };
+    return faces.value(interfaceLanguage);
 }
 
 std::unique_ptr<QTranslator> Translations::loadTable(const QString &language, const QString &directory)
@@ -67,14 +84,16 @@ std::unique_ptr<QTranslator> Translations::loadTable(const QString &language, co
     if (language.isEmpty())
         return nullptr;
     auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(QStringLiteral("mirvak_") + language, directory))
+    const QString name = QStringLiteral("mirvak_") + QString(language).replace(u'-', u'_');
+    if (!translator->load(name, directory))
         return nullptr;
     return translator;
 }
 
 QString Translations::qtCatalogueLocale(const QString &interfaceLanguage)
 {
-    if (interfaceLanguage == QLatin1String("zh-Hant"))
+    // Debian ships no Cantonese catalogue of Qt; its written form is Traditional Chinese.
+    if (interfaceLanguage == QLatin1String("zh-Hant") || interfaceLanguage == QLatin1String("yue-Hant"))
         return QStringLiteral("zh_TW");
     if (interfaceLanguage == QLatin1String("zh-Hans"))
         return QStringLiteral("zh_CN");

@@ -2,10 +2,11 @@
 // Which translation table the interface uses, chosen once at start.
 //
 // The interface texts are keys in Traditional Chinese or English and are shown as they stand by
-// default. The program ships tables for other languages (English so far). The user's preference
-// list is the "AppleLanguages" override in the defaults store when that is a non-empty list of
-// texts, otherwise the system's UI languages; the first entry that names a language the program
-// has (the keys' own, or a table's) decides, and only a table's language loads a table.
+// default, which is also how Cantonese (Traditional) reads them. The program ships tables for
+// English, Simplified Chinese and Japanese. The user's preference list is the "AppleLanguages"
+// override in the defaults store when that is a non-empty list of texts, otherwise the system's UI
+// languages; the first entry that names a language the program has (one the keys serve, or a
+// table's) decides, and only a table's language loads a table.
 
 #include <QString>
 #include <QStringList>
@@ -26,9 +27,15 @@ public:
 
     // The language of the keys themselves.
     static QString keysLanguage() { return QStringLiteral("zh-Hant"); }
+    // Languages that show the keys as they stand, with no table: the keys' own and Cantonese
+    // written in Traditional characters.
+    static QStringList keysLanguages() { return {keysLanguage(), QStringLiteral("yue-Hant")}; }
 
-    // Languages with a table, each stored as mirvak_<tag>.qm.
-    static QStringList tableLanguages() { return {QStringLiteral("en")}; }
+    // Languages with a table, each stored as mirvak_<tag with '_' for '-'>.qm (mirvak_zh_Hans.qm).
+    static QStringList tableLanguages()
+    {
+        return {QStringLiteral("en"), QStringLiteral("zh-Hans"), QStringLiteral("ja")};
+    }
 
     // The stored override as a preference list, or nothing when it is absent, not a list of texts,
     // or empty.
@@ -40,14 +47,26 @@ public:
     // unknown tags match nothing.
     static QString preferredLocalization(const QStringList &available, const QStringList &preferences);
 
+    // The language the interface shows: a table's language, or one the keys serve (zh-Hant,
+    // yue-Hant) when the preferences pick it or pick nothing we have.
+    static QString interfaceLanguage(const QVariant &storedOverride, const QStringList &systemLanguages);
+
     // The table to load: a tag of tableLanguages(), or an empty text for the keys themselves.
     static QString chooseTable(const QVariant &storedOverride, const QStringList &systemLanguages);
+
+    // The face of the Noto CJK fonts (Debian's fonts-noto-cjk) whose Han glyphs follow the
+    // conventions of the interface language ("ja" → "Noto Sans CJK JP"), or an empty text for
+    // English, where Han text is rare and the system's choice stands. Without it, fontconfig picks
+    // the glyph forms by the system locale, so a Japanese interface on a C or Chinese locale
+    // draws Chinese forms and the other way round.
+    static QString hanFontFamily(const QString &interfaceLanguage);
 
     // The table for `language` from `directory`, or nothing when there is none.
     static std::unique_ptr<QTranslator> loadTable(const QString &language, const QString &directory);
 
     // Qt's own texts (file dialogs, dialog buttons) in the interface language: the locale name of
-    // Qt's catalogue for a language of ours ("zh-Hant" → "zh_TW"), empty for English (Qt's own).
+    // Qt's catalogue for a language of ours ("zh-Hant" and "yue-Hant" → "zh_TW", "zh-Hans" →
+    // "zh_CN", "ja" → "ja"), empty for English (Qt's own).
     static QString qtCatalogueLocale(const QString &interfaceLanguage);
     // Qt's catalogue for the interface language from `directory` (Qt's translations folder when
     // empty), or nothing when there is none.

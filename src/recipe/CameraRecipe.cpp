@@ -241,7 +241,9 @@ const QStringList &CameraRecipe::valueLabels()
         QStringList out;
         for (int index = 0; index < 12; ++index)
             out.append(localizedFormat("色彩 %d", {QString::number(index + 1)}));
-        for (const char *key : {"高光", "陰影", "中間調", "暗角", "銳利度", "對比度"})
+        for (const char *key :
+             {localizationKey("高光"), localizationKey("陰影"), localizationKey("中間調"),
+              localizationKey("暗角"), localizationKey("銳利度"), localizationKey("對比度")})
             out.append(localized(key));
         return out;
     }();

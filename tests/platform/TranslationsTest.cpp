@@ -4,14 +4,9 @@
 #include "resources/BundledResources.h"
 
 #include <QCoreApplication>
-#include <QDirIterator>
-#include <QFile>
-#include <QRegularExpression>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
-
-#include <set>
 
 namespace mirvak {
 namespace {
@@ -55,7 +50,7 @@ TEST(TranslationsTest, PreferencesMatchByLanguageAndScript)
             << c.preferences.join(u',').toStdString();
 }
 
-TEST(TranslationsTest, TheEnglishTableIsChosenOnlyWhenEnglishComesFirst)
+TEST(TranslationsTest, TheFirstLanguageTheProgramHasDecidesAndOnlyATableLanguageLoadsOne)
 {
     const QVariant none;
     const struct {
@@ -64,31 +59,49 @@ TEST(TranslationsTest, TheEnglishTableIsChosenOnlyWhenEnglishComesFirst)
         QStringList system;
         QString expected;
     } cases[] = {
+        // The override, as the settings picker writes it.
         {"override English", list({"en"}), {"zh-TW"}, "en"},
         {"override regional English", list({"en-GB"}), {"zh-TW"}, "en"},
-        {"override Traditional Chinese", list({"zh-Hant"}), {"en-US"}, ""},
-        {"override Japanese has no table: the keys", list({"ja"}), {"en-US"}, ""},
-        {"override Simplified Chinese has no table: the keys", list({"zh-Hans"}), {"en-US"}, ""},
-        {"empty override falls back to the system", QVariant(QVariantList()), {"en-US"}, "en"},
-        {"malformed override falls back to the system", QVariant(QStringLiteral("zh-Hant")), {"en-US"}, "en"},
+        {"override Simplified Chinese", list({"zh-Hans"}), {"en-US"}, "zh-Hans"},
+        {"override Japanese", list({"ja"}), {"en-US"}, "ja"},
+        {"override Traditional Chinese: the keys", list({"zh-Hant"}), {"en-US"}, ""},
+        {"override Cantonese: the keys", list({"yue-Hant"}), {"en-US"}, ""},
+        {"override Cantonese before English: the keys", list({"yue-Hant", "en"}), {"ja"}, ""},
+        {"override unknown, then Japanese", list({"de", "ja"}), {"en-US"}, "ja"},
+        {"empty override falls back to the system", QVariant(QVariantList()), {"ja-JP"}, "ja"},
+        {"malformed override falls back to the system", QVariant(QStringLiteral("en")), {"zh-CN"}, "zh-Hans"},
+        // The system's languages when there is no override.
         {"system English", none, {"en-US", "en"}, "en"},
+        {"system mainland Chinese", none, {"zh-CN", "zh-Hans-CN", "zh"}, "zh-Hans"},
+        {"system Singapore Chinese", none, {"zh-SG"}, "zh-Hans"},
+        {"system Simplified Chinese", none, {"zh-Hans"}, "zh-Hans"},
+        {"system Japanese", none, {"ja-JP", "ja"}, "ja"},
+        {"system Japanese then English", none, {"ja-JP", "en-US"}, "ja"},
+        {"system German then Japanese", none, {"de-DE", "ja-JP", "en"}, "ja"},
+        {"system German then English", none, {"de-DE", "en-GB"}, "en"},
         {"system Taiwanese Chinese", none, {"zh-TW", "zh-Hant-TW", "en"}, ""},
-        {"system German then English: English has a table", none, {"de-DE", "en-GB"}, "en"},
         {"system Hong Kong Chinese before English", none, {"zh-HK", "en"}, ""},
-        {"system Japanese then English", none, {"ja-JP", "en-US"}, "en"},
+        {"system Cantonese before English", none, {"yue-HK", "en"}, ""},
+        {"system Cantonese without a region", none, {"yue", "ja"}, ""},
+        {"system English before Simplified Chinese", none, {"en-US", "zh-CN"}, "en"},
+        {"system languages we do not have", none, {"de-DE", "fr"}, ""},
         {"system C locale", none, {"C"}, ""},
         {"nothing at all", none, {}, ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(Translations::chooseTable(c.override, c.system), c.expected) << c.name;
+        EXPECT_EQ(Translations::chooseTable(c.override, c.system).toStdString(), c.expected.toStdString())
+            << c.name;
 }
 
 class InstalledTranslationsTest : public ::testing::Test
 {
 protected:
-    void TearDown() override
+    void TearDown() override { removeInstalledTables(); }
+
+    // The application owns installed tables; remove them so that the next install (and other
+    // tests) start from the keys.
+    static void removeInstalledTables()
     {
-        // The application owns installed tables; remove them so that other tests see the keys.
         for (QTranslator *table : QCoreApplication::instance()->findChildren<QTranslator *>()) {
             QCoreApplication::removeTranslator(table);
             delete table;
@@ -109,6 +122,49 @@ TEST_F(InstalledTranslationsTest, TheEnglishTableTranslatesTheKeys)
     EXPECT_EQ(localized("Sort by"), QStringLiteral("Sort by"));
 }
 
+// Each choice of the settings picker, as the next start reads it: our texts from the language's
+// table (or the keys), Qt's own texts (dialog buttons, the file dialog) from Debian's catalogue of
+// the same language (qt6-translations-l10n). Qt's "Open" differs between all four catalogues.
+TEST_F(InstalledTranslationsTest, EachPickerChoiceShowsItsLanguageInOurTextsAndQts)
+{
+    const struct {
+        const char *tag;
+        QString loaded;
+        QString chineseKey; // 檔案
+        QString englishKey; // Sort by
+        QString formatted;  // 色彩 %d with 7
+        QString qtOpen;     // Qt's button "Open"
+    } cases[] = {
+        {"zh-Hant", "", "檔案", "Sort by", "色彩 7", "開啟"},
+        {"zh-Hans", "zh-Hans", "文件", "Sort by", "色彩 7", "打开"},
+        {"en", "en", "File", "Sort by", "Color 7", "Open"},
+        {"ja", "ja", "ファイル", "並べ替え", "カラー 7", "開く"},
+        {"yue-Hant", "", "檔案", "Sort by", "色彩 7", "開啟"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tag);
+        const QString loaded = Translations::install(list({c.tag}), {QStringLiteral("de-DE")},
+                                                     BundledResources::translationsDirectory());
+        EXPECT_EQ(loaded.toStdString(), c.loaded.toStdString());
+        EXPECT_EQ(localized("檔案").toStdString(), c.chineseKey.toStdString());
+        EXPECT_EQ(localized("Sort by").toStdString(), c.englishKey.toStdString());
+        EXPECT_EQ(localizedFormat("色彩 %d", {QStringLiteral("7")}).toStdString(), c.formatted.toStdString());
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Open").toStdString(),
+                  c.qtOpen.toStdString());
+        removeInstalledTables();
+    }
+}
+
+TEST_F(InstalledTranslationsTest, TheSystemsLanguagesPickTheTableWithoutAnOverride)
+{
+    const QString loaded =
+        Translations::install(QVariant(), {QStringLiteral("fr-FR"), QStringLiteral("zh-SG")},
+                              BundledResources::translationsDirectory());
+    ASSERT_EQ(loaded, QStringLiteral("zh-Hans"));
+    EXPECT_EQ(localized("開啟相片或資料夾⋯"), QStringLiteral("开启相片或文件夹…"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+}
+
 TEST_F(InstalledTranslationsTest, WithoutATableTheKeysAreShown)
 {
     const QString loaded = Translations::install(QVariant(), {QStringLiteral("zh-TW")},
@@ -117,12 +173,41 @@ TEST_F(InstalledTranslationsTest, WithoutATableTheKeysAreShown)
     EXPECT_EQ(localized("前往"), QStringLiteral("前往"));
 }
 
-// Qt's own texts (dialog buttons, the file dialog) follow the interface: Traditional Chinese with the
-// keys, English with the English table. Debian's qt6-translations-l10n provides Qt's catalogues.
-TEST_F(InstalledTranslationsTest, QtsOwnTextsFollowTheInterfaceLanguage)
+TEST(TranslationsTest, TheInterfaceLanguageIsTheKeysOwnWhenNothingElseIsPicked)
 {
-    Translations::install(QVariant(), {QStringLiteral("zh-TW")}, BundledResources::translationsDirectory());
-    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+    const struct {
+        const char *name;
+        QVariant override;
+        QStringList system;
+        const char *expected;
+    } cases[] = {
+        {"override Japanese", list({"ja"}), {"zh-TW"}, "ja"},
+        {"override Cantonese", list({"yue-Hant"}), {"ja"}, "yue-Hant"},
+        {"system Hong Kong Cantonese", QVariant(), {"yue-HK"}, "yue-Hant"},
+        {"system mainland Chinese", QVariant(), {"zh-CN"}, "zh-Hans"},
+        {"system Taiwanese Chinese", QVariant(), {"zh-TW"}, "zh-Hant"},
+        {"nothing we have", QVariant(), {"de-DE", "fr"}, "zh-Hant"},
+        {"nothing at all", QVariant(), {}, "zh-Hant"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Translations::interfaceLanguage(c.override, c.system).toStdString(), c.expected) << c.name;
+}
+
+TEST(TranslationsTest, HanTextTakesTheGlyphFormsOfTheInterfaceLanguage)
+{
+    const struct {
+        const char *language;
+        const char *face;
+    } cases[] = {
+        {"zh-Hant", "Noto Sans CJK TC"},
+        {"yue-Hant", "Noto Sans CJK HK"},
+        {"zh-Hans", "Noto Sans CJK SC"},
+        {"ja", "Noto Sans CJK JP"},
+        {"en", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Translations::hanFontFamily(QString::fromLatin1(c.language)).toStdString(), c.face)
+            << c.language;
 }
 
 TEST(TranslationsTest, QtCataloguesAreNamedAfterTheInterfaceLanguage)
@@ -130,6 +215,7 @@ TEST(TranslationsTest, QtCataloguesAreNamedAfterTheInterfaceLanguage)
     EXPECT_EQ(Translations::qtCatalogueLocale(QStringLiteral("zh-Hant")), QStringLiteral("zh_TW"));
     EXPECT_EQ(Translations::qtCatalogueLocale(QStringLiteral("zh-Hans")), QStringLiteral("zh_CN"));
     EXPECT_EQ(Translations::qtCatalogueLocale(QStringLiteral("ja")), QStringLiteral("ja"));
+    EXPECT_EQ(Translations::qtCatalogueLocale(QStringLiteral("yue-Hant")), QStringLiteral("zh_TW"));
     EXPECT_TRUE(Translations::qtCatalogueLocale(QStringLiteral("en")).isEmpty()); // Qt's own language
     EXPECT_EQ(Translations::loadQtTable(QStringLiteral("en")), nullptr);
     EXPECT_EQ(Translations::loadQtTable(QStringLiteral("zh-Hant"), QStringLiteral(":/nowhere")), nullptr);
@@ -140,109 +226,6 @@ TEST_F(InstalledTranslationsTest, AMissingTableLeavesTheKeys)
     const QString loaded = Translations::install(list({"en"}), {}, QStringLiteral(":/nowhere"));
     EXPECT_TRUE(loaded.isEmpty());
     EXPECT_EQ(localized("前往"), QStringLiteral("前往"));
-}
-
-// The C++ string literal at `text`, with its escapes resolved.
-QString unescape(const QString &literal)
-{
-    QString out;
-    for (qsizetype i = 0; i < literal.size(); ++i) {
-        if (literal[i] != u'\\' || i + 1 >= literal.size()) {
-            out.append(literal[i]);
-            continue;
-        }
-        const QChar next = literal[++i];
-        out.append(next == u'n' ? QChar(u'\n') : next == u't' ? QChar(u'\t') : next);
-    }
-    return out;
-}
-
-// The string literals passed as the key argument of localized(...) and localizedFormat(...) calls.
-std::set<QString> keysIn(const QString &source)
-{
-    std::set<QString> keys;
-    static const QRegularExpression call(QStringLiteral(R"(\blocalized(?:Format)?\s*\()"));
-    static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
-    for (auto calls = call.globalMatch(source); calls.hasNext();) {
-        const qsizetype start = calls.next().capturedEnd();
-        // The key argument ends at the first comma or closing parenthesis outside brackets.
-        qsizetype end = start;
-        int depth = 0;
-        bool inString = false;
-        for (; end < source.size(); ++end) {
-            const QChar c = source[end];
-            if (inString) {
-                if (c == u'\\')
-                    ++end;
-                else if (c == u'"')
-                    inString = false;
-                continue;
-            }
-            if (c == u'"')
-                inString = true;
-            else if (c == u'(' || c == u'{' || c == u'[')
-                ++depth;
-            else if ((c == u')' || c == u'}' || c == u']') && depth-- == 0)
-                break;
-            else if (c == u',' && depth == 0)
-                break;
-        }
-        const QString argument = source.mid(start, end - start);
-        for (auto literals = literal.globalMatch(argument); literals.hasNext();)
-            keys.insert(unescape(literals.next().captured(1)));
-    }
-    return keys;
-}
-
-bool isChinese(const QString &key)
-{
-    for (const QChar c : key) {
-        if ((c.unicode() >= 0x3400 && c.unicode() <= 0x9fff) ||
-            (c.unicode() >= 0xff00 && c.unicode() <= 0xffef))
-            return true;
-    }
-    return false;
-}
-
-TEST(TranslationTableTest, EveryChineseKeyInTheSourcesHasAnEnglishText)
-{
-    std::unique_ptr<QTranslator> english =
-        Translations::loadTable(QStringLiteral("en"), BundledResources::translationsDirectory());
-    ASSERT_TRUE(english);
-
-    std::set<QString> keys;
-    for (QDirIterator files(QStringLiteral(MIRVAK_SOURCE_DIR),
-                            {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
-                            QDirIterator::Subdirectories);
-         files.hasNext();) {
-        QFile file(files.next());
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
-        keys.merge(keysIn(QString::fromUtf8(file.readAll())));
-    }
-    ASSERT_GT(keys.size(), 20u) << "the scan found too few keys to be looking in the right place";
-
-    QStringList missing;
-    for (const QString &key : keys) {
-        if (isChinese(key) && english->translate(kTranslationContext, key.toUtf8().constData()).isEmpty())
-            missing.append(key);
-    }
-    EXPECT_TRUE(missing.isEmpty()) << "keys without an English text: "
-                                   << missing.join(QStringLiteral(" | ")).toStdString();
-}
-
-TEST(TranslationTableTest, TheKeyScannerFindsKeysInEveryCallForm)
-{
-    const QString source = QStringLiteral(R"(
-        label = localized("相片");
-        text = localizedFormat("版本 %@", {QStringLiteral("not a key")});
-        choice = localized(same ? "相同" : "不同");
-        escaped = localized("給日常，\n多一點色彩。");
-        QString localized(const char *key);
-    )");
-    const std::set<QString> expected = {QStringLiteral("相片"), QStringLiteral("版本 %@"),
-                                        QStringLiteral("相同"), QStringLiteral("不同"),
-                                        QStringLiteral("給日常，\n多一點色彩。")};
-    EXPECT_EQ(keysIn(source), expected);
 }
 
 } // namespace

@@ -32,8 +32,12 @@ struct LanguageChoice {
 
 // Language names are shown in their own language and never translated.
 constexpr LanguageChoice kLanguageChoices[] = {
-    {"System default", "system", true}, {"繁體中文", "zh-Hant", false}, {"简体中文", "zh-Hans", false},
-    {"English", "en", false},           {"日本語", "ja", false},        {"廣東話（繁體）", "yue-Hant", false},
+    {localizationKey("System default"), "system", true},
+    {"繁體中文", "zh-Hant", false},
+    {"简体中文", "zh-Hans", false},
+    {"English", "en", false},
+    {"日本語", "ja", false},
+    {"廣東話（繁體）", "yue-Hant", false},
 };
 
 // A secondary-style note; `caption` makes it smaller as well.
@@ -169,15 +173,16 @@ QWidget *SettingsView::buildImagesSection()
     QGroupBox *box = nullptr;
     QFormLayout *form = makeSection(localized("Images"), this, &box);
 
-    m_zoomStep = makeStepper(AppPreferences::zoomStepKey, "Zoom step", 1, 100, 1, QStringLiteral("%"), 48);
+    m_zoomStep = makeStepper(AppPreferences::zoomStepKey, localizationKey("Zoom step"), 1, 100, 1,
+                             QStringLiteral("%"), 48);
     addRow(form, localized("Zoom step"), m_zoomStep);
 
-    m_sortField = makePicker(AppPreferences::imageSortFieldKey, "Sort by");
+    m_sortField = makePicker(AppPreferences::imageSortFieldKey, localizationKey("Sort by"));
     m_sortField->addItem(localized("File Name"), storedText(ImageSortField::name));
     m_sortField->addItem(localized("Date Modified"), storedText(ImageSortField::modificationDate));
     addRow(form, localized("Sort by"), m_sortField);
 
-    m_sortDirection = makePicker(AppPreferences::imageSortDirectionKey, "Sort order");
+    m_sortDirection = makePicker(AppPreferences::imageSortDirectionKey, localizationKey("Sort order"));
     m_sortDirection->addItem(localized("Ascending"), storedText(SortDirection::ascending));
     m_sortDirection->addItem(localized("Descending"), storedText(SortDirection::descending));
     addRow(form, localized("Sort order"), m_sortDirection);
@@ -202,21 +207,23 @@ QWidget *SettingsView::buildNavigationSection()
     QGroupBox *box = nullptr;
     QFormLayout *form = makeSection(localized("Navigation"), this, &box);
 
-    m_preload = makeToggle(AppPreferences::preloadAdjacentImagesKey, "Preload adjacent images");
+    m_preload =
+        makeToggle(AppPreferences::preloadAdjacentImagesKey, localizationKey("Preload adjacent images"));
     form->addRow(m_preload);
 
-    m_stickyZoom = makeToggle(AppPreferences::stickyZoomKey, "Sticky zoom");
+    m_stickyZoom = makeToggle(AppPreferences::stickyZoomKey, localizationKey("Sticky zoom"));
     m_stickyZoom->setToolTip(
         localized("Keep zoom and pan position when changing images. Changing this default "
                   "also updates all open windows."));
     form->addRow(m_stickyZoom);
 
-    m_navigationInterval = makeStepper(AppPreferences::navigationIntervalKey, "Navigation speed", 0, 500, 10,
-                                       QStringLiteral(" ms"), 64);
+    m_navigationInterval =
+        makeStepper(AppPreferences::navigationIntervalKey, localizationKey("Navigation speed"), 0, 500, 10,
+                    QStringLiteral(" ms"), 64);
     addRow(form, localized("Navigation speed"), m_navigationInterval);
 
-    m_jumpDistance =
-        makeStepper(AppPreferences::navigationJumpDistanceKey, "Jump distance", 5, 250, 5, QString(), 48);
+    m_jumpDistance = makeStepper(AppPreferences::navigationJumpDistanceKey, localizationKey("Jump distance"),
+                                 5, 250, 5, QString(), 48);
     addRow(form, localized("Jump distance"), m_jumpDistance);
     return box;
 }
@@ -227,10 +234,10 @@ QWidget *SettingsView::buildApplicationSection()
     QFormLayout *form = makeSection(localized("Application"), this, &box);
 
     form->addRow(makeNote(localized("重新開啟時，自動返回上次瀏覽的相片。"), false, box));
-    m_quitOnLastWindowClosed =
-        makeToggle(AppPreferences::quitOnLastWindowClosedKey, "Quit when last window is closed");
+    m_quitOnLastWindowClosed = makeToggle(AppPreferences::quitOnLastWindowClosedKey,
+                                          localizationKey("Quit when last window is closed"));
     form->addRow(m_quitOnLastWindowClosed);
-    m_hideTitleBar = makeToggle(AppPreferences::hideTitleBarKey, "Hide window title bar");
+    m_hideTitleBar = makeToggle(AppPreferences::hideTitleBarKey, localizationKey("Hide window title bar"));
     form->addRow(m_hideTitleBar);
     return box;
 }
