@@ -202,9 +202,9 @@ const char *RecipeInspector::tabKey(Tab tab)
 {
     switch (tab) {
     case Tab::equipment:
-        return "拍攝器材";
+        return localizationKey("拍攝器材");
     case Tab::recipe:
-        return "色彩配方";
+        return localizationKey("色彩配方");
     }
     return "";
 }
