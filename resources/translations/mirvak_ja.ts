@@ -739,5 +739,205 @@
         <source>System default</source>
         <translation>システムの設定</translation>
     </message>
+    <message>
+        <source>請在系統設定的「隱私權與安全性」中允許 MIRVAK.qx 使用定位服務。</source>
+        <translation>システム設定の「プライバシーとセキュリティ」で MIRVAK.qx に位置情報サービスの使用を許可してください。</translation>
+    </message>
+    <message>
+        <source>無法取得目前位置，請檢查定位服務後重試。</source>
+        <translation>現在地を取得できません。位置情報サービスを確認してから、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>設定拍攝位置</source>
+        <translation>撮影場所を設定</translation>
+    </message>
+    <message>
+        <source>拖動地圖，將十字標記移至拍攝地點。</source>
+        <translation>地図をドラッグして、十字マークを撮影場所に合わせてください。</translation>
+    </message>
+    <message>
+        <source>從照片讀取</source>
+        <translation>写真から読み込む</translation>
+    </message>
+    <message>
+        <source>目前位置</source>
+        <translation>現在地</translation>
+    </message>
+    <message>
+        <source>GPS 座標將寫入原始 JPEG。部分相片程式可按座標顯示地名；不會寫入地名文字。</source>
+        <translation>GPS 座標は元の JPEG に書き込まれます。座標から地名を表示できる写真アプリもあります。地名の文字は書き込まれません。</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>寫入位置</source>
+        <translation>位置を書き込む</translation>
+    </message>
+    <message>
+        <source>緯度 %.6f　經度 %.6f</source>
+        <translation>緯度 %.6f　経度 %.6f</translation>
+    </message>
+    <message>
+        <source>請拖動地圖選擇位置</source>
+        <translation>地図をドラッグして位置を選んでください</translation>
+    </message>
+    <message>
+        <source>無法讀取所選照片，請檢查網絡連線後重試。</source>
+        <translation>選択した写真を読み込めません。ネットワーク接続を確認してから、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>無法讀取所選照片，請重試。</source>
+        <translation>選択した写真を読み込めません。もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>所選照片沒有可讀取的 GPS 資料。請選擇其他照片，並確認選取時允許分享位置。</source>
+        <translation>選択した写真には読み取れる GPS 情報がありません。別の写真を選び、選択時に位置情報の共有を許可しているか確認してください。</translation>
+    </message>
+    <message>
+        <source>無法取得目前位置</source>
+        <translation>現在地を取得できません</translation>
+    </message>
+    <message>
+        <source>無法讀取照片位置</source>
+        <translation>写真の位置情報を読み込めません</translation>
+    </message>
+    <message>
+        <source>無法儲存位置</source>
+        <translation>位置を保存できません</translation>
+    </message>
+    <message>
+        <source>確定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>曝光設定</source>
+        <translation>露出設定</translation>
+    </message>
+    <message>
+        <source>光圈</source>
+        <translation>絞り</translation>
+    </message>
+    <message>
+        <source>快門</source>
+        <translation>シャッター</translation>
+    </message>
+    <message>
+        <source>焦距</source>
+        <translation>焦点距離</translation>
+    </message>
+    <message>
+        <source>相片資訊</source>
+        <translation>写真の情報</translation>
+    </message>
+    <message>
+        <source>拍攝時間</source>
+        <translation>撮影日時</translation>
+    </message>
+    <message>
+        <source>像素尺寸</source>
+        <translation>画像サイズ</translation>
+    </message>
+    <message>
+        <source>曝光補償</source>
+        <translation>露出補正</translation>
+    </message>
+    <message>
+        <source>相片未提供其他 EXIF 資料。 </source>
+        <translation>この写真にはほかの EXIF 情報がありません。 </translation>
+    </message>
+    <message>
+        <source>拍攝器材</source>
+        <translation>撮影機材</translation>
+    </message>
+    <message>
+        <source>色彩配方</source>
+        <translation>カラーレシピ</translation>
+    </message>
+    <message>
+        <source>正在讀取相片⋯</source>
+        <translation>写真を読み込み中…</translation>
+    </message>
+    <message>
+        <source>開啟 OM SYSTEM／Olympus 原始 JPEG，即可查看色彩與影調設定。</source>
+        <translation>OM SYSTEM／Olympus の撮って出し JPEG を開くと、カラー設定と階調設定を確認できます。</translation>
+    </message>
+    <message>
+        <source>此版本支援本機相片配方讀取。</source>
+        <translation>このバージョンはローカルの写真からのレシピ読み込みに対応しています。</translation>
+    </message>
+    <message>
+        <source>正在讀取配方⋯</source>
+        <translation>レシピを読み込み中…</translation>
+    </message>
+    <message>
+        <source>無法讀取配方資料</source>
+        <translation>レシピ情報を読み込めません</translation>
+    </message>
+    <message>
+        <source>相片未提供拍攝器材資料。</source>
+        <translation>この写真には撮影機材の情報がありません。</translation>
+    </message>
+    <message>
+        <source>曲線為數值示意，並非相機實際輸出。</source>
+        <translation>カーブは数値のイメージで、カメラの実際の出力ではありません。</translation>
+    </message>
+    <message>
+        <source>相機</source>
+        <translation>カメラ</translation>
+    </message>
+    <message>
+        <source>鏡頭</source>
+        <translation>レンズ</translation>
+    </message>
+    <message>
+        <source>相片未提供</source>
+        <translation>写真に記録なし</translation>
+    </message>
+    <message>
+        <source>器材資料</source>
+        <translation>機材情報</translation>
+    </message>
+    <message>
+        <source>拍攝位置</source>
+        <translation>撮影場所</translation>
+    </message>
+    <message>
+        <source>新增位置</source>
+        <translation>位置を追加</translation>
+    </message>
+    <message>
+        <source>相片未提供 GPS 位置。</source>
+        <translation>この写真には GPS 位置情報がありません。</translation>
+    </message>
+    <message>
+        <source>目前僅支援為本機 JPEG 新增位置。 </source>
+        <translation>位置の追加は現在ローカルの JPEG のみに対応しています。 </translation>
+    </message>
+    <message>
+        <source>拍攝位置地圖</source>
+        <translation>撮影場所の地図</translation>
+    </message>
+    <message>
+        <source>在地圖中查看</source>
+        <translation>地図で見る</translation>
+    </message>
+    <message>
+        <source>請選擇可寫入的本機 JPEG 檔案。</source>
+        <translation>書き込み可能なローカルの JPEG ファイルを選んでください。</translation>
+    </message>
+    <message>
+        <source>無法寫入位置資料。</source>
+        <translation>位置情報を書き込めません。</translation>
+    </message>
+    <message>
+        <source>位置或配方資料驗證失敗，原始檔案未更改。</source>
+        <translation>位置またはレシピ情報の検証に失敗しました。元のファイルは変更されていません。</translation>
+    </message>
+    <message>
+        <source>相片在儲存期間已被更改，請重新開啟後再試。</source>
+        <translation>保存中に写真が変更されました。開き直してから、もう一度お試しください。</translation>
+    </message>
 </context>
 </TS>

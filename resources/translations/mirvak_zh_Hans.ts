@@ -522,5 +522,205 @@
         <source>更新公開配方目錄</source>
         <translation>更新公开配方目录</translation>
     </message>
+    <message>
+        <source>請在系統設定的「隱私權與安全性」中允許 MIRVAK.qx 使用定位服務。</source>
+        <translation>请在系统设定的“隐私权与安全性”中允许 MIRVAK.qx 使用定位服务。</translation>
+    </message>
+    <message>
+        <source>無法取得目前位置，請檢查定位服務後重試。</source>
+        <translation>无法取得目前位置，请检查定位服务后重试。</translation>
+    </message>
+    <message>
+        <source>設定拍攝位置</source>
+        <translation>设定拍摄位置</translation>
+    </message>
+    <message>
+        <source>拖動地圖，將十字標記移至拍攝地點。</source>
+        <translation>拖动地图，将十字标记移至拍摄地点。</translation>
+    </message>
+    <message>
+        <source>從照片讀取</source>
+        <translation>从照片读取</translation>
+    </message>
+    <message>
+        <source>目前位置</source>
+        <translation>目前位置</translation>
+    </message>
+    <message>
+        <source>GPS 座標將寫入原始 JPEG。部分相片程式可按座標顯示地名；不會寫入地名文字。</source>
+        <translation>GPS 座标将写入原始 JPEG。部分相片程式可按座标显示地名；不会写入地名文字。</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>寫入位置</source>
+        <translation>写入位置</translation>
+    </message>
+    <message>
+        <source>緯度 %.6f　經度 %.6f</source>
+        <translation>纬度 %.6f　经度 %.6f</translation>
+    </message>
+    <message>
+        <source>請拖動地圖選擇位置</source>
+        <translation>请拖动地图选择位置</translation>
+    </message>
+    <message>
+        <source>無法讀取所選照片，請檢查網絡連線後重試。</source>
+        <translation>无法读取所选照片，请检查网络连线后重试。</translation>
+    </message>
+    <message>
+        <source>無法讀取所選照片，請重試。</source>
+        <translation>无法读取所选照片，请重试。</translation>
+    </message>
+    <message>
+        <source>所選照片沒有可讀取的 GPS 資料。請選擇其他照片，並確認選取時允許分享位置。</source>
+        <translation>所选照片没有可读取的 GPS 资料。请选择其他照片，并确认选取时允许分享位置。</translation>
+    </message>
+    <message>
+        <source>無法取得目前位置</source>
+        <translation>无法取得目前位置</translation>
+    </message>
+    <message>
+        <source>無法讀取照片位置</source>
+        <translation>无法读取照片位置</translation>
+    </message>
+    <message>
+        <source>無法儲存位置</source>
+        <translation>无法储存位置</translation>
+    </message>
+    <message>
+        <source>確定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>曝光設定</source>
+        <translation>曝光设定</translation>
+    </message>
+    <message>
+        <source>光圈</source>
+        <translation>光圈</translation>
+    </message>
+    <message>
+        <source>快門</source>
+        <translation>快门</translation>
+    </message>
+    <message>
+        <source>焦距</source>
+        <translation>焦距</translation>
+    </message>
+    <message>
+        <source>相片資訊</source>
+        <translation>相片资讯</translation>
+    </message>
+    <message>
+        <source>拍攝時間</source>
+        <translation>拍摄时间</translation>
+    </message>
+    <message>
+        <source>像素尺寸</source>
+        <translation>像素尺寸</translation>
+    </message>
+    <message>
+        <source>曝光補償</source>
+        <translation>曝光补偿</translation>
+    </message>
+    <message>
+        <source>相片未提供其他 EXIF 資料。 </source>
+        <translation>相片未提供其他 EXIF 资料。 </translation>
+    </message>
+    <message>
+        <source>拍攝器材</source>
+        <translation>拍摄器材</translation>
+    </message>
+    <message>
+        <source>色彩配方</source>
+        <translation>色彩配方</translation>
+    </message>
+    <message>
+        <source>正在讀取相片⋯</source>
+        <translation>正在读取相片…</translation>
+    </message>
+    <message>
+        <source>開啟 OM SYSTEM／Olympus 原始 JPEG，即可查看色彩與影調設定。</source>
+        <translation>开启 OM SYSTEM／Olympus 原始 JPEG，即可查看色彩与影调设定。</translation>
+    </message>
+    <message>
+        <source>此版本支援本機相片配方讀取。</source>
+        <translation>此版本支持本机相片配方读取。</translation>
+    </message>
+    <message>
+        <source>正在讀取配方⋯</source>
+        <translation>正在读取配方…</translation>
+    </message>
+    <message>
+        <source>無法讀取配方資料</source>
+        <translation>无法读取配方资料</translation>
+    </message>
+    <message>
+        <source>相片未提供拍攝器材資料。</source>
+        <translation>相片未提供拍摄器材资料。</translation>
+    </message>
+    <message>
+        <source>曲線為數值示意，並非相機實際輸出。</source>
+        <translation>曲线为数值示意，并非相机实际输出。</translation>
+    </message>
+    <message>
+        <source>相機</source>
+        <translation>相机</translation>
+    </message>
+    <message>
+        <source>鏡頭</source>
+        <translation>镜头</translation>
+    </message>
+    <message>
+        <source>相片未提供</source>
+        <translation>相片未提供</translation>
+    </message>
+    <message>
+        <source>器材資料</source>
+        <translation>器材资料</translation>
+    </message>
+    <message>
+        <source>拍攝位置</source>
+        <translation>拍摄位置</translation>
+    </message>
+    <message>
+        <source>新增位置</source>
+        <translation>新增位置</translation>
+    </message>
+    <message>
+        <source>相片未提供 GPS 位置。</source>
+        <translation>相片未提供 GPS 位置。</translation>
+    </message>
+    <message>
+        <source>目前僅支援為本機 JPEG 新增位置。 </source>
+        <translation>目前仅支持为本机 JPEG 新增位置。 </translation>
+    </message>
+    <message>
+        <source>拍攝位置地圖</source>
+        <translation>拍摄位置地图</translation>
+    </message>
+    <message>
+        <source>在地圖中查看</source>
+        <translation>在地图中查看</translation>
+    </message>
+    <message>
+        <source>請選擇可寫入的本機 JPEG 檔案。</source>
+        <translation>请选择可写入的本机 JPEG 文件。</translation>
+    </message>
+    <message>
+        <source>無法寫入位置資料。</source>
+        <translation>无法写入位置资料。</translation>
+    </message>
+    <message>
+        <source>位置或配方資料驗證失敗，原始檔案未更改。</source>
+        <translation>位置或配方资料验证失败，原始文件未更改。</translation>
+    </message>
+    <message>
+        <source>相片在儲存期間已被更改，請重新開啟後再試。</source>
+        <translation>相片在储存期间已被更改，请重新开启后再试。</translation>
+    </message>
 </context>
 </TS>
