@@ -90,7 +90,7 @@
         <translation>Close All</translation>
     </message>
     <message>
-        <source>在 Finder 顯示</source>
+        <source>在檔案管理員中顯示</source>
         <translation>Show in File Manager</translation>
     </message>
     <message>

@@ -10,7 +10,9 @@
 #include "images/AppPreferences.h"
 #include "metadata/EquipmentBlueprints.h"
 #include "metadata/ExifPropertyReader.h"
+#include "platform/DBusSettingsPortal.h"
 #include "platform/DefaultsStore.h"
+#include "platform/DesktopAccessibility.h"
 #include "platform/RuntimeDirectory.h"
 #include "platform/ServiceEndpoints.h"
 #include "platform/SingleInstance.h"
@@ -81,12 +83,14 @@ bool forwardToRunningInstance(SingleInstance &instance, const QStringList &paths
 } // namespace
 
 BriskletApp::BriskletApp(AppPreferences *preferences, EquipmentBlueprints *equipmentCatalogue,
-                         CameraBrowser *cameraBrowser, QObject *parent)
+                         CameraBrowser *cameraBrowser, DesktopAccessibility *accessibility, QObject *parent)
     : QObject(parent)
 {
     WindowManager::Dependencies parts;
     parts.preferences = preferences;
     parts.cameraBrowser = cameraBrowser;
+    parts.equipmentCatalogue = equipmentCatalogue;
+    parts.accessibility = accessibility;
     m_windowManager = new WindowManager(std::move(parts), this);
 
     BriskletCommands::Handlers handlers;
@@ -158,7 +162,10 @@ int BriskletApp::run(int argc, char **argv)
     Translations::install(defaults.value(QString::fromLatin1(Translations::languageOverrideKey)),
                           QLocale::system().uiLanguages(), BundledResources::translationsDirectory());
 
-    BriskletApp app(&preferences, &equipmentCatalogue, &cameraBrowser);
+    // The desktop's reduce-motion and contrast settings, followed over the settings portal.
+    DesktopAccessibility accessibility(std::make_unique<DBusSettingsPortal>());
+
+    BriskletApp app(&preferences, &equipmentCatalogue, &cameraBrowser, &accessibility);
     AppDelegate &delegate = app.delegate();
     delegate.install();
     delegate.applicationWillFinishLaunching();

@@ -20,6 +20,7 @@ class AppDelegate;
 class AppPreferences;
 class BriskletCommands;
 class CameraBrowser;
+class DesktopAccessibility;
 class EquipmentBlueprints;
 class SettingsWindowController;
 class WindowManager;
@@ -31,10 +32,12 @@ public:
     // The program's entry; returns its exit code.
     static int main(int argc, char **argv);
 
-    // `preferences`, `equipmentCatalogue` and `cameraBrowser` must outlive this object; without a
-    // camera browser Open Camera does nothing.
+    // `preferences`, `equipmentCatalogue`, `cameraBrowser` and `accessibility` must outlive this
+    // object; without a camera browser Open Camera does nothing; without the accessibility object
+    // animations run (motion on).
     BriskletApp(AppPreferences *preferences, EquipmentBlueprints *equipmentCatalogue,
-                CameraBrowser *cameraBrowser = nullptr, QObject *parent = nullptr);
+                CameraBrowser *cameraBrowser = nullptr, DesktopAccessibility *accessibility = nullptr,
+                QObject *parent = nullptr);
     ~BriskletApp() override;
 
     WindowManager &windowManager() const { return *m_windowManager; }

@@ -10,6 +10,7 @@
 #include "camera/CameraImageSource.h"
 #include "camera/CameraPicker.h"
 #include "images/AppPreferences.h"
+#include "viewer/ImageViewerView.h"
 #include "viewer/ImageViewportController.h"
 #include "viewer/ZoomableImageView.h"
 
@@ -124,6 +125,8 @@ std::unique_ptr<ViewerWindowController> WindowManager::makeWindowController()
     } else {
         ViewerWindowController::Dependencies parts;
         parts.preferences = m_preferences;
+        parts.accessibility = m_dependencies.accessibility;
+        parts.equipmentCatalogue = m_dependencies.equipmentCatalogue;
         parts.makeCameraSourceLike = [preferences = m_preferences](ImageSource &cameraSource) {
             return CameraImageSource::makeLike(cameraSource, preferences);
         };
@@ -146,6 +149,18 @@ std::unique_ptr<ViewerWindowController> WindowManager::makeWindowController()
         };
     }
     ViewerWindowController *made = controller.get();
+    if (ImageViewerView *content = made->contentView()) {
+        // The header bar's and the welcome screen's commands reach the windows only through here.
+        connect(content, &ImageViewerView::openPanelRequested, this, &WindowManager::showOpenPanel);
+        connect(content, &ImageViewerView::revealRequested, this, [this](const QUrl &url) {
+            if (m_dependencies.revealInFileManager)
+                m_dependencies.revealInFileManager(url);
+            else
+                FileManagerReveal::show(url);
+        });
+        connect(content, &ImageViewerView::navigationRequested, this,
+                &WindowManager::performOnActiveController);
+    }
     connect(made, &ViewerWindowController::didOpenImage, this,
             [this, made](bool addsToRecentDocuments) { handleDidOpenImage(addsToRecentDocuments, made); });
     connect(made, &ViewerWindowController::willOpenImage, this, &WindowManager::resetKeyboardNavigation);
@@ -352,6 +367,16 @@ void WindowManager::showActiveImageInFinder()
         m_dependencies.revealInFileManager(*url);
     else
         FileManagerReveal::show(*url);
+}
+
+void WindowManager::performOnActiveController(ImageNavigationCommand command)
+{
+    resetKeyboardNavigation();
+    ViewerWindowController *target = lastFocusedWindowController();
+    if (!target && !m_controllers.empty())
+        target = m_controllers.back().get();
+    if (target)
+        target->navigate(command);
 }
 
 void WindowManager::copyActiveImage()

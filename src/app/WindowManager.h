@@ -18,6 +18,7 @@
 
 #include "app/session/SessionStateStore.h"
 #include "app/session/SessionWriter.h"
+#include "images/ImageNavigationCommand.h"
 #include "platform/Clock.h"
 #include "platform/Result.h"
 
@@ -40,6 +41,8 @@ namespace mirvak {
 
 class AppPreferences;
 class CameraBrowser;
+class DesktopAccessibility;
+class EquipmentBlueprints;
 class CameraPicker;
 class KeyboardNavigation;
 class RecentDocuments;
@@ -69,6 +72,11 @@ public:
         // The program's one camera browser, for Open Camera; must outlive the manager. Without it
         // Open Camera does nothing.
         CameraBrowser *cameraBrowser = nullptr;
+        // Handed to every window's content (may be null; they must outlive the manager): the
+        // desktop's reduce-motion and contrast settings and the equipment catalogue, whose refresh
+        // the windows show.
+        DesktopAccessibility *accessibility = nullptr;
+        EquipmentBlueprints *equipmentCatalogue = nullptr;
     };
 
     // What the menus read; see updateActiveDocumentState() and updateActiveZoomState().
@@ -126,6 +134,9 @@ public:
     void closeActiveWindow();
     void closeAllWindows();
     void showActiveImageInFinder();
+    // A header bar's previous or next: resets the keyboard navigation, then runs the command on the
+    // last focused window, else the most recently created one; nothing without a window.
+    void performOnActiveController(ImageNavigationCommand command);
     void copyActiveImage();
     void zoomActiveToActualSize();
     void setActiveStickyZoom(bool sticky);

@@ -26,6 +26,7 @@
 #include "images/ImageSource.h"
 #include "images/PreferenceEnums.h"
 #include "platform/CancellationToken.h"
+#include "viewer/ViewerContentServices.h"
 
 #include <QObject>
 #include <QPointer>
@@ -44,6 +45,8 @@ namespace mirvak {
 
 class AppPreferences;
 class DecodeModePolicy;
+class DesktopAccessibility;
+class EquipmentBlueprints;
 class ImageOpening;
 class ImageViewerView;
 class ImageViewportController;
@@ -77,6 +80,19 @@ public:
         ImageNavigator::RandomIndex random;
         // The save panel, progress sheet and failure alert of Save a Copy. Default: the Qt dialogs.
         std::shared_ptr<SaveCopyDialogs> saveCopyDialogs;
+        // Reduce motion and increased contrast for the content's animations; must outlive the
+        // controller. Null: motion on.
+        DesktopAccessibility *accessibility = nullptr;
+        // The program's equipment catalogue: its refresh shows the content's banner. Must outlive
+        // the controller; null: no banner.
+        EquipmentBlueprints *equipmentCatalogue = nullptr;
+        // The inspector column for the window's document, owned by the content. Null: no column.
+        std::function<QWidget *(ImageDocument *document)> makeInspectorColumn;
+        // The readers of the shown file the content runs in the background. Default: the capture
+        // date line and the JPEG signature test of the metadata readers.
+        ViewerContentServices contentServices;
+        // Shows the location sheet for a photo on the window. Default: none (nothing happens).
+        std::function<void(const QUrl &fileUrl, QWidget *window)> showLocationSheet;
     };
 
     explicit ViewerWindowController(Dependencies dependencies, QObject *parent = nullptr);

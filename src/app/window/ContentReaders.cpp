@@ -1,0 +1,15 @@
+#include "app/window/ContentReaders.h"
+
+#include "metadata/PhotoFolioDate.h"
+
+namespace mirvak {
+
+std::optional<CaptionDate> ContentReaders::captionDate(const QString &path)
+{
+    const std::optional<PhotoFolioDate> date = PhotoFolioDate::fromFile(path);
+    if (!date)
+        return std::nullopt;
+    return CaptionDate{date->text, date->label};
+}
+
+} // namespace mirvak
