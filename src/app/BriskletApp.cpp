@@ -19,6 +19,7 @@
 #include "platform/TerminationSignals.h"
 #include "platform/Translations.h"
 #include "resources/BundledResources.h"
+#include "viewer/ThumbnailCache.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -81,12 +82,13 @@ bool forwardToRunningInstance(SingleInstance &instance, const QStringList &paths
 } // namespace
 
 BriskletApp::BriskletApp(AppPreferences *preferences, EquipmentBlueprints *equipmentCatalogue,
-                         CameraBrowser *cameraBrowser, QObject *parent)
+                         CameraBrowser *cameraBrowser, ThumbnailCache *thumbnailCache, QObject *parent)
     : QObject(parent)
 {
     WindowManager::Dependencies parts;
     parts.preferences = preferences;
     parts.cameraBrowser = cameraBrowser;
+    parts.thumbnailCache = thumbnailCache;
     m_windowManager = new WindowManager(std::move(parts), this);
 
     BriskletCommands::Handlers handlers;
@@ -158,7 +160,10 @@ int BriskletApp::run(int argc, char **argv)
     Translations::install(defaults.value(QString::fromLatin1(Translations::languageOverrideKey)),
                           QLocale::system().uiLanguages(), BundledResources::translationsDirectory());
 
-    BriskletApp app(&preferences, &equipmentCatalogue, &cameraBrowser);
+    // The thumbnails of every window; its thread starts with the first thumbnail asked for.
+    ThumbnailCache thumbnailCache;
+
+    BriskletApp app(&preferences, &equipmentCatalogue, &cameraBrowser, &thumbnailCache);
     AppDelegate &delegate = app.delegate();
     delegate.install();
     delegate.applicationWillFinishLaunching();

@@ -124,6 +124,7 @@ std::unique_ptr<ViewerWindowController> WindowManager::makeWindowController()
     } else {
         ViewerWindowController::Dependencies parts;
         parts.preferences = m_preferences;
+        parts.thumbnailCache = m_dependencies.thumbnailCache;
         parts.makeCameraSourceLike = [preferences = m_preferences](ImageSource &cameraSource) {
             return CameraImageSource::makeLike(cameraSource, preferences);
         };

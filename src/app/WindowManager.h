@@ -43,6 +43,7 @@ class CameraBrowser;
 class CameraPicker;
 class KeyboardNavigation;
 class RecentDocuments;
+class ThumbnailCache;
 class ViewerWindow;
 class ViewerWindowController;
 class WindowSessionKeeper;
@@ -69,6 +70,9 @@ public:
         // The program's one camera browser, for Open Camera; must outlive the manager. Without it
         // Open Camera does nothing.
         CameraBrowser *cameraBrowser = nullptr;
+        // The program's one thumbnail cache, handed to every window's content; must outlive the
+        // manager. Without it the windows show no thumbnails.
+        ThumbnailCache *thumbnailCache = nullptr;
     };
 
     // What the menus read; see updateActiveDocumentState() and updateActiveZoomState().
