@@ -521,5 +521,29 @@
         <source>更新公開配方目錄</source>
         <translation>Update Public Recipe Catalog</translation>
     </message>
+    <message>
+        <source>正在載入縮圖</source>
+        <translation>Loading thumbnail</translation>
+    </message>
+    <message>
+        <source>無法產生縮圖，請點擊開啟原圖。</source>
+        <translation>Can’t create a thumbnail. Click to open the original.</translation>
+    </message>
+    <message>
+        <source>開啟 %@</source>
+        <translation>Open %@</translation>
+    </message>
+    <message>
+        <source>縮圖：%@</source>
+        <translation>Thumbnail: %@</translation>
+    </message>
+    <message>
+        <source>格式</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>Size</translation>
+    </message>
 </context>
 </TS>

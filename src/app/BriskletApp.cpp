@@ -21,6 +21,7 @@
 #include "platform/TerminationSignals.h"
 #include "platform/Translations.h"
 #include "resources/BundledResources.h"
+#include "viewer/ThumbnailCache.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -83,7 +84,8 @@ bool forwardToRunningInstance(SingleInstance &instance, const QStringList &paths
 } // namespace
 
 BriskletApp::BriskletApp(AppPreferences *preferences, EquipmentBlueprints *equipmentCatalogue,
-                         CameraBrowser *cameraBrowser, DesktopAccessibility *accessibility, QObject *parent)
+                         CameraBrowser *cameraBrowser, ThumbnailCache *thumbnailCache,
+                         DesktopAccessibility *accessibility, QObject *parent)
     : QObject(parent)
 {
     WindowManager::Dependencies parts;
@@ -91,6 +93,7 @@ BriskletApp::BriskletApp(AppPreferences *preferences, EquipmentBlueprints *equip
     parts.cameraBrowser = cameraBrowser;
     parts.equipmentCatalogue = equipmentCatalogue;
     parts.accessibility = accessibility;
+    parts.thumbnailCache = thumbnailCache;
     m_windowManager = new WindowManager(std::move(parts), this);
 
     BriskletCommands::Handlers handlers;
@@ -165,7 +168,10 @@ int BriskletApp::run(int argc, char **argv)
     // The desktop's reduce-motion and contrast settings, followed over the settings portal.
     DesktopAccessibility accessibility(std::make_unique<DBusSettingsPortal>());
 
-    BriskletApp app(&preferences, &equipmentCatalogue, &cameraBrowser, &accessibility);
+    // The thumbnails of every window; its thread starts with the first thumbnail asked for.
+    ThumbnailCache thumbnailCache;
+
+    BriskletApp app(&preferences, &equipmentCatalogue, &cameraBrowser, &thumbnailCache, &accessibility);
     AppDelegate &delegate = app.delegate();
     delegate.install();
     delegate.applicationWillFinishLaunching();

@@ -127,6 +127,7 @@ std::unique_ptr<ViewerWindowController> WindowManager::makeWindowController()
         parts.preferences = m_preferences;
         parts.accessibility = m_dependencies.accessibility;
         parts.equipmentCatalogue = m_dependencies.equipmentCatalogue;
+        parts.thumbnailCache = m_dependencies.thumbnailCache;
         parts.makeCameraSourceLike = [preferences = m_preferences](ImageSource &cameraSource) {
             return CameraImageSource::makeLike(cameraSource, preferences);
         };

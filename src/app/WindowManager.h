@@ -46,6 +46,7 @@ class EquipmentBlueprints;
 class CameraPicker;
 class KeyboardNavigation;
 class RecentDocuments;
+class ThumbnailCache;
 class ViewerWindow;
 class ViewerWindowController;
 class WindowSessionKeeper;
@@ -77,6 +78,9 @@ public:
         // the windows show.
         DesktopAccessibility *accessibility = nullptr;
         EquipmentBlueprints *equipmentCatalogue = nullptr;
+        // The program's one thumbnail cache, handed to every window's content; must outlive the
+        // manager. Without it the windows show no thumbnails.
+        ThumbnailCache *thumbnailCache = nullptr;
     };
 
     // What the menus read; see updateActiveDocumentState() and updateActiveZoomState().

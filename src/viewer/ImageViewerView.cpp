@@ -7,10 +7,13 @@
 #include "platform/SystemClock.h"
 #include "platform/TaskPools.h"
 #include "viewer/AppPalette.h"
+#include "viewer/FolderBrowser.h"
+#include "viewer/GalleryFilmstrip.h"
 #include "viewer/ImageStage.h"
 #include "viewer/ImageViewportController.h"
 #include "viewer/InspectorColumnWidth.h"
 #include "viewer/InspectorResizeHandle.h"
+#include "viewer/TinvaBokehBackground.h"
 #include "viewer/TinvaLoadingView.h"
 #include "viewer/ViewerToolbar.h"
 #include "viewer/ViewerWindowPresentation.h"
@@ -186,6 +189,14 @@ void ImageViewerView::build()
     m_stage->setDropHandler([this](const QList<QUrl> &urls) { return handleDrop(urls); });
     connect(m_stage, &ImageStage::openRequested, this, &ImageViewerView::openPanelRequested);
 
+    m_body->setAutoFillBackground(true); // ink under the browser's backdrop
+    m_browserBackdrop = new TinvaBokehBackground(*m_services.clock, m_services.accessibility, m_body);
+    m_browser = new FolderBrowser(m_services.thumbnails, m_body);
+    connect(m_browser, &FolderBrowser::openRequested, this, &ImageViewerView::openFromBrowser);
+    m_filmstripDivider = line(m_body);
+    m_filmstrip = new GalleryFilmstrip(m_services.thumbnails, m_body);
+    connect(m_filmstrip, &GalleryFilmstrip::openRequested, this, &ImageViewerView::openFromFilmstrip);
+
     m_columnDivider = line(m_body);
     m_column = m_services.inspectorColumn;
     if (m_column) {
@@ -272,8 +283,56 @@ void ImageViewerView::refresh()
     m_refreshScheduled = false;
     m_stage->refresh();
     m_toolbar->refresh();
+    updateContentArea();
     updateColumnPresence(true);
     layoutBody();
+}
+
+// --- Content area --------------------------------------------------------------------------------
+
+bool ImageViewerView::showsBrowser() const
+{
+    return m_presentation && m_presentation->browseMode() != ViewerWindowPresentation::browseModeStage &&
+           !m_presentation->entries().isEmpty();
+}
+
+void ImageViewerView::updateContentArea()
+{
+    const QList<ImageEntry> entries = m_presentation ? m_presentation->entries() : QList<ImageEntry>();
+    const std::optional<ImageReference> selected =
+        m_document ? m_document->reference() : std::optional<ImageReference>();
+    const bool browser = showsBrowser();
+    // The stage is hidden, never rebuilt, under the browser: its image view keeps its zoom.
+    m_stage->setVisible(!browser);
+    m_browserBackdrop->setVisible(browser);
+    m_browser->setVisible(browser);
+    if (browser) {
+        m_browser->setListMode(m_presentation->browseMode() == ViewerWindowPresentation::browseModeList);
+        m_browser->setEntries(entries);
+        m_browser->setSelected(selected);
+    }
+    const bool filmstrip = !browser && !entries.isEmpty();
+    m_filmstrip->setVisible(filmstrip);
+    m_filmstripDivider->setVisible(filmstrip);
+    if (filmstrip) {
+        m_filmstrip->setEntries(entries);
+        m_filmstrip->setSelected(selected);
+    }
+}
+
+void ImageViewerView::openFromBrowser(const ImageReference &reference)
+{
+    if (reference.isFile() && m_openDroppedFile)
+        m_openDroppedFile(reference.url());
+    // Back to the gallery in every case, also for a camera item.
+    if (m_presentation)
+        m_presentation->setBrowseMode(ViewerWindowPresentation::browseModeStage);
+}
+
+void ImageViewerView::openFromFilmstrip(const ImageReference &reference)
+{
+    if (reference.isFile() && m_openDroppedFile)
+        m_openDroppedFile(reference.url());
 }
 
 // --- Background reads of the shown file ----------------------------------------------------------
@@ -420,7 +479,13 @@ void ImageViewerView::layoutBody()
             m_columnOpacity->setOpacity(m_columnProgress);
         }
     }
-    m_stage->setGeometry(0, 0, std::max(0, contentWidth), h);
+    const int content = std::max(0, contentWidth);
+    m_browserBackdrop->setGeometry(0, 0, content, h);
+    m_browser->setGeometry(0, 0, content, h);
+    const int strip = m_filmstrip->isVisibleTo(m_body) ? GalleryFilmstrip::stripHeight : 0;
+    m_stage->setGeometry(0, 0, content, std::max(0, h - (strip ? strip + 1 : 0)));
+    m_filmstripDivider->setGeometry(0, h - strip - 1, content, 1);
+    m_filmstrip->setGeometry(0, h - strip, content, strip);
 
     m_columnDivider->setVisible(groupShown);
     m_handle->setVisible(groupShown);

@@ -45,6 +45,10 @@ class QGraphicsOpacityEffect;
 namespace mirvak {
 
 class AppPreferences;
+class FolderBrowser;
+class GalleryFilmstrip;
+class ImageReference;
+class TinvaBokehBackground;
 class ImageDocument;
 class ImageStage;
 class ImageViewportController;
@@ -80,6 +84,10 @@ public:
 
     ZoomableImageView *imageView() const { return m_imageView; }
     ImageStage *imageStage() const { return m_stage; }
+    FolderBrowser *folderBrowser() const { return m_browser; }
+    GalleryFilmstrip *filmstrip() const { return m_filmstrip; }
+    // The browser is shown (not in gallery mode and the listing is not empty); else the stage.
+    bool showsBrowser() const;
     ViewerToolbar *toolbar() const { return m_toolbar; }
     QWidget *inspectorColumn() const { return m_column; }
     QWidget *resizeHandle() const;
@@ -146,6 +154,9 @@ private:
     void documentUrlChanged();
     void startBackgroundReads(const QUrl &url);
     void layoutBody();
+    void updateContentArea();
+    void openFromBrowser(const ImageReference &reference);
+    void openFromFilmstrip(const ImageReference &reference);
     void updateColumnPresence(bool animated);
     void columnStep();
     double splitWidth() const;
@@ -161,6 +172,10 @@ private:
     QFrame *m_headerDivider = nullptr;
     QWidget *m_body = nullptr;
     ImageStage *m_stage = nullptr;
+    TinvaBokehBackground *m_browserBackdrop = nullptr;
+    FolderBrowser *m_browser = nullptr;
+    QFrame *m_filmstripDivider = nullptr;
+    GalleryFilmstrip *m_filmstrip = nullptr;
     ZoomableImageView *m_imageView = nullptr;
     QFrame *m_columnDivider = nullptr;
     InspectorResizeHandle *m_handle = nullptr;

@@ -5,7 +5,7 @@
 // on a background pool and never on the GUI thread; each is asked at most once per shown file.
 //
 // Everything may be left empty: no column, no date line, set location stays disabled, a
-// SystemClock, motion on, the I/O pool.
+// SystemClock, motion on, the I/O pool, no thumbnails.
 
 #include "platform/Clock.h"
 #include "viewer/CaptionDate.h"
@@ -22,6 +22,7 @@ class QWidget;
 namespace mirvak {
 
 class DesktopAccessibility;
+class ThumbnailCache;
 
 struct ViewerContentServices {
     // The inspector column's content; the window content takes it over (reparents and owns it).
@@ -37,6 +38,9 @@ struct ViewerContentServices {
     std::shared_ptr<Clock> clock;
     // Reduce motion and increased contrast; must outlive the content. Null: motion on.
     DesktopAccessibility *accessibility = nullptr;
+    // The thumbnails of the folder browser and the filmstrip; must outlive the content. Null: the
+    // thumbnails stay loading.
+    ThumbnailCache *thumbnails = nullptr;
 };
 
 } // namespace mirvak

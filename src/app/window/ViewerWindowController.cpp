@@ -75,6 +75,8 @@ void ViewerWindowController::build()
         services.clock = m_dependencies.clock;
     if (!services.accessibility)
         services.accessibility = m_dependencies.accessibility;
+    if (!services.thumbnails)
+        services.thumbnails = m_dependencies.thumbnailCache;
     if (!services.readCaptionDate)
         services.readCaptionDate = &ContentReaders::captionDate;
     if (m_dependencies.makeInspectorColumn && !services.inspectorColumn)

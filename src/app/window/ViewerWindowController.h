@@ -51,6 +51,7 @@ class ImageOpening;
 class ImageViewerView;
 class ImageViewportController;
 class SaveCopyDialogs;
+class ThumbnailCache;
 class ViewerWindow;
 class ViewerWindowPresentation;
 class WindowRestoration;
@@ -93,6 +94,9 @@ public:
         ViewerContentServices contentServices;
         // Shows the location sheet for a photo on the window. Default: none (nothing happens).
         std::function<void(const QUrl &fileUrl, QWidget *window)> showLocationSheet;
+        // The program's one thumbnail cache for the filmstrip and the folder browser; must outlive
+        // the controller. Without it they show no thumbnails.
+        ThumbnailCache *thumbnailCache = nullptr;
     };
 
     explicit ViewerWindowController(Dependencies dependencies, QObject *parent = nullptr);
@@ -107,6 +111,8 @@ public:
     ImageNavigator *navigator() const { return m_navigator; }
     ViewerWindowPresentation *presentation() const { return m_presentation; }
     AppPreferences *preferences() const { return m_preferences; }
+    // The thumbnail cache handed in (null without one); the window content takes it from here.
+    ThumbnailCache *thumbnailCache() const { return m_dependencies.thumbnailCache; }
 
     bool isStickyZoom() const { return m_isStickyZoom; }
     // Stores a different value and tells the owner (zoomModeChanged); an equal one changes nothing.
