@@ -545,5 +545,41 @@
         <source>大小</source>
         <translation>Size</translation>
     </message>
+    <message>
+        <source>拍攝器材</source>
+        <translation>Equipment</translation>
+    </message>
+    <message>
+        <source>色彩配方</source>
+        <translation>Color Recipe</translation>
+    </message>
+    <message>
+        <source>正在讀取相片⋯</source>
+        <translation>Reading Photo…</translation>
+    </message>
+    <message>
+        <source>開啟 OM SYSTEM／Olympus 原始 JPEG，即可查看色彩與影調設定。</source>
+        <translation>Open an original OM SYSTEM／Olympus JPEG to see its color and tone settings.</translation>
+    </message>
+    <message>
+        <source>此版本支援本機相片配方讀取。</source>
+        <translation>This version reads recipes from local photos.</translation>
+    </message>
+    <message>
+        <source>正在讀取配方⋯</source>
+        <translation>Reading Recipe…</translation>
+    </message>
+    <message>
+        <source>無法讀取配方資料</source>
+        <translation>Can’t Read Recipe Data</translation>
+    </message>
+    <message>
+        <source>相片未提供拍攝器材資料。</source>
+        <translation>The photo doesn’t provide equipment data.</translation>
+    </message>
+    <message>
+        <source>曲線為數值示意，並非相機實際輸出。</source>
+        <translation>The curves illustrate the values; they aren’t the camera’s actual output.</translation>
+    </message>
 </context>
 </TS>

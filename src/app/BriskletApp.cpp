@@ -20,6 +20,7 @@
 #include "platform/TaskPools.h"
 #include "platform/TerminationSignals.h"
 #include "platform/Translations.h"
+#include "recipe/PublicRecipeCatalog.h"
 #include "resources/BundledResources.h"
 #include "viewer/ThumbnailCache.h"
 
@@ -85,13 +86,15 @@ bool forwardToRunningInstance(SingleInstance &instance, const QStringList &paths
 
 BriskletApp::BriskletApp(AppPreferences *preferences, EquipmentBlueprints *equipmentCatalogue,
                          CameraBrowser *cameraBrowser, ThumbnailCache *thumbnailCache,
-                         DesktopAccessibility *accessibility, QObject *parent)
+                         DesktopAccessibility *accessibility, PublicRecipeCatalog *recipeCatalog,
+                         QObject *parent)
     : QObject(parent)
 {
     WindowManager::Dependencies parts;
     parts.preferences = preferences;
     parts.cameraBrowser = cameraBrowser;
     parts.equipmentCatalogue = equipmentCatalogue;
+    parts.recipeCatalog = recipeCatalog;
     parts.accessibility = accessibility;
     parts.thumbnailCache = thumbnailCache;
     m_windowManager = new WindowManager(std::move(parts), this);
@@ -171,7 +174,12 @@ int BriskletApp::run(int argc, char **argv)
     // The thumbnails of every window; its thread starts with the first thumbnail asked for.
     ThumbnailCache thumbnailCache;
 
-    BriskletApp app(&preferences, &equipmentCatalogue, &cameraBrowser, &thumbnailCache, &accessibility);
+    // The public recipe catalogue: its cached list is read in the background from now on.
+    PublicRecipeCatalog recipeCatalog(recipeServiceBaseUrl(&defaults),
+                                      PublicRecipeCatalog::defaultCacheFilePath());
+
+    BriskletApp app(&preferences, &equipmentCatalogue, &cameraBrowser, &thumbnailCache, &accessibility,
+                    &recipeCatalog);
     AppDelegate &delegate = app.delegate();
     delegate.install();
     delegate.applicationWillFinishLaunching();

@@ -23,6 +23,7 @@ class BriskletCommands;
 class CameraBrowser;
 class DesktopAccessibility;
 class EquipmentBlueprints;
+class PublicRecipeCatalog;
 class SettingsWindowController;
 class ThumbnailCache;
 class WindowManager;
@@ -34,13 +35,14 @@ public:
     // The program's entry; returns its exit code.
     static int main(int argc, char **argv);
 
-    // `preferences`, `equipmentCatalogue`, `cameraBrowser`, `thumbnailCache` and `accessibility`
-    // must outlive this object; without a camera browser Open Camera does nothing; without a
-    // thumbnail cache the windows show no thumbnails; without the accessibility object animations
-    // run (motion on).
+    // `preferences`, `equipmentCatalogue`, `cameraBrowser`, `thumbnailCache`, `accessibility` and
+    // `recipeCatalog` must outlive this object; without a camera browser Open Camera does nothing;
+    // without a thumbnail cache the windows show no thumbnails; without the accessibility object
+    // animations run (motion on); without a recipe catalogue the inspector shows no matches.
     BriskletApp(AppPreferences *preferences, EquipmentBlueprints *equipmentCatalogue,
                 CameraBrowser *cameraBrowser = nullptr, ThumbnailCache *thumbnailCache = nullptr,
-                DesktopAccessibility *accessibility = nullptr, QObject *parent = nullptr);
+                DesktopAccessibility *accessibility = nullptr, PublicRecipeCatalog *recipeCatalog = nullptr,
+                QObject *parent = nullptr);
     ~BriskletApp() override;
 
     WindowManager &windowManager() const { return *m_windowManager; }

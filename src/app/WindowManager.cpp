@@ -10,6 +10,7 @@
 #include "camera/CameraImageSource.h"
 #include "camera/CameraPicker.h"
 #include "images/AppPreferences.h"
+#include "inspector/RecipeInspector.h"
 #include "viewer/ImageViewerView.h"
 #include "viewer/ImageViewportController.h"
 #include "viewer/ZoomableImageView.h"
@@ -127,6 +128,13 @@ std::unique_ptr<ViewerWindowController> WindowManager::makeWindowController()
         parts.preferences = m_preferences;
         parts.accessibility = m_dependencies.accessibility;
         parts.equipmentCatalogue = m_dependencies.equipmentCatalogue;
+        parts.makeInspectorColumn = [recipes = m_dependencies.recipeCatalog,
+                                     equipment = m_dependencies.equipmentCatalogue](ImageDocument *document) {
+            RecipeInspector::Services services;
+            services.recipeCatalog = recipes;
+            services.equipmentCatalogue = equipment;
+            return new RecipeInspector(document, std::move(services));
+        };
         parts.thumbnailCache = m_dependencies.thumbnailCache;
         parts.makeCameraSourceLike = [preferences = m_preferences](ImageSource &cameraSource) {
             return CameraImageSource::makeLike(cameraSource, preferences);

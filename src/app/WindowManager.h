@@ -45,6 +45,7 @@ class DesktopAccessibility;
 class EquipmentBlueprints;
 class CameraPicker;
 class KeyboardNavigation;
+class PublicRecipeCatalog;
 class RecentDocuments;
 class ThumbnailCache;
 class ViewerWindow;
@@ -78,6 +79,9 @@ public:
         // the windows show.
         DesktopAccessibility *accessibility = nullptr;
         EquipmentBlueprints *equipmentCatalogue = nullptr;
+        // The public recipe catalogue for every window's inspector column (may be null: no matches
+        // shown); must outlive the manager.
+        PublicRecipeCatalog *recipeCatalog = nullptr;
         // The program's one thumbnail cache, handed to every window's content; must outlive the
         // manager. Without it the windows show no thumbnails.
         ThumbnailCache *thumbnailCache = nullptr;

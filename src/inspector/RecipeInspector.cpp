@@ -1,0 +1,420 @@
+#include "inspector/RecipeInspector.h"
+
+#include "inspector/InspectorColors.h"
+#include "inspector/InspectorTabButton.h"
+#include "inspector/RecipeCards.h"
+#include "inspector/RecipeColorCard.h"
+#include "inspector/RecipeMatchView.h"
+#include "platform/Localization.h"
+#include "platform/TaskPools.h"
+#include "viewer/AppPalette.h"
+#include "viewer/TinvaSpectrumMark.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace mirvak {
+namespace {
+
+constexpr int kBodySize = 13;
+constexpr int kHeadlineSize = 13;
+
+// Every role in every group, so that nothing of the desktop theme shows through and a later
+// change of the application palette (a theme switch) does not reach the panel.
+QPalette lightPalette()
+{
+    const QColor paper = AppPalette::paper();
+    const QColor text = AppPalette::panel();
+    const QColor secondary = InspectorColors::withOpacity(text, 0.5);
+    QPalette palette;
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const bool disabled = group == QPalette::Disabled;
+        for (int index = 0; index < QPalette::NColorRoles; ++index) {
+            const auto role = QPalette::ColorRole(index);
+            if (role == QPalette::NoRole)
+                continue;
+            palette.setColor(group, role, paper);
+        }
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
+                                         QPalette::ToolTipText, QPalette::Link, QPalette::LinkVisited})
+            palette.setColor(group, role, disabled ? secondary : text);
+        palette.setColor(group, QPalette::PlaceholderText, secondary);
+        palette.setColor(group, QPalette::BrightText, Qt::white);
+        palette.setColor(group, QPalette::Highlight, text);
+        palette.setColor(group, QPalette::HighlightedText, Qt::white);
+        palette.setColor(group, QPalette::Light, Qt::white);
+        palette.setColor(group, QPalette::Midlight, paper.lighter(104));
+        palette.setColor(group, QPalette::Mid, paper.darker(125));
+        palette.setColor(group, QPalette::Dark, paper.darker(150));
+        palette.setColor(group, QPalette::Shadow, InspectorColors::withOpacity(text, 0.6));
+        palette.setColor(group, QPalette::Base, Qt::white);
+        palette.setColor(group, QPalette::AlternateBase, paper);
+    }
+    return palette;
+}
+
+QLabel *wrappingLabel(const QString &text, const QFont &font, const QColor &color)
+{
+    QLabel *label = RecipeCards::label(text, font, color);
+    label->setWordWrap(true);
+    return label;
+}
+
+QLabel *secondaryText(const QString &text, const char *name)
+{
+    QLabel *label = wrappingLabel(text, RecipeCards::font(kBodySize), RecipeCards::secondaryTextColor());
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+// An indeterminate progress indicator with its label below.
+QWidget *progress(const QString &text)
+{
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("progress"));
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto *bar = new QProgressBar;
+    bar->setObjectName(QStringLiteral("busyIndicator"));
+    bar->setRange(0, 0); // busy
+    bar->setTextVisible(false);
+    bar->setFixedHeight(6);
+    // Quieter than the panel's full text colour, which would read as a solid rule.
+    QPalette palette = bar->palette();
+    palette.setColor(QPalette::Highlight, InspectorColors::withOpacity(AppPalette::panel(), 0.45));
+    palette.setColor(QPalette::Base, InspectorColors::withOpacity(AppPalette::panel(), 0.08));
+    palette.setColor(QPalette::Window, InspectorColors::withOpacity(AppPalette::panel(), 0.08));
+    bar->setPalette(palette);
+    bar->setAccessibleName(text);
+    column->addWidget(bar);
+    QLabel *label = wrappingLabel(text, RecipeCards::font(kBodySize), RecipeCards::secondaryTextColor());
+    label->setObjectName(QStringLiteral("progressLabel"));
+    column->addWidget(label);
+    return box;
+}
+
+// A symbol before a text, both in the panel colour.
+QWidget *symbolLabel(const QString &symbolName, const QString &text, const QFont &font)
+{
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("symbolLabel"));
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    auto *icon = new QLabel;
+    icon->setObjectName(QStringLiteral("symbol:") + symbolName);
+    const int size = QFontMetrics(font).height();
+    icon->setPixmap(
+        RecipeCards::symbol(symbolName, RecipeCards::textColor(), size, qApp->devicePixelRatio()));
+    layout->addWidget(icon);
+    QLabel *label = wrappingLabel(text, font, RecipeCards::textColor());
+    label->setObjectName(QStringLiteral("symbolLabelText"));
+    layout->addWidget(label, 1);
+    return row;
+}
+
+} // namespace
+
+RecipeInspector::RecipeInspector(ImageDocument *document, Services services, QWidget *parent)
+    : QWidget(parent), m_document(document), m_services(std::move(services))
+{
+    setObjectName(QStringLiteral("recipeInspector"));
+    if (!m_services.readPool)
+        m_services.readPool = TaskPools::io();
+    if (!m_services.reader)
+        m_services.reader = &RecipeInspector::readDetails;
+
+    setPalette(lightPalette());
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildTabHeader());
+    auto *divider = new QFrame;
+    divider->setObjectName(QStringLiteral("divider"));
+    divider->setFrameShape(QFrame::NoFrame);
+    divider->setFixedHeight(1);
+    divider->setAutoFillBackground(true);
+    QPalette dividerPalette = divider->palette();
+    dividerPalette.setColor(QPalette::Window, InspectorColors::withOpacity(AppPalette::panel(), 0.15));
+    divider->setPalette(dividerPalette);
+    column->addWidget(divider);
+
+    m_scrollArea = new QScrollArea;
+    m_scrollArea->setObjectName(QStringLiteral("inspectorScrollArea"));
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    m_scrollArea->setWidgetResizable(true);
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scrollArea->viewport()->setAutoFillBackground(false);
+    auto *scrolled = new QWidget;
+    scrolled->setObjectName(QStringLiteral("inspectorScrollContent"));
+    scrolled->setAutoFillBackground(false);
+    m_stack = new QVBoxLayout(scrolled);
+    m_stack->setContentsMargins(24, 24, 24, 24);
+    m_stack->setSpacing(16);
+    m_stack->addStretch(1);
+    m_scrollArea->setWidget(scrolled);
+    column->addWidget(m_scrollArea, 1);
+
+    if (m_document) {
+        connect(m_document, &ImageDocument::referenceChanged, this, [this] {
+            documentUrlMayHaveChanged();
+            updateContent();
+        });
+        connect(m_document, &ImageDocument::isLoadingChanged, this, [this] { updateContent(); });
+        connect(m_document, &ImageDocument::hasDecodeErrorChanged, this, [this] { updateContent(); });
+        connect(m_document, &QObject::destroyed, this, [this] {
+            // Half destroyed already: never read again.
+            m_document.clear();
+            m_readCancellation.request_stop();
+            updateContent();
+        });
+    }
+    startReadPass();
+    updateContent();
+}
+
+RecipeInspector::~RecipeInspector()
+{
+    // A read still queued for this panel is skipped; one under way is dropped when it ends.
+    m_readCancellation.request_stop();
+}
+
+RecipeInspector::Details RecipeInspector::readDetails(const QUrl &url)
+{
+    Details details{RecipeReadResult::fromFile(url), std::nullopt};
+    details.equipment = PhotoEquipment::fromFile(url.toLocalFile());
+    return details;
+}
+
+const char *RecipeInspector::tabKey(Tab tab)
+{
+    switch (tab) {
+    case Tab::equipment:
+        return "拍攝器材";
+    case Tab::recipe:
+        return "色彩配方";
+    }
+    return "";
+}
+
+InspectorTabButton *RecipeInspector::tabButton(Tab tab) const
+{
+    return tab == Tab::equipment ? m_equipmentButton : m_recipeButton;
+}
+
+QWidget *RecipeInspector::buildTabHeader()
+{
+    auto *header = new QWidget;
+    header->setObjectName(QStringLiteral("tabHeader"));
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(16, 9, 16, 9);
+    row->setSpacing(18);
+    for (Tab tab : {Tab::equipment, Tab::recipe}) {
+        auto *button = new InspectorTabButton(localized(tabKey(tab)));
+        button->setObjectName(tab == Tab::equipment ? QStringLiteral("equipmentTab")
+                                                    : QStringLiteral("recipeTab"));
+        button->setChecked(tab == m_selectedTab);
+        connect(button, &QAbstractButton::clicked, this, [this, tab] { selectTab(tab); });
+        row->addWidget(button, 1, Qt::AlignVCenter);
+        (tab == Tab::equipment ? m_equipmentButton : m_recipeButton) = button;
+    }
+    auto *mark = new TinvaSpectrumMark(TinvaSpectrumMark::defaultPalette(), 0.65);
+    mark->setObjectName(QStringLiteral("brandMark"));
+    mark->setFixedWidth(23);
+    row->addWidget(mark, 0, Qt::AlignVCenter);
+    return header;
+}
+
+void RecipeInspector::selectTab(Tab tab)
+{
+    if (tab == m_selectedTab) {
+        tabButton(tab)->setChecked(true); // a press on the shown tab leaves it shown
+        return;
+    }
+    m_selectedTab = tab;
+    m_equipmentButton->setChecked(tab == Tab::equipment);
+    m_recipeButton->setChecked(tab == Tab::recipe);
+    // A tab switch builds its content anew and shows it from the top.
+    updateContent(true);
+    m_scrollArea->verticalScrollBar()->setValue(0);
+}
+
+RecipeInspector::Content RecipeInspector::currentContent() const
+{
+    if (!m_document)
+        return Content::noImage;
+    if (m_document->isLoading())
+        return Content::readingPhoto;
+    if (m_document->hasDecodeError())
+        return Content::decodeError;
+    const std::optional<QUrl> url = m_document->url();
+    if (m_result && url && m_result->url == *url)
+        return Content::details;
+    if (!m_document->reference())
+        return Content::noImage;
+    if (!url)
+        return Content::cameraImage;
+    return Content::readingDetails;
+}
+
+void RecipeInspector::documentUrlMayHaveChanged()
+{
+    const std::optional<QUrl> url = m_document ? m_document->url() : std::nullopt;
+    if (url == m_readUrl)
+        return; // the same file again: its details stay
+    startReadPass();
+}
+
+void RecipeInspector::startReadPass()
+{
+    m_readCancellation.request_stop();
+    m_readCancellation = CancellationSource();
+    m_readUrl = m_document ? m_document->url() : std::nullopt;
+
+    // Nothing of another file may show while this one is read.
+    const bool hadDetails = m_result || m_equipment || m_equipmentUrl;
+    m_result.reset();
+    m_equipment.reset();
+    m_equipmentUrl.reset();
+    if (hadDetails) {
+        ++m_detailsGeneration;
+        emit detailsChanged();
+    }
+
+    if (!m_readUrl)
+        return; // no image, or a camera item: nothing to read
+    loadDetails(*m_readUrl, m_readCancellation.get_token());
+}
+
+QCoro::Task<> RecipeInspector::loadDetails(QUrl url, CancellationToken cancellation)
+{
+    const QPointer<RecipeInspector> self(this);
+    const Reader reader = m_services.reader;
+    const auto readUnlessGone = [url, cancellation, reader]() -> std::optional<Details> {
+        // Its photo is no longer shown: leave the file alone.
+        if (isCancelled(cancellation))
+            return std::nullopt;
+        return reader(url);
+    };
+    auto read = runInBackground(m_services.readPool, readUnlessGone);
+    std::optional<Details> details = co_await read;
+    if (!self || isCancelled(cancellation) || !details)
+        co_return;
+    if (!m_document || m_document->url() != url)
+        co_return;
+    m_result = std::move(details->result);
+    m_equipment = std::move(details->equipment);
+    m_equipmentUrl = url;
+    ++m_detailsGeneration;
+    emit detailsChanged();
+    updateContent();
+}
+
+void RecipeInspector::updateContent(bool force)
+{
+    m_content = currentContent();
+    const ContentKey key{m_selectedTab, m_content, m_content == Content::details ? m_detailsGeneration : 0};
+    if (!force && m_shownKey == key)
+        return;
+    m_shownKey = key;
+
+    if (m_tabContent) {
+        m_stack->removeWidget(m_tabContent);
+        m_tabContent->hide();
+        m_tabContent->deleteLater();
+    }
+    m_tabContent = buildTabContent(m_content);
+    m_stack->insertWidget(0, m_tabContent);
+    // Visible with the panel now, not on the layout's next turn: no frame shows an empty column.
+    m_tabContent->show();
+    emit tabContentChanged();
+}
+
+QWidget *RecipeInspector::buildTabContent(Content content)
+{
+    switch (content) {
+    case Content::readingPhoto:
+        return progress(localized("正在讀取相片⋯"));
+    case Content::decodeError:
+        return secondaryText(localized("無法開啟相片"), "decodeErrorText");
+    case Content::details:
+        return m_selectedTab == Tab::recipe ? buildRecipeDetails() : buildEquipmentDetails();
+    case Content::noImage:
+        return secondaryText(localized("開啟 OM SYSTEM／Olympus 原始 JPEG，即可查看色彩與影調設定。"),
+                             "noImageText");
+    case Content::cameraImage: {
+        QLabel *label = wrappingLabel(localized("此版本支援本機相片配方讀取。"), RecipeCards::font(kBodySize),
+                                      RecipeCards::textColor());
+        label->setObjectName(QStringLiteral("cameraImageText"));
+        return label;
+    }
+    case Content::readingDetails:
+        return progress(localized("正在讀取配方⋯"));
+    }
+    return new QWidget;
+}
+
+QWidget *RecipeInspector::buildRecipeDetails()
+{
+    auto *details = new QWidget;
+    details->setObjectName(QStringLiteral("recipeDetails"));
+    auto *column = new QVBoxLayout(details);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+
+    if (!m_result || !m_result->settings) {
+        column->setSpacing(8);
+        column->addWidget(symbolLabel(QStringLiteral("info.circle"), localized("無法讀取配方資料"),
+                                      RecipeCards::font(kHeadlineSize, QFont::DemiBold)));
+        // The reader's own text, already prepared for display.
+        QLabel *message = wrappingLabel(m_result ? m_result->message : QString(),
+                                        RecipeCards::font(kBodySize), RecipeCards::secondaryTextColor());
+        message->setObjectName(QStringLiteral("recipeMessage"));
+        column->addWidget(message);
+        return details;
+    }
+
+    const ColorRecipeSettings &settings = *m_result->settings;
+    column->addWidget(new RecipeMatchView(settings, m_services.recipeCatalog));
+    RecipeColorCard *colorCard = RecipeCards::colorCard(settings, m_wave);
+    // The style choice is the panel's: it outlives this card and the photo.
+    connect(colorCard, &RecipeColorCard::waveChanged, this, [this](bool wave) { m_wave = wave; });
+    column->addWidget(RecipeCards::surface(colorCard));
+    column->addWidget(RecipeCards::surface(RecipeCards::toneCard(settings)));
+    column->addWidget(RecipeCards::surface(RecipeCards::basicsCard(settings)));
+    QLabel *footnote =
+        wrappingLabel(localized("曲線為數值示意，並非相機實際輸出。"),
+                      RecipeCards::font(RecipeCards::kCaptionSize), RecipeCards::secondaryTextColor());
+    footnote->setObjectName(QStringLiteral("footnote"));
+    column->addWidget(footnote);
+    return details;
+}
+
+QWidget *RecipeInspector::buildEquipmentDetails() const
+{
+    const std::optional<QUrl> url = m_document ? m_document->url() : std::nullopt;
+    if (m_equipment && url && m_equipmentUrl == url)
+        return buildEquipmentView(*m_equipment, *url);
+    return secondaryText(localized("相片未提供拍攝器材資料。"), "noEquipmentText");
+}
+
+QWidget *RecipeInspector::buildEquipmentView(const PhotoEquipment &, const QUrl &) const
+{
+    // Where the equipment view is hosted, a new one per photo. Not built yet: the tab stays empty.
+    auto *pending = new QWidget;
+    pending->setObjectName(QStringLiteral("equipmentViewPending"));
+    return pending;
+}
+
+} // namespace mirvak
