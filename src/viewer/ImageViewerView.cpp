@@ -147,6 +147,7 @@ ImageViewerView::ImageViewerView(ImageDocument *document, ViewerWindowPresentati
     build();
     refresh();
     // The starting state is laid out as it is, without an animation.
+    m_columnTimer.reset();
     m_columnProgress = m_columnTarget;
     layoutBody();
 }
@@ -461,7 +462,8 @@ void ImageViewerView::layoutBody()
     const int h = m_body->height();
     const int columnWidth = int(std::lround(shownInspectorWidth()));
     const int group = m_column ? columnWidth + 1 : 0; // the divider, then the column
-    const bool groupShown = m_column && m_columnProgress > 0;
+    // A fading column stands in place from the start of its fade in to the end of its fade out.
+    const bool groupShown = m_column && (m_columnProgress > 0 || (m_columnFades && m_columnTarget > 0));
 
     int contentWidth = w;
     int groupLeft = w;
