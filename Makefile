@@ -27,6 +27,7 @@ test: build
 
 bench: build
 	@./scripts/install-bench-deps
+	@./scripts/install-window-bench-deps
 	@./scripts/run-benchmarks $(BUILD)
 
 # libFuzzer targets with AddressSanitizer and UBSan (clang 14), seeded from the fixture builder.

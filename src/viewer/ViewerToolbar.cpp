@@ -160,6 +160,7 @@ void ViewerToolbar::build()
     m_browseGroup->setAttribute(Qt::WA_StyledBackground);
     m_browseGroup->setStyleSheet(
         QStringLiteral("#browseModes { background: rgba(255,255,255,11); border-radius: 7px; }"));
+    m_browseGroup->setFixedHeight(32 + 2 * 2);
     auto *modes = new QHBoxLayout(m_browseGroup);
     modes->setContentsMargins(2, 2, 2, 2);
     modes->setSpacing(2);

@@ -45,6 +45,7 @@ void ViewerWindow::setFramelessMode(bool frameless)
     m_frameless = frameless;
     // Changing the flags re-creates the native window and hides it: put back what it was.
     const bool wasVisible = isVisible();
+    const bool wasActive = isActiveWindow();
     const Qt::WindowStates state = windowState();
     const QRect normal = state & (Qt::WindowMaximized | Qt::WindowFullScreen) ? normalGeometry() : geometry();
     setWindowFlag(Qt::FramelessWindowHint, frameless);
@@ -52,6 +53,8 @@ void ViewerWindow::setFramelessMode(bool frameless)
     if (wasVisible) {
         setWindowState(state);
         show();
+        if (wasActive)
+            activateWindow();
     }
 }
 
