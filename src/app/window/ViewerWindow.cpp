@@ -53,9 +53,10 @@ void ViewerWindow::setFramelessMode(bool frameless)
     if (wasVisible) {
         setWindowState(state);
         show();
-        if (wasActive)
-            activateWindow();
     }
+    // Re-creating the native window drops the activation; the window was and stays the active one.
+    if (wasActive)
+        QApplication::setActiveWindow(this);
 }
 
 Qt::Edges ViewerWindow::resizeEdges(const QPoint &position, const QSize &size)
