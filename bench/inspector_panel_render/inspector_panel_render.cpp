@@ -2,7 +2,8 @@
 // recipe and one with a monochrome recipe (each with camera, lens and exposure data), and writes
 // both tabs of each into PNG files in DIR at twice the pixels. The recipe catalogue is served on
 // loopback and lists the colour recipe, so its match card shows a match. Also the panel before any
-// photo and for a PNG (no recipe). For looking at by eye;
+// photo and for a PNG (no recipe), and the two reading states. The application runs with a dark
+// palette, as under a dark desktop theme, which the panel must not show. For looking at by eye;
 // run it offscreen (QT_QPA_PLATFORM=offscreen).
 #include "support/AwaitTask.h"
 #include "support/Deferred.h"
@@ -12,7 +13,13 @@
 
 #include "images/ImageDocument.h"
 #include "inspector/RecipeInspector.h"
+#include "metadata/EquipmentBlueprints.h"
 #include "metadata/ExifPropertyReader.h"
+#include "metadata/PhotoEquipmentView.h"
+#include "metadata/PhotoLocationNotifier.h"
+#include "metadata/PhotoLocationSheets.h"
+#include "platform/MapTileService.h"
+#include "platform/SystemClock.h"
 #include "recipe/ColorRecipeSettings.h"
 #include "recipe/PublicRecipe.h"
 #include "recipe/PublicRecipeCatalog.h"
@@ -132,12 +139,21 @@ int main(int argc, char **argv)
         return 1;
     }
     ExifPropertyReader::initialize();
+    // A dark desktop theme: the panel must not show it.
+    QPalette dark(QColor(45, 45, 48), QColor(30, 30, 32));
+    dark.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    dark.setColor(QPalette::Text, QColor(235, 235, 235));
+    dark.setColor(QPalette::ButtonText, QColor(235, 235, 235));
+    dark.setColor(QPalette::Base, QColor(20, 20, 22));
+    QApplication::setPalette(dark);
 
     const QString colourPhoto = work.filePath(QStringLiteral("P5010001.JPG"));
     const QString monoPhoto = work.filePath(QStringLiteral("P5010002.JPG"));
-    if (!writePhoto(colourPhoto, test::RecipeFixture::colourRecipe(), "OM-1", "M.Zuiko Digital 25mm F1.8") ||
-        !writePhoto(monoPhoto, test::RecipeFixture::monochromeRecipe(), "E-M1MarkIII",
-                    "M.Zuiko Digital ED 12-40mm F2.8 PRO")) {
+    // The colour photo's body and lens are in the built-in equipment catalogue; the monochrome
+    // photo's lens is not (its row shows the placeholder symbol).
+    if (!writePhoto(colourPhoto, test::RecipeFixture::colourRecipe(), "OM-1", "OLYMPUS M.12-45mm F4.0") ||
+        !writePhoto(monoPhoto, test::RecipeFixture::monochromeRecipe(), "E-M5MarkIII",
+                    "OLYMPUS M.25mm F1.8")) {
         std::fprintf(stderr, "inspector_panel_render: cannot write the photos\n");
         return 1;
     }
@@ -176,6 +192,16 @@ int main(int argc, char **argv)
     ImageDocument document;
     RecipeInspector::Services services;
     services.recipeCatalog = &catalog;
+    // The equipment view's needs: the built-in equipment catalogue (an empty snapshot folder, no
+    // refresh), and the location sheets over map tiles that the photos, which have no position,
+    // never ask for.
+    EquipmentBlueprints blueprints(work.filePath(QStringLiteral("Equipment-v1")), QUrl());
+    SystemClock clock;
+    PhotoLocationNotifier notifier;
+    MapTileService tiles(nullptr, QString(), clock);
+    PhotoLocationSheets sheets(notifier, tiles, clock, {});
+    services.equipmentCatalogue = &blueprints;
+    services.locationSheets = &sheets;
     // Reads wait while `holdReads` is set, so the reading state can be drawn.
     auto holdReads = std::make_shared<QSemaphore>();
     auto holding = std::make_shared<std::atomic_bool>(false);
@@ -219,7 +245,15 @@ int main(int argc, char **argv)
         waitUntil([&] { return catalog.attempted() && !catalog.loading(); });
         ok &= save(inspector, dir, name + QStringLiteral("-recipe-tab.png"));
         inspector.selectTab(RecipeInspector::Tab::equipment);
-        QCoreApplication::processEvents();
+        // The equipment view's own read of the photo's kind and position has ended.
+        auto *view = inspector.tabContent()->findChild<PhotoEquipmentView *>();
+        if (!view)
+            view = qobject_cast<PhotoEquipmentView *>(inspector.tabContent());
+        bool located = false;
+        if (view) {
+            QObject::connect(view, &PhotoEquipmentView::locationRead, [&located] { located = true; });
+            waitUntil([&] { return located; });
+        }
         ok &= save(inspector, dir, name + QStringLiteral("-equipment-tab.png"));
     }
     return ok ? 0 : 1;

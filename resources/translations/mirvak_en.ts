@@ -546,6 +546,114 @@
         <translation>Size</translation>
     </message>
     <message>
+        <source>請在系統設定的「隱私權與安全性」中允許 MIRVAK.qx 使用定位服務。</source>
+        <translation>Allow MIRVAK.qx to use location services in your system’s privacy settings.</translation>
+    </message>
+    <message>
+        <source>無法取得目前位置，請檢查定位服務後重試。</source>
+        <translation>Couldn’t get your current location. Check location services and try again.</translation>
+    </message>
+    <message>
+        <source>設定拍攝位置</source>
+        <translation>Set Photo Location</translation>
+    </message>
+    <message>
+        <source>拖動地圖，將十字標記移至拍攝地點。</source>
+        <translation>Drag the map to move the crosshair onto the place where the photo was taken.</translation>
+    </message>
+    <message>
+        <source>從照片讀取</source>
+        <translation>From Photo</translation>
+    </message>
+    <message>
+        <source>目前位置</source>
+        <translation>Current Location</translation>
+    </message>
+    <message>
+        <source>GPS 座標將寫入原始 JPEG。部分相片程式可按座標顯示地名；不會寫入地名文字。</source>
+        <translation>The GPS coordinates are written into the original JPEG. Some photo apps can show a place name from them; no place name text is written.</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>寫入位置</source>
+        <translation>Write Location</translation>
+    </message>
+    <message>
+        <source>緯度 %.6f　經度 %.6f</source>
+        <translation>Latitude %.6f　Longitude %.6f</translation>
+    </message>
+    <message>
+        <source>請拖動地圖選擇位置</source>
+        <translation>Drag the map to choose a location</translation>
+    </message>
+    <message>
+        <source>無法讀取所選照片，請檢查網絡連線後重試。</source>
+        <translation>Couldn’t read the selected photo. Check your network connection and try again.</translation>
+    </message>
+    <message>
+        <source>無法讀取所選照片，請重試。</source>
+        <translation>Couldn’t read the selected photo. Please try again.</translation>
+    </message>
+    <message>
+        <source>所選照片沒有可讀取的 GPS 資料。請選擇其他照片，並確認選取時允許分享位置。</source>
+        <translation>The selected photo has no readable GPS data. Choose another photo, and make sure its location is shared when you pick it.</translation>
+    </message>
+    <message>
+        <source>無法取得目前位置</source>
+        <translation>Couldn’t Get Current Location</translation>
+    </message>
+    <message>
+        <source>無法讀取照片位置</source>
+        <translation>Couldn’t Read Photo Location</translation>
+    </message>
+    <message>
+        <source>無法儲存位置</source>
+        <translation>Couldn’t Save Location</translation>
+    </message>
+    <message>
+        <source>確定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>曝光設定</source>
+        <translation>Exposure</translation>
+    </message>
+    <message>
+        <source>光圈</source>
+        <translation>Aperture</translation>
+    </message>
+    <message>
+        <source>快門</source>
+        <translation>Shutter</translation>
+    </message>
+    <message>
+        <source>焦距</source>
+        <translation>Focal Length</translation>
+    </message>
+    <message>
+        <source>相片資訊</source>
+        <translation>Photo Info</translation>
+    </message>
+    <message>
+        <source>拍攝時間</source>
+        <translation>Captured</translation>
+    </message>
+    <message>
+        <source>像素尺寸</source>
+        <translation>Pixel Size</translation>
+    </message>
+    <message>
+        <source>曝光補償</source>
+        <translation>Exposure Compensation</translation>
+    </message>
+    <message>
+        <source>相片未提供其他 EXIF 資料。 </source>
+        <translation>The photo provides no other EXIF data. </translation>
+    </message>
+    <message>
         <source>拍攝器材</source>
         <translation>Equipment</translation>
     </message>
@@ -652,10 +760,6 @@ for every day.</translation>
         <translation>Next (→)</translation>
     </message>
     <message>
-        <source>設定拍攝位置</source>
-        <translation>Set Photo Location</translation>
-    </message>
-    <message>
         <source>排序依據</source>
         <translation>Sort By</translation>
     </message>
@@ -690,6 +794,62 @@ for every day.</translation>
     <message>
         <source>調整資料欄寬度</source>
         <translation>Resize Details Column</translation>
+    </message>
+    <message>
+        <source>相機</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>鏡頭</source>
+        <translation>Lens</translation>
+    </message>
+    <message>
+        <source>相片未提供</source>
+        <translation>Not provided by the photo</translation>
+    </message>
+    <message>
+        <source>器材資料</source>
+        <translation>Equipment Info</translation>
+    </message>
+    <message>
+        <source>拍攝位置</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>新增位置</source>
+        <translation>Add Location</translation>
+    </message>
+    <message>
+        <source>相片未提供 GPS 位置。</source>
+        <translation>The photo has no GPS location.</translation>
+    </message>
+    <message>
+        <source>目前僅支援為本機 JPEG 新增位置。 </source>
+        <translation>Locations can only be added to local JPEG files for now. </translation>
+    </message>
+    <message>
+        <source>拍攝位置地圖</source>
+        <translation>Map of the photo’s location</translation>
+    </message>
+    <message>
+        <source>在地圖中查看</source>
+        <translation>View in Map</translation>
+    </message>
+    <message>
+        <source>請選擇可寫入的本機 JPEG 檔案。</source>
+        <translation>Choose a local JPEG file that can be written.</translation>
+    </message>
+    <message>
+        <source>無法寫入位置資料。</source>
+        <translation>The location data couldn’t be written.</translation>
+    </message>
+    <message>
+        <source>位置或配方資料驗證失敗，原始檔案未更改。</source>
+        <translation>The location or recipe data failed verification. The original file wasn’t changed.</translation>
+    </message>
+    <message>
+        <source>相片在儲存期間已被更改，請重新開啟後再試。</source>
+        <translation>The photo was changed while it was being saved. Open it again and try again.</translation>
     </message>
 </context>
 </TS>

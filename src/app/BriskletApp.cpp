@@ -10,9 +10,13 @@
 #include "images/AppPreferences.h"
 #include "metadata/EquipmentBlueprints.h"
 #include "metadata/ExifPropertyReader.h"
+#include "metadata/PhotoLocationNotifier.h"
+#include "metadata/PhotoLocationSheets.h"
 #include "platform/DBusSettingsPortal.h"
 #include "platform/DefaultsStore.h"
 #include "platform/DesktopAccessibility.h"
+#include "platform/MapTileService.h"
+#include "platform/QtPositionProvider.h"
 #include "platform/RuntimeDirectory.h"
 #include "platform/ServiceEndpoints.h"
 #include "platform/SingleInstance.h"
@@ -87,7 +91,7 @@ bool forwardToRunningInstance(SingleInstance &instance, const QStringList &paths
 BriskletApp::BriskletApp(AppPreferences *preferences, EquipmentBlueprints *equipmentCatalogue,
                          CameraBrowser *cameraBrowser, ThumbnailCache *thumbnailCache,
                          DesktopAccessibility *accessibility, PublicRecipeCatalog *recipeCatalog,
-                         QObject *parent)
+                         PhotoLocationSheets *locationSheets, QObject *parent)
     : QObject(parent)
 {
     WindowManager::Dependencies parts;
@@ -95,6 +99,7 @@ BriskletApp::BriskletApp(AppPreferences *preferences, EquipmentBlueprints *equip
     parts.cameraBrowser = cameraBrowser;
     parts.equipmentCatalogue = equipmentCatalogue;
     parts.recipeCatalog = recipeCatalog;
+    parts.locationSheets = locationSheets;
     parts.accessibility = accessibility;
     parts.thumbnailCache = thumbnailCache;
     m_windowManager = new WindowManager(std::move(parts), this);
@@ -178,8 +183,16 @@ int BriskletApp::run(int argc, char **argv)
     PublicRecipeCatalog recipeCatalog(recipeServiceBaseUrl(&defaults),
                                       PublicRecipeCatalog::defaultCacheFilePath());
 
+    // The location sheets: map tiles (cached on disk, the address pattern a setting), one position
+    // request per sheet, and the notice of a rewritten photo's position.
+    SystemClock tileClock;
+    MapTileService tiles(&defaults, MapTileService::defaultCacheDirectory(), tileClock);
+    PhotoLocationNotifier locationNotifier;
+    PhotoLocationSheets locationSheets(locationNotifier, tiles, tileClock,
+                                       [] { return std::make_unique<QtPositionProvider>(); });
+
     BriskletApp app(&preferences, &equipmentCatalogue, &cameraBrowser, &thumbnailCache, &accessibility,
-                    &recipeCatalog);
+                    &recipeCatalog, &locationSheets);
     AppDelegate &delegate = app.delegate();
     delegate.install();
     delegate.applicationWillFinishLaunching();

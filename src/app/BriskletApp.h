@@ -23,6 +23,7 @@ class BriskletCommands;
 class CameraBrowser;
 class DesktopAccessibility;
 class EquipmentBlueprints;
+class PhotoLocationSheets;
 class PublicRecipeCatalog;
 class SettingsWindowController;
 class ThumbnailCache;
@@ -38,11 +39,12 @@ public:
     // `preferences`, `equipmentCatalogue`, `cameraBrowser`, `thumbnailCache`, `accessibility` and
     // `recipeCatalog` must outlive this object; without a camera browser Open Camera does nothing;
     // without a thumbnail cache the windows show no thumbnails; without the accessibility object
-    // animations run (motion on); without a recipe catalogue the inspector shows no matches.
+    // animations run (motion on); without a recipe catalogue the inspector shows no matches;
+    // without location sheets set location does nothing. All must outlive this object.
     BriskletApp(AppPreferences *preferences, EquipmentBlueprints *equipmentCatalogue,
                 CameraBrowser *cameraBrowser = nullptr, ThumbnailCache *thumbnailCache = nullptr,
                 DesktopAccessibility *accessibility = nullptr, PublicRecipeCatalog *recipeCatalog = nullptr,
-                QObject *parent = nullptr);
+                PhotoLocationSheets *locationSheets = nullptr, QObject *parent = nullptr);
     ~BriskletApp() override;
 
     WindowManager &windowManager() const { return *m_windowManager; }

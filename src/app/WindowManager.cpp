@@ -11,6 +11,7 @@
 #include "camera/CameraPicker.h"
 #include "images/AppPreferences.h"
 #include "inspector/RecipeInspector.h"
+#include "metadata/PhotoLocationSheets.h"
 #include "viewer/ImageViewerView.h"
 #include "viewer/ImageViewportController.h"
 #include "viewer/ZoomableImageView.h"
@@ -129,12 +130,21 @@ std::unique_ptr<ViewerWindowController> WindowManager::makeWindowController()
         parts.accessibility = m_dependencies.accessibility;
         parts.equipmentCatalogue = m_dependencies.equipmentCatalogue;
         parts.makeInspectorColumn = [recipes = m_dependencies.recipeCatalog,
-                                     equipment = m_dependencies.equipmentCatalogue](ImageDocument *document) {
+                                     equipment = m_dependencies.equipmentCatalogue,
+                                     sheets = m_dependencies.locationSheets](ImageDocument *document) {
             RecipeInspector::Services services;
             services.recipeCatalog = recipes;
             services.equipmentCatalogue = equipment;
+            services.locationSheets = sheets;
             return new RecipeInspector(document, std::move(services));
         };
+        if (PhotoLocationSheets *sheets = m_dependencies.locationSheets) {
+            parts.showLocationSheet = [sheets = QPointer<PhotoLocationSheets>(sheets)](const QUrl &url,
+                                                                                       QWidget *window) {
+                if (sheets)
+                    sheets->open(url.toLocalFile(), window);
+            };
+        }
         parts.thumbnailCache = m_dependencies.thumbnailCache;
         parts.makeCameraSourceLike = [preferences = m_preferences](ImageSource &cameraSource) {
             return CameraImageSource::makeLike(cameraSource, preferences);

@@ -45,6 +45,7 @@ class DesktopAccessibility;
 class EquipmentBlueprints;
 class CameraPicker;
 class KeyboardNavigation;
+class PhotoLocationSheets;
 class PublicRecipeCatalog;
 class RecentDocuments;
 class ThumbnailCache;
@@ -82,6 +83,9 @@ public:
         // The public recipe catalogue for every window's inspector column (may be null: no matches
         // shown); must outlive the manager.
         PublicRecipeCatalog *recipeCatalog = nullptr;
+        // Opens the location sheet for the header bars and the equipment tabs (may be null: set
+        // location does nothing); must outlive the manager.
+        PhotoLocationSheets *locationSheets = nullptr;
         // The program's one thumbnail cache, handed to every window's content; must outlive the
         // manager. Without it the windows show no thumbnails.
         ThumbnailCache *thumbnailCache = nullptr;

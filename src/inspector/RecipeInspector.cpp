@@ -5,6 +5,7 @@
 #include "inspector/RecipeCards.h"
 #include "inspector/RecipeColorCard.h"
 #include "inspector/RecipeMatchView.h"
+#include "metadata/PhotoEquipmentView.h"
 #include "platform/Localization.h"
 #include "platform/TaskPools.h"
 #include "viewer/AppPalette.h"
@@ -374,7 +375,6 @@ QWidget *RecipeInspector::buildRecipeDetails()
     column->setSpacing(16);
 
     if (!m_result || !m_result->settings) {
-        column->setSpacing(8);
         column->addWidget(symbolLabel(QStringLiteral("info.circle"), localized("無法讀取配方資料"),
                                       RecipeCards::font(kHeadlineSize, QFont::DemiBold)));
         // The reader's own text, already prepared for display.
@@ -409,12 +409,16 @@ QWidget *RecipeInspector::buildEquipmentDetails() const
     return secondaryText(localized("相片未提供拍攝器材資料。"), "noEquipmentText");
 }
 
-QWidget *RecipeInspector::buildEquipmentView(const PhotoEquipment &, const QUrl &) const
+QWidget *RecipeInspector::buildEquipmentView(const PhotoEquipment &equipment, const QUrl &url) const
 {
-    // Where the equipment view is hosted, a new one per photo. Not built yet: the tab stays empty.
-    auto *pending = new QWidget;
-    pending->setObjectName(QStringLiteral("equipmentViewPending"));
-    return pending;
+    if (!m_services.equipmentCatalogue || !m_services.locationSheets) {
+        // A panel made without what the equipment view needs (some tests) shows the tab empty.
+        auto *unavailable = new QWidget;
+        unavailable->setObjectName(QStringLiteral("equipmentViewUnavailable"));
+        return unavailable;
+    }
+    return new PhotoEquipmentView(equipment, url.toLocalFile(), *m_services.equipmentCatalogue,
+                                  *m_services.locationSheets);
 }
 
 } // namespace mirvak

@@ -9,7 +9,8 @@
 //   6. otherwise                           "正在讀取配方⋯" with a busy indicator
 // Recipe tab details: the match card, the colour, tone and basics cards on the card surface and
 // the footnote; or "無法讀取配方資料" with the reader's own message, shown verbatim. Equipment tab
-// details: an equipment view for the record and URL, a new one per photo; or
+// details: a PhotoEquipmentView for the record and the file, a new one whenever the content is
+// rebuilt (each photo, each tab switch), so its own state starts afresh; or
 // "相片未提供拍攝器材資料。" when the file gave no record.
 //
 // The read. Each change of the document's file URL starts one pass: the previous details are
@@ -77,11 +78,12 @@ public:
     // What the panel uses, made once by the program and shared by every window.
     // Set its members by name (services.readPool = ...): members may be added.
     struct Services {
-        PublicRecipeCatalog *recipeCatalog = nullptr;      // for the match card
-        EquipmentBlueprints *equipmentCatalogue = nullptr; // for the equipment view
-        PhotoLocationSheets *locationSheets = nullptr;     // for the equipment view's location button
-        QThreadPool *readPool = nullptr;                   // the reads; null: TaskPools::io()
-        Reader reader;                                     // the read; empty: readDetails
+        PublicRecipeCatalog *recipeCatalog = nullptr; // for the match card
+        // For the equipment view; without both, the equipment tab shows a record as nothing.
+        EquipmentBlueprints *equipmentCatalogue = nullptr;
+        PhotoLocationSheets *locationSheets = nullptr;
+        QThreadPool *readPool = nullptr; // the reads; null: TaskPools::io()
+        Reader reader;                   // the read; empty: readDetails
     };
 
     RecipeInspector(ImageDocument *document, Services services, QWidget *parent = nullptr);

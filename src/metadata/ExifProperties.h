@@ -1,6 +1,7 @@
 #pragma once
 // The image properties the metadata readers use, as one photo carries them: the pixel size of the
-// primary image and the EXIF values of its TIFF directory (IFD0) and Exif directory, each kept with
+// primary image and the EXIF values of its TIFF directory (IFD0), Exif directory and GPS directory,
+// each kept with
 // its kind so that a reader can refuse a value stored in another type than the one it expects.
 //
 // A plain value; any thread.
@@ -44,6 +45,7 @@ struct ExifProperties {
     std::optional<qint64> pixelHeight;
     QHash<QString, ExifValue> tiff; // IFD0 by tag name: "Model", "DateTime", ...
     QHash<QString, ExifValue> exif; // the Exif directory by tag name: "FNumber", "LensModel", ...
+    QHash<QString, ExifValue> gps;  // the GPS directory by tag name: "GPSLatitude", "GPSLatitudeRef", ...
 
     // The value under `name`, or nothing.
     static const ExifValue *find(const QHash<QString, ExifValue> &directory, const QString &name)

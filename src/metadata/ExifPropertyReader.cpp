@@ -163,6 +163,8 @@ std::optional<ExifProperties> ExifPropertyReader::readBytes(const QByteArray &by
                     directory = &properties.tiff;
                 else if (group == "Photo")
                     directory = &properties.exif;
+                else if (group == "GPSInfo")
+                    directory = &properties.gps;
                 if (!directory)
                     continue;
                 const QString name = QString::fromStdString(datum.tagName());

@@ -1,6 +1,6 @@
 #pragma once
-// The one door to exiv2: reads the image properties of a photo (pixel size, IFD0 and Exif
-// directory values) for PhotoEquipment and PhotoFolioDate.
+// The one door to exiv2: reads the image properties of a photo (pixel size, IFD0, Exif and GPS
+// directory values) for PhotoEquipment, PhotoFolioDate and PhotoLocation.
 //
 // exiv2 throws on bad input and writes warnings to stderr: every call into it is guarded here and
 // its log is muted. Its XMP parser must be initialised before any background read (it is not

@@ -52,25 +52,60 @@ void preferHugePages(char *data, qint64 size)
         ::madvise(reinterpret_cast<void *>(begin), size_t(end - begin), MADV_HUGEPAGE);
 }
 
+// Opens `path` for reading without ever blocking on the open and checks that it is a regular file.
+// O_NONBLOCK: opening a FIFO without a writer (or a device waiting for a carrier) returns at once
+// instead of waiting; it changes nothing for a regular file. O_NOCTTY: a terminal named like a
+// photo never becomes the process's controlling terminal.
+Result<struct stat, Error> openRegularFile(const QString &path, int &fd)
+{
+    fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return systemError(errno);
+    struct stat status {
+    };
+    if (::fstat(fd, &status) != 0)
+        return systemError(errno);
+    if (!S_ISREG(status.st_mode))
+        return fail(Error{Error::Kind::notRegularFile, S_ISDIR(status.st_mode) ? EISDIR : EINVAL});
+    return status;
+}
+
 } // namespace
+
+Result<QByteArray, BoundedFileReader::Error> BoundedFileReader::readPrefix(const QString &path, qint64 count)
+{
+    int fd = -1;
+    const auto opened = openRegularFile(path, fd);
+    const Descriptor file(fd);
+    if (!opened)
+        return fail(opened.error());
+    QByteArray bytes(qsizetype(std::clamp<qint64>(count, 0, opened->st_size)), '\0');
+    qint64 filled = 0;
+    while (filled < qint64(bytes.size())) {
+        const ssize_t got = ::read(file.get(), bytes.data() + filled, size_t(qint64(bytes.size()) - filled));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return systemError(errno);
+        }
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    bytes.resize(qsizetype(filled));
+    return bytes;
+}
 
 Result<QByteArray, BoundedFileReader::Error> BoundedFileReader::readWholeFile(const QString &path,
                                                                               qint64 limit)
 {
     limit = std::max<qint64>(limit, 0);
-    // O_NONBLOCK: opening a FIFO without a writer (or a device waiting for a carrier) returns at
-    // once instead of waiting; it changes nothing for a regular file. O_NOCTTY: a terminal named
-    // like a photo never becomes the process's controlling terminal.
-    const Descriptor file(
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (file.get() < 0)
-        return systemError(errno);
-    struct stat status {
-    };
-    if (::fstat(file.get(), &status) != 0)
-        return systemError(errno);
-    if (!S_ISREG(status.st_mode))
-        return fail(Error{Error::Kind::notRegularFile, S_ISDIR(status.st_mode) ? EISDIR : EINVAL});
+    int fd = -1;
+    const auto opened = openRegularFile(path, fd);
+    const Descriptor file(fd);
+    if (!opened)
+        return fail(opened.error());
+    const struct stat status = *opened;
     if (qint64(status.st_size) > limit)
         return fail(Error{Error::Kind::tooLarge, EFBIG});
 

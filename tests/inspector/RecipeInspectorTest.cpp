@@ -15,7 +15,12 @@
 #include "inspector/RecipeColorCard.h"
 #include "inspector/RecipeInspector.h"
 #include "inspector/RecipeMatchView.h"
+#include "metadata/EquipmentBlueprints.h"
 #include "metadata/ExifPropertyReader.h"
+#include "metadata/PhotoEquipmentView.h"
+#include "metadata/PhotoLocationNotifier.h"
+#include "metadata/PhotoLocationSheets.h"
+#include "platform/MapTileService.h"
 #include "viewer/AppPalette.h"
 
 #include <QApplication>
@@ -183,6 +188,8 @@ protected:
     std::unique_ptr<RecipeInspector> makeInspector()
     {
         RecipeInspector::Services services;
+        services.equipmentCatalogue = &m_blueprints;
+        services.locationSheets = &m_sheets;
         services.readPool = &m_pool;
         services.reader = m_reads.reader();
         return std::make_unique<RecipeInspector>(&m_document, std::move(services));
@@ -210,6 +217,13 @@ protected:
     }
 
     std::shared_ptr<FakeClock> m_clock = std::make_shared<FakeClock>();
+    // What the equipment view needs: an empty snapshot folder, no network, no map tiles asked for
+    // (the photos here have no position).
+    QTemporaryDir m_catalogueRoot;
+    EquipmentBlueprints m_blueprints{m_catalogueRoot.path(), QUrl()};
+    PhotoLocationNotifier m_notifier;
+    MapTileService m_tiles{nullptr, QString(), *m_clock};
+    PhotoLocationSheets m_sheets{m_notifier, m_tiles, *m_clock, {}};
     ImageDocument m_document{m_clock};
     QThreadPool m_pool;
     ScriptedReads m_reads;
@@ -365,6 +379,26 @@ TEST_F(RecipeInspectorTest, AFileWithoutEquipmentSaysSoOnTheEquipmentTab)
     show(url);
     ASSERT_TRUE(waitForDetails(*inspector));
     EXPECT_EQ(labelTexts(inspector->tabContent()), QStringList{QStringLiteral("相片未提供拍攝器材資料。")});
+}
+
+// Each photo with a record gets an equipment view of its own, for its record and its file.
+TEST_F(RecipeInspectorTest, AnEquipmentRecordShowsAnEquipmentViewPerPhoto)
+{
+    auto inspector = makeInspector();
+    inspector->selectTab(Tab::equipment);
+    for (const char *name : {"a.jpg", "b.jpg"}) {
+        show(fileUrl(name));
+        ASSERT_TRUE(waitForDetails(*inspector));
+        const auto views = inspector->tabContent()->findChildren<PhotoEquipmentView *>();
+        const auto *view = qobject_cast<PhotoEquipmentView *>(inspector->tabContent());
+        ASSERT_NE(view, nullptr) << name;
+        EXPECT_TRUE(views.isEmpty());
+        EXPECT_EQ(view->photoPath(), fileUrl(name).toLocalFile());
+        EXPECT_EQ(view->equipment(), ScriptedReads::defaultDetails(fileUrl(name)).equipment);
+    }
+    // Back on the recipe tab, no equipment view is left.
+    inspector->selectTab(Tab::recipe);
+    EXPECT_EQ(inspector->tabContent()->findChild<PhotoEquipmentView *>(), nullptr);
 }
 
 // Photo A's read has begun when the window moves on to B; A's answer comes last-but-one and
@@ -536,6 +570,8 @@ TEST_F(RecipeInspectorTest, EveryTabSwitchStartsAtTheTop)
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
         EXPECT_EQ(bar->value(), switches ? 0 : before) << (tab == Tab::recipe ? "recipe" : "equipment");
+        EXPECT_EQ(inspector->selectedTab(), tab);
+        EXPECT_TRUE(inspector->tabButton(tab)->isChecked());
     }
 }
 

@@ -157,5 +157,46 @@ TEST(BoundedFileReaderFifoTest, AFifoIsRefusedAtOnceWithOrWithoutAWriter)
     }
 }
 
+TEST(BoundedFileReaderPrefixTest, ReadsAtMostTheAskedBytesOfARegularFileOnly)
+{
+    QTemporaryDir directory;
+    const QDir dir(directory.path());
+    const QByteArray bytes = patterned(70'000);
+    ASSERT_TRUE(writeBytes(dir.filePath("photo.jpg"), bytes));
+    ASSERT_TRUE(writeBytes(dir.filePath("short.jpg"), "ab"));
+    ASSERT_TRUE(dir.mkdir("folder.jpg"));
+
+    const struct {
+        const char *name;
+        qint64 count;
+        QByteArray expected;
+    } reads[] = {{"photo.jpg", 3, bytes.left(3)},
+                 {"photo.jpg", 0, QByteArray()},
+                 {"photo.jpg", 65'537, bytes.left(65'537)},
+                 {"photo.jpg", 1'000'000, bytes},
+                 {"short.jpg", 3, "ab"}};
+    for (const auto &read : reads) {
+        const auto prefix = BoundedFileReader::readPrefix(dir.filePath(read.name), read.count);
+        ASSERT_TRUE(prefix.ok()) << read.name << ' ' << read.count;
+        EXPECT_EQ(*prefix, read.expected) << read.name << ' ' << read.count;
+    }
+
+    const auto folder = BoundedFileReader::readPrefix(dir.filePath("folder.jpg"), 3);
+    ASSERT_FALSE(folder.ok());
+    EXPECT_EQ(folder.error().kind, Kind::notRegularFile);
+    EXPECT_EQ(folder.error().code, EISDIR);
+    const auto missing = BoundedFileReader::readPrefix(dir.filePath("missing.jpg"), 3);
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().code, ENOENT);
+
+    test::FifoFixture fifo(dir.filePath("pipe.jpg"));
+    ASSERT_TRUE(fifo.isValid());
+    std::optional<Result<QByteArray, BoundedFileReader::Error>> piped;
+    EXPECT_TRUE(fifo.returnsPromptly([&] { piped.emplace(BoundedFileReader::readPrefix(fifo.path(), 3)); }));
+    ASSERT_TRUE(piped.has_value());
+    ASSERT_FALSE(piped->ok());
+    EXPECT_EQ(piped->error().kind, Kind::notRegularFile);
+}
+
 } // namespace
 } // namespace mirvak

@@ -79,6 +79,17 @@ void LoopbackHttpResponder::respond(const QString &target, Response response)
     m_responses.insert(target, std::move(response));
 }
 
+QByteArray LoopbackHttpResponder::requestHeader(qsizetype index, const QByteArray &name) const
+{
+    for (const QByteArray &raw : m_requestHeads.value(index)) {
+        const QByteArray line = raw.trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(colon + 1).trimmed();
+    }
+    return {};
+}
+
 void LoopbackHttpResponder::setFallback(Response response)
 {
     m_fallback = std::move(response);
@@ -118,6 +129,10 @@ void LoopbackHttpResponder::onNewConnection()
             processInput(connection);
         });
         connect(socket, &QTcpSocket::bytesWritten, this, [this, connection] { streamMore(connection); });
+        connect(socket, &QTcpSocket::disconnected, this, [this] {
+            ++m_clientDisconnects;
+            emit clientDisconnected();
+        });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
 }
@@ -147,6 +162,7 @@ void LoopbackHttpResponder::processInput(Connection *connection)
         const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
         const QString target = QString::fromLatin1(requestLine.value(1));
         m_requests.append(target);
+        m_requestHeads.append(lines.mid(1));
         emit requestReceived(target);
 
         const Response response = m_responses.value(target, m_fallback);

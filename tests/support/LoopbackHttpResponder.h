@@ -58,6 +58,10 @@ public:
 
     // The request targets in order of arrival.
     QStringList requests() const { return m_requests; }
+    // The value of header `name` (any case) of request `index` in order of arrival; empty when absent.
+    QByteArray requestHeader(qsizetype index, const QByteArray &name) const;
+    // Connections the client closed so far (an aborted request closes its connection).
+    int clientDisconnects() const { return m_clientDisconnects; }
     // Body bytes written to sockets so far, over all responses.
     qint64 bodyBytesWritten() const { return m_bodyBytesWritten; }
     // Sends every held response.
@@ -66,6 +70,7 @@ public:
 
 signals:
     void requestReceived(const QString &target);
+    void clientDisconnected();
 
 private:
     struct Connection {
@@ -85,6 +90,8 @@ private:
     QHash<QString, Response> m_responses;
     Response m_fallback;
     QStringList m_requests;
+    QList<QList<QByteArray>> m_requestHeads; // the header lines of each request
+    int m_clientDisconnects = 0;
     qint64 m_bodyBytesWritten = 0;
     QList<Connection *> m_connections;
 };

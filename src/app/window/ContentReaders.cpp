@@ -1,6 +1,7 @@
 #include "app/window/ContentReaders.h"
 
 #include "metadata/PhotoFolioDate.h"
+#include "metadata/PhotoLocation.h"
 
 namespace mirvak {
 
@@ -10,6 +11,11 @@ std::optional<CaptionDate> ContentReaders::captionDate(const QString &path)
     if (!date)
         return std::nullopt;
     return CaptionDate{date->text, date->label};
+}
+
+bool ContentReaders::isLocalJPEG(const QString &path)
+{
+    return PhotoLocation::isLocalJPEG(path);
 }
 
 } // namespace mirvak

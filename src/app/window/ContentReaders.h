@@ -18,6 +18,8 @@ public:
 
     // The caption's date line of a local file (PhotoFolioDate).
     static std::optional<CaptionDate> captionDate(const QString &path);
+    // Whether a local file is a JPEG by its signature (PhotoLocation::isLocalJPEG).
+    static bool isLocalJPEG(const QString &path);
 };
 
 } // namespace mirvak

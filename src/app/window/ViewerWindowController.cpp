@@ -79,6 +79,8 @@ void ViewerWindowController::build()
         services.thumbnails = m_dependencies.thumbnailCache;
     if (!services.readCaptionDate)
         services.readCaptionDate = &ContentReaders::captionDate;
+    if (!services.isLocalJPEG)
+        services.isLocalJPEG = &ContentReaders::isLocalJPEG;
     if (m_dependencies.makeInspectorColumn && !services.inspectorColumn)
         services.inspectorColumn = m_dependencies.makeInspectorColumn(m_imageDocument);
     m_contentView = new ImageViewerView(

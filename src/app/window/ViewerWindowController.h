@@ -92,7 +92,8 @@ public:
         // The readers of the shown file the content runs in the background. Default: the capture
         // date line and the JPEG signature test of the metadata readers.
         ViewerContentServices contentServices;
-        // Shows the location sheet for a photo on the window. Default: none (nothing happens).
+        // Shows the location sheet for a photo, window-modal on the window; the sheet keeps the
+        // photo it was opened for. Default: none (nothing happens).
         std::function<void(const QUrl &fileUrl, QWidget *window)> showLocationSheet;
         // The program's one thumbnail cache for the filmstrip and the folder browser; must outlive
         // the controller. Without it they show no thumbnails.

@@ -1,0 +1,222 @@
+#include "metadata/PhotoEquipmentView.h"
+
+#include "LocationViewFixture.h"
+#include "metadata/EquipmentBlueprints.h"
+#include "metadata/PhotoLocationView.h"
+#include "metadata/TileMapView.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+
+namespace mirvak {
+namespace {
+
+using test::LocationViewFixture;
+
+const QUrl kNowhere(QStringLiteral("http://127.0.0.1:9/equipment/v1/catalog.json"));
+
+class PhotoEquipmentViewTest : public LocationViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        LocationViewFixture::SetUp();
+        blueprints =
+            std::make_unique<EquipmentBlueprints>(folder.filePath(QStringLiteral("Equipment-v1")), kNowhere);
+    }
+
+    // A tab for the photo, shown, once its position was read.
+    std::unique_ptr<PhotoEquipmentView> tabFor(const QString &path, PhotoEquipment equipment = {})
+    {
+        auto tab = std::make_unique<PhotoEquipmentView>(equipment, path, *blueprints, *sheets);
+        tab->resize(320, 900);
+        tab->show();
+        QSignalSpy read(tab.get(), &PhotoEquipmentView::locationRead);
+        EXPECT_TRUE(test::waitForCount(read, 1));
+        return tab;
+    }
+
+    static QStringList texts(const QWidget *root)
+    {
+        QStringList all;
+        for (const QLabel *label : root->findChildren<QLabel *>())
+            if (!label->text().isEmpty())
+                all.append(label->text());
+        for (const QPushButton *button : root->findChildren<QPushButton *>())
+            all.append(button->text());
+        return all;
+    }
+
+    static QStringList valuesNamed(const QWidget *root, const QString &name)
+    {
+        QStringList values;
+        for (const QLabel *label : root->findChildren<QLabel *>(name))
+            values.append(label->text());
+        return values;
+    }
+
+    std::unique_ptr<EquipmentBlueprints> blueprints;
+};
+
+TEST_F(PhotoEquipmentViewTest, ExposureCellsFollowTheNumberRules)
+{
+    PhotoEquipment equipment;
+    equipment.exposure = 0.004;
+    equipment.aperture = 2.8;
+    equipment.iso = 200;
+    equipment.focalLength = 25;
+    const auto tab = tabFor(writePng(QStringLiteral("exposure.png")), equipment);
+    EXPECT_EQ(valuesNamed(tab.get(), QStringLiteral("exposureValue")),
+              (QStringList{QStringLiteral("ƒ/2.8"), QStringLiteral("1/250 s"), QStringLiteral("200"),
+                           QStringLiteral("25 mm")}));
+    EXPECT_TRUE(texts(tab.get()).contains(QStringLiteral("曝光設定")));
+}
+
+TEST_F(PhotoEquipmentViewTest, TheExposureCardShowsOnlyWithAnExposureValue)
+{
+    const auto none = tabFor(writePng(QStringLiteral("none.png")));
+    EXPECT_EQ(none->findChild<QWidget *>(QStringLiteral("exposureCard")), nullptr);
+    PhotoEquipment zeroTime;
+    zeroTime.exposure = 0;
+    const auto zero = tabFor(writePng(QStringLiteral("zero.png")), zeroTime);
+    ASSERT_NE(zero->findChild<QWidget *>(QStringLiteral("exposureCard")), nullptr);
+    EXPECT_TRUE(valuesNamed(zero.get(), QStringLiteral("exposureValue")).isEmpty());
+}
+
+TEST_F(PhotoEquipmentViewTest, InformationRowsAndTheNoExifNote)
+{
+    PhotoEquipment full;
+    full.captureDate = QStringLiteral("2024:05:01 12:34:56");
+    full.width = 5184;
+    full.height = 3888;
+    full.exposureBias = 0.67;
+    const auto tab = tabFor(writePng(QStringLiteral("info.png")), full);
+    EXPECT_EQ(valuesNamed(tab.get(), QStringLiteral("informationValue")),
+              (QStringList{QStringLiteral("2024-05-01 12:34:56"), QStringLiteral("5184 × 3888 px"),
+                           QStringLiteral("+0.7 EV")}));
+    EXPECT_FALSE(texts(tab.get()).contains(QStringLiteral("相片未提供其他 EXIF 資料。 ")));
+
+    PhotoEquipment heightOnly;
+    heightOnly.height = 3888;
+    const auto noted = tabFor(writePng(QStringLiteral("height.png")), heightOnly);
+    EXPECT_TRUE(texts(noted.get()).contains(QStringLiteral("相片未提供其他 EXIF 資料。 ")));
+
+    PhotoEquipment widthOnly;
+    widthOnly.width = 5184;
+    const auto neither = tabFor(writePng(QStringLiteral("width.png")), widthOnly);
+    EXPECT_TRUE(valuesNamed(neither.get(), QStringLiteral("informationValue")).isEmpty());
+    EXPECT_FALSE(texts(neither.get()).contains(QStringLiteral("相片未提供其他 EXIF 資料。 ")));
+}
+
+TEST_F(PhotoEquipmentViewTest, CatalogueEntriesGivePicturesAndUnknownModelsTheSymbol)
+{
+    PhotoEquipment equipment;
+    equipment.camera = QStringLiteral("OM-1");
+    equipment.lens = QStringLiteral("Some Unknown Lens 50mm");
+    const auto tab = tabFor(writePng(QStringLiteral("gear.png")), equipment);
+    EXPECT_EQ(tab->findChildren<QLabel *>(QStringLiteral("catalogPicture")).size(), 1);
+    EXPECT_EQ(tab->findChildren<QLabel *>(QStringLiteral("symbol:camera.metering.center.weighted")).size(),
+              1);
+    EXPECT_EQ(valuesNamed(tab.get(), QStringLiteral("cameraModel")), QStringList{QStringLiteral("OM-1")});
+    EXPECT_EQ(valuesNamed(tab.get(), QStringLiteral("lensModel")),
+              QStringList{QStringLiteral("Some Unknown Lens 50mm")});
+    EXPECT_EQ(tab->findChild<QPushButton *>(QStringLiteral("equipmentLink")), nullptr);
+
+    const auto missing = tabFor(writePng(QStringLiteral("bare.png")));
+    EXPECT_EQ(valuesNamed(missing.get(), QStringLiteral("cameraModel")),
+              QStringList{QStringLiteral("相片未提供")});
+    EXPECT_EQ(missing->findChildren<QLabel *>(QStringLiteral("symbol:camera")).size(), 2); // header + row
+}
+
+TEST_F(PhotoEquipmentViewTest, APngWithoutGpsOffersNoButton)
+{
+    const auto tab = tabFor(writePng(QStringLiteral("picture.png")));
+    EXPECT_FALSE(tab->isLocalJPEG());
+    const QStringList shown = texts(tab.get());
+    EXPECT_TRUE(shown.contains(QStringLiteral("相片未提供 GPS 位置。")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("目前僅支援為本機 JPEG 新增位置。 ")));
+    EXPECT_EQ(tab->findChild<QPushButton *>(QStringLiteral("locationButton")), nullptr);
+}
+
+TEST_F(PhotoEquipmentViewTest, AJpegNamedOtherwiseIsStillAJpeg)
+{
+    const QString path = writeJpeg(QStringLiteral("really-a-jpeg.png"));
+    const auto tab = tabFor(path);
+    EXPECT_TRUE(tab->isLocalJPEG());
+    auto *button = tab->findChild<QPushButton *>(QStringLiteral("locationButton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("新增位置"));
+    EXPECT_FALSE(texts(tab.get()).contains(QStringLiteral("目前僅支援為本機 JPEG 新增位置。 ")));
+}
+
+TEST_F(PhotoEquipmentViewTest, APositionShowsTheFixedMapItsTextAndThePageLink)
+{
+    const auto tab = tabFor(writeJpegWithGps(QStringLiteral("gps.jpg"), 22.1987, 113.5439));
+    ASSERT_TRUE(tab->location());
+    auto *map = tab->findChild<TileMapView *>(QStringLiteral("locationMap"));
+    ASSERT_NE(map, nullptr);
+    EXPECT_FALSE(map->isInteractive());
+    EXPECT_EQ(map->accessibleName(), QStringLiteral("拍攝位置地圖"));
+    EXPECT_EQ(map->height(), 150);
+    map->dragBy(QPoint(50, 50)); // a fixed map ignores the user
+    EXPECT_NEAR(map->centre().latitude, 22.1987, 1e-6);
+    EXPECT_EQ(valuesNamed(tab.get(), QStringLiteral("positionText")),
+              QStringList{QStringLiteral("22.198700, 113.543900")});
+    auto *link = tab->findChild<QPushButton *>(QStringLiteral("mapPageLink"));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->text(), QStringLiteral("在地圖中查看"));
+    EXPECT_EQ(
+        link->toolTip(),
+        QStringLiteral("https://www.openstreetmap.org/?mlat=22.1987&mlon=113.5439#map=16/22.1987/113.5439"));
+    EXPECT_EQ(tab->findChild<QPushButton *>(QStringLiteral("locationButton"))->text(),
+              QStringLiteral("編輯"));
+}
+
+TEST_F(PhotoEquipmentViewTest, AWriteToTheSameFileIsReadAgainAndOthersAreIgnored)
+{
+    const QString path = writeJpeg(QStringLiteral("shown.jpg"));
+    const QString other = writeJpeg(QStringLiteral("other.jpg"));
+    const auto tab = tabFor(path);
+    const auto otherTab = tabFor(other);
+    EXPECT_FALSE(tab->location());
+
+    QSignalSpy reread(tab.get(), &PhotoEquipmentView::locationRead);
+    QSignalSpy otherReread(otherTab.get(), &PhotoEquipmentView::locationRead);
+    ASSERT_TRUE(PhotoLocation::write(48.8584, 2.2945, path).ok());
+    notifier.post(path);
+    ASSERT_TRUE(test::waitForCount(reread, 1));
+    ASSERT_TRUE(tab->location());
+    EXPECT_NEAR(tab->location()->latitude, 48.8584, 1e-6);
+    EXPECT_EQ(tab->findChild<QPushButton *>(QStringLiteral("locationButton"))->text(),
+              QStringLiteral("編輯"));
+    EXPECT_NE(tab->findChild<TileMapView *>(QStringLiteral("locationMap")), nullptr);
+    EXPECT_TRUE(otherReread.isEmpty());
+    EXPECT_FALSE(otherTab->location());
+}
+
+TEST_F(PhotoEquipmentViewTest, TheButtonOpensTheSheetAndItsWriteUpdatesTheTab)
+{
+    const QString path = writeJpeg(QStringLiteral("tab-sheet.jpg"));
+    const auto tab = tabFor(path);
+    PhotoLocationView *sheet = nullptr;
+    QObject::connect(sheets.get(), &PhotoLocationSheets::sheetOpened, tab.get(),
+                     [&](PhotoLocationView *opened) { sheet = opened; });
+    tab->findChild<QPushButton *>(QStringLiteral("locationButton"))->click();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(sheet->photoPath(), path);
+    QSignalSpy read(sheet, &PhotoLocationView::photoPositionRead);
+    ASSERT_TRUE(test::waitForCount(read, 1));
+    sheet->map()->dragBy(QPoint(30, -30));
+    const GeoCoordinate chosen = sheet->coordinate();
+    QSignalSpy reread(tab.get(), &PhotoEquipmentView::locationRead);
+    sheet->writeButton()->click();
+    ASSERT_TRUE(test::waitForCount(reread, 1));
+    ASSERT_TRUE(tab->location());
+    EXPECT_NEAR(tab->location()->latitude, chosen.latitude, 1e-6);
+    EXPECT_NEAR(tab->location()->longitude, chosen.longitude, 1e-6);
+}
+
+} // namespace
+} // namespace mirvak
