@@ -3,7 +3,7 @@
 // beside `qimgv FILE` and `feh FILE`, on the same photo, in the same run, on a private Xvfb screen.
 //
 // Every program is timed the same way, from outside: the clock starts just before the process is
-// started, and this program grabs the whole screen again and again until the photo's pixels are
+// started, and this program grabs the whole screen every 10 ms or so until the photo's pixels are
 // on it. The photo is a textured field around one marker colour that no viewer draws of its own,
 // so any scaling of it still shows that colour; MIRVAK.qx must also show its light inspector
 // column. Runs alternate between the programs after one warm-up run each (which fills the page
@@ -157,6 +157,9 @@ std::optional<double> launch(Viewer &viewer, int run)
         }
         if (process.state() == QProcess::NotRunning)
             break;
+        // Each grab is a 6 MB request to the one-threaded X server: a pause between them leaves it
+        // free to serve the program being measured.
+        QThread::msleep(10);
     }
     process.kill();
     process.waitForFinished(5000);
