@@ -11,7 +11,8 @@
 // (`make bench` installs them first).
 //
 // Nothing leaves the machine: MIRVAK.qx gets its own settings, data and runtime folders and a
-// service address on the loopback interface where nothing answers.
+// service address on the loopback interface where nothing answers. Each program keeps its settings
+// from one launch to the next; MIRVAK.qx starts without a remembered session each time.
 
 #include "common/BenchFigures.h"
 
@@ -120,6 +121,9 @@ QProcessEnvironment environmentFor(const Viewer &viewer, int run)
     const QString runtime = g_folder->path() + QStringLiteral("/run-%1-%2").arg(QString::fromStdString(viewer.name)).arg(run);
     QDir().mkpath(home);
     QDir().mkpath(runtime);
+    // Settings and caches stay from launch to launch, as on a user's machine; the session does
+    // not, or every launch would also restore the windows the killed launches before it left.
+    QFile::remove(home + QStringLiteral("/data/MIRVAK.qx/Session.json"));
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     environment.insert(QStringLiteral("HOME"), home);
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
