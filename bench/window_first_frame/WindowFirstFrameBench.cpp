@@ -86,14 +86,16 @@ QString writePhoto(const QString &folder)
 
 bool near(QRgb pixel, QRgb colour, int tolerance)
 {
-    return std::abs(qRed(pixel) - qRed(colour)) <= tolerance && std::abs(qGreen(pixel) - qGreen(colour)) <= tolerance &&
+    return std::abs(qRed(pixel) - qRed(colour)) <= tolerance &&
+           std::abs(qGreen(pixel) - qGreen(colour)) <= tolerance &&
            std::abs(qBlue(pixel) - qBlue(colour)) <= tolerance;
 }
 
 // Samples every 4th pixel of every 4th row; counts the photo's and the column's pixels.
 std::pair<int, int> grabCounts()
 {
-    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage screen =
+        QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
     int marker = 0;
     int paper = 0;
     for (int y = 0; y < screen.height(); y += 4) {
@@ -118,7 +120,8 @@ QProcessEnvironment environmentFor(const Viewer &viewer, int run)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QString home = g_folder->path() + QStringLiteral("/home-") + QString::fromStdString(viewer.name);
-    const QString runtime = g_folder->path() + QStringLiteral("/run-%1-%2").arg(QString::fromStdString(viewer.name)).arg(run);
+    const QString runtime =
+        g_folder->path() + QStringLiteral("/run-%1-%2").arg(QString::fromStdString(viewer.name)).arg(run);
     QDir().mkpath(home);
     QDir().mkpath(runtime);
     // Settings and caches stay from launch to launch, as on a user's machine; the session does
@@ -191,9 +194,10 @@ bool startXvfb(QProcess &xvfb, QString &display)
             QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
             continue;
         display = QStringLiteral(":%1").arg(number);
-        xvfb.start(QStringLiteral("Xvfb"), {display, QStringLiteral("-screen"), QStringLiteral("0"),
-                                            QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
-                                            QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-br")});
+        xvfb.start(QStringLiteral("Xvfb"),
+                   {display, QStringLiteral("-screen"), QStringLiteral("0"),
+                    QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
+                    QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-br")});
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < 10000 && xvfb.state() != QProcess::NotRunning) {
@@ -267,8 +271,8 @@ int main(int argc, char **argv)
         if (g_viewers[i].samples.empty())
             continue;
         const double theirs = mirvak::bench::median(g_viewers[i].samples);
-        std::printf("BENCH window_first_frame_24mp value=%.1fms baseline=%s:%.1fms ratio=%.3f goal=<1\n", ours,
-                    g_viewers[i].name.c_str(), theirs, ours / theirs);
+        std::printf("BENCH window_first_frame_24mp value=%.1fms baseline=%s:%.1fms ratio=%.3f goal=<1\n",
+                    ours, g_viewers[i].name.c_str(), theirs, ours / theirs);
         printed = true;
     }
     if (!printed)
