@@ -26,6 +26,8 @@ test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 bench: build
+	@./scripts/install-bench-deps
+	@./scripts/install-window-bench-deps
 	@./scripts/run-benchmarks $(BUILD)
 
 # libFuzzer targets with AddressSanitizer and UBSan (clang 14), seeded from the fixture builder.

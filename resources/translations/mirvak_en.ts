@@ -90,7 +90,7 @@
         <translation>Close All</translation>
     </message>
     <message>
-        <source>在 Finder 顯示</source>
+        <source>在檔案管理員中顯示</source>
         <translation>Show in File Manager</translation>
     </message>
     <message>
@@ -522,6 +522,30 @@
         <translation>Update Public Recipe Catalog</translation>
     </message>
     <message>
+        <source>正在載入縮圖</source>
+        <translation>Loading thumbnail</translation>
+    </message>
+    <message>
+        <source>無法產生縮圖，請點擊開啟原圖。</source>
+        <translation>Can’t create a thumbnail. Click to open the original.</translation>
+    </message>
+    <message>
+        <source>開啟 %@</source>
+        <translation>Open %@</translation>
+    </message>
+    <message>
+        <source>縮圖：%@</source>
+        <translation>Thumbnail: %@</translation>
+    </message>
+    <message>
+        <source>格式</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>Size</translation>
+    </message>
+    <message>
         <source>請在系統設定的「隱私權與安全性」中允許 MIRVAK.qx 使用定位服務。</source>
         <translation>Allow MIRVAK.qx to use location services in your system’s privacy settings.</translation>
     </message>
@@ -664,6 +688,112 @@
     <message>
         <source>曲線為數值示意，並非相機實際輸出。</source>
         <translation>The curves illustrate the values; they aren’t the camera’s actual output.</translation>
+    </message>
+    <message>
+        <source>給日常，
+多一點色彩。</source>
+        <translation>A little more color,
+for every day.</translation>
+    </message>
+    <message>
+        <source>看見照片，也看見當時的配方。</source>
+        <translation>See the photo, and the recipe it was taken with.</translation>
+    </message>
+    <message>
+        <source>開啟相片或資料夾</source>
+        <translation>Open Photo or Folder</translation>
+    </message>
+    <message>
+        <source>或將資料夾拖到這裡  ·  Ctrl+O</source>
+        <translation>Or drag a folder here  ·  Ctrl+O</translation>
+    </message>
+    <message>
+        <source>OM SYSTEM / Olympus · JPEG 配方讀取</source>
+        <translation>OM SYSTEM / Olympus · JPEG Recipe Reading</translation>
+    </message>
+    <message>
+        <source>網格</source>
+        <translation>Grid</translation>
+    </message>
+    <message>
+        <source>列表</source>
+        <translation>List</translation>
+    </message>
+    <message>
+        <source>圖庫</source>
+        <translation>Gallery</translation>
+    </message>
+    <message>
+        <source>排序依據與方向</source>
+        <translation>Sort By and Order</translation>
+    </message>
+    <message>
+        <source>排序</source>
+        <translation>Sort</translation>
+    </message>
+    <message>
+        <source>顯示 RAW</source>
+        <translation>Show RAW</translation>
+    </message>
+    <message>
+        <source>顯示或隱藏 RAW 相片</source>
+        <translation>Show or Hide RAW Photos</translation>
+    </message>
+    <message>
+        <source>開啟相片或資料夾（Ctrl+O）</source>
+        <translation>Open Photo or Folder (Ctrl+O)</translation>
+    </message>
+    <message>
+        <source>開啟</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>在檔案管理員中顯示相片</source>
+        <translation>Show Photo in File Manager</translation>
+    </message>
+    <message>
+        <source>上一張（←）</source>
+        <translation>Previous (←)</translation>
+    </message>
+    <message>
+        <source>下一張（→）</source>
+        <translation>Next (→)</translation>
+    </message>
+    <message>
+        <source>排序依據</source>
+        <translation>Sort By</translation>
+    </message>
+    <message>
+        <source>檔案名稱</source>
+        <translation>File Name</translation>
+    </message>
+    <message>
+        <source>排序方向</source>
+        <translation>Sort Order</translation>
+    </message>
+    <message>
+        <source>升序</source>
+        <translation>Ascending</translation>
+    </message>
+    <message>
+        <source>降序</source>
+        <translation>Descending</translation>
+    </message>
+    <message>
+        <source>相片與配方</source>
+        <translation>Photos and Recipes</translation>
+    </message>
+    <message>
+        <source>隱藏配方資料</source>
+        <translation>Hide Recipe Details</translation>
+    </message>
+    <message>
+        <source>顯示配方資料</source>
+        <translation>Show Recipe Details</translation>
+    </message>
+    <message>
+        <source>調整資料欄寬度</source>
+        <translation>Resize Details Column</translation>
     </message>
     <message>
         <source>相機</source>

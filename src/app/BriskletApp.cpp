@@ -10,7 +10,13 @@
 #include "images/AppPreferences.h"
 #include "metadata/EquipmentBlueprints.h"
 #include "metadata/ExifPropertyReader.h"
+#include "metadata/PhotoLocationNotifier.h"
+#include "metadata/PhotoLocationSheets.h"
+#include "platform/DBusSettingsPortal.h"
 #include "platform/DefaultsStore.h"
+#include "platform/DesktopAccessibility.h"
+#include "platform/MapTileService.h"
+#include "platform/QtPositionProvider.h"
 #include "platform/RuntimeDirectory.h"
 #include "platform/ServiceEndpoints.h"
 #include "platform/SingleInstance.h"
@@ -18,7 +24,9 @@
 #include "platform/TaskPools.h"
 #include "platform/TerminationSignals.h"
 #include "platform/Translations.h"
+#include "recipe/PublicRecipeCatalog.h"
 #include "resources/BundledResources.h"
+#include "viewer/ThumbnailCache.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -83,12 +91,19 @@ bool forwardToRunningInstance(SingleInstance &instance, const QStringList &paths
 } // namespace
 
 BriskletApp::BriskletApp(AppPreferences *preferences, EquipmentBlueprints *equipmentCatalogue,
-                         CameraBrowser *cameraBrowser, QObject *parent)
+                         CameraBrowser *cameraBrowser, ThumbnailCache *thumbnailCache,
+                         DesktopAccessibility *accessibility, PublicRecipeCatalog *recipeCatalog,
+                         PhotoLocationSheets *locationSheets, QObject *parent)
     : QObject(parent)
 {
     WindowManager::Dependencies parts;
     parts.preferences = preferences;
     parts.cameraBrowser = cameraBrowser;
+    parts.equipmentCatalogue = equipmentCatalogue;
+    parts.recipeCatalog = recipeCatalog;
+    parts.locationSheets = locationSheets;
+    parts.accessibility = accessibility;
+    parts.thumbnailCache = thumbnailCache;
     m_windowManager = new WindowManager(std::move(parts), this);
 
     BriskletCommands::Handlers handlers;
@@ -172,7 +187,26 @@ int BriskletApp::run(int argc, char **argv)
         QApplication::setFont(font);
     }
 
-    BriskletApp app(&preferences, &equipmentCatalogue, &cameraBrowser);
+    // The desktop's reduce-motion and contrast settings, followed over the settings portal.
+    DesktopAccessibility accessibility(std::make_unique<DBusSettingsPortal>());
+
+    // The thumbnails of every window; its thread starts with the first thumbnail asked for.
+    ThumbnailCache thumbnailCache;
+
+    // The public recipe catalogue: its cached list is read in the background from now on.
+    PublicRecipeCatalog recipeCatalog(recipeServiceBaseUrl(&defaults),
+                                      PublicRecipeCatalog::defaultCacheFilePath());
+
+    // The location sheets: map tiles (cached on disk, the address pattern a setting), one position
+    // request per sheet, and the notice of a rewritten photo's position.
+    SystemClock tileClock;
+    MapTileService tiles(&defaults, MapTileService::defaultCacheDirectory(), tileClock);
+    PhotoLocationNotifier locationNotifier;
+    PhotoLocationSheets locationSheets(locationNotifier, tiles, tileClock,
+                                       [] { return std::make_unique<QtPositionProvider>(); });
+
+    BriskletApp app(&preferences, &equipmentCatalogue, &cameraBrowser, &thumbnailCache, &accessibility,
+                    &recipeCatalog, &locationSheets);
     AppDelegate &delegate = app.delegate();
     delegate.install();
     delegate.applicationWillFinishLaunching();

@@ -3,7 +3,8 @@
 // the menu commands (the first use of the window manager), the settings window, the About panel and
 // the application delegate are made here; viewer windows are only ever made by the window manager.
 // The objects the whole program shares (the preferences over the settings file, the equipment
-// catalogue, the camera browser over libgphoto2) are made once by main() and handed in.
+// catalogue, the camera browser over libgphoto2, the thumbnail cache) are made once by main() and
+// handed in.
 //
 // main() sets up the application object, hands the command line's paths to an instance that runs
 // already (a launch without paths asks it to reopen), installs the interface language's table
@@ -20,8 +21,12 @@ class AppDelegate;
 class AppPreferences;
 class BriskletCommands;
 class CameraBrowser;
+class DesktopAccessibility;
 class EquipmentBlueprints;
+class PhotoLocationSheets;
+class PublicRecipeCatalog;
 class SettingsWindowController;
+class ThumbnailCache;
 class WindowManager;
 
 class BriskletApp : public QObject
@@ -31,10 +36,15 @@ public:
     // The program's entry; returns its exit code.
     static int main(int argc, char **argv);
 
-    // `preferences`, `equipmentCatalogue` and `cameraBrowser` must outlive this object; without a
-    // camera browser Open Camera does nothing.
+    // `preferences`, `equipmentCatalogue`, `cameraBrowser`, `thumbnailCache`, `accessibility` and
+    // `recipeCatalog` must outlive this object; without a camera browser Open Camera does nothing;
+    // without a thumbnail cache the windows show no thumbnails; without the accessibility object
+    // animations run (motion on); without a recipe catalogue the inspector shows no matches;
+    // without location sheets set location does nothing. All must outlive this object.
     BriskletApp(AppPreferences *preferences, EquipmentBlueprints *equipmentCatalogue,
-                CameraBrowser *cameraBrowser = nullptr, QObject *parent = nullptr);
+                CameraBrowser *cameraBrowser = nullptr, ThumbnailCache *thumbnailCache = nullptr,
+                DesktopAccessibility *accessibility = nullptr, PublicRecipeCatalog *recipeCatalog = nullptr,
+                PhotoLocationSheets *locationSheets = nullptr, QObject *parent = nullptr);
     ~BriskletApp() override;
 
     WindowManager &windowManager() const { return *m_windowManager; }

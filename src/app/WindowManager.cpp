@@ -10,6 +10,9 @@
 #include "camera/CameraImageSource.h"
 #include "camera/CameraPicker.h"
 #include "images/AppPreferences.h"
+#include "inspector/RecipeInspector.h"
+#include "metadata/PhotoLocationSheets.h"
+#include "viewer/ImageViewerView.h"
 #include "viewer/ImageViewportController.h"
 #include "viewer/ZoomableImageView.h"
 
@@ -124,6 +127,25 @@ std::unique_ptr<ViewerWindowController> WindowManager::makeWindowController()
     } else {
         ViewerWindowController::Dependencies parts;
         parts.preferences = m_preferences;
+        parts.accessibility = m_dependencies.accessibility;
+        parts.equipmentCatalogue = m_dependencies.equipmentCatalogue;
+        parts.makeInspectorColumn = [recipes = m_dependencies.recipeCatalog,
+                                     equipment = m_dependencies.equipmentCatalogue,
+                                     sheets = m_dependencies.locationSheets](ImageDocument *document) {
+            RecipeInspector::Services services;
+            services.recipeCatalog = recipes;
+            services.equipmentCatalogue = equipment;
+            services.locationSheets = sheets;
+            return new RecipeInspector(document, std::move(services));
+        };
+        if (PhotoLocationSheets *sheets = m_dependencies.locationSheets) {
+            parts.showLocationSheet = [sheets = QPointer<PhotoLocationSheets>(sheets)](const QUrl &url,
+                                                                                       QWidget *window) {
+                if (sheets)
+                    sheets->open(url.toLocalFile(), window);
+            };
+        }
+        parts.thumbnailCache = m_dependencies.thumbnailCache;
         parts.makeCameraSourceLike = [preferences = m_preferences](ImageSource &cameraSource) {
             return CameraImageSource::makeLike(cameraSource, preferences);
         };
@@ -146,6 +168,18 @@ std::unique_ptr<ViewerWindowController> WindowManager::makeWindowController()
         };
     }
     ViewerWindowController *made = controller.get();
+    if (ImageViewerView *content = made->contentView()) {
+        // The header bar's and the welcome screen's commands reach the windows only through here.
+        connect(content, &ImageViewerView::openPanelRequested, this, &WindowManager::showOpenPanel);
+        connect(content, &ImageViewerView::revealRequested, this, [this](const QUrl &url) {
+            if (m_dependencies.revealInFileManager)
+                m_dependencies.revealInFileManager(url);
+            else
+                FileManagerReveal::show(url);
+        });
+        connect(content, &ImageViewerView::navigationRequested, this,
+                &WindowManager::performOnActiveController);
+    }
     connect(made, &ViewerWindowController::didOpenImage, this,
             [this, made](bool addsToRecentDocuments) { handleDidOpenImage(addsToRecentDocuments, made); });
     connect(made, &ViewerWindowController::willOpenImage, this, &WindowManager::resetKeyboardNavigation);
@@ -352,6 +386,16 @@ void WindowManager::showActiveImageInFinder()
         m_dependencies.revealInFileManager(*url);
     else
         FileManagerReveal::show(*url);
+}
+
+void WindowManager::performOnActiveController(ImageNavigationCommand command)
+{
+    resetKeyboardNavigation();
+    ViewerWindowController *target = lastFocusedWindowController();
+    if (!target && !m_controllers.empty())
+        target = m_controllers.back().get();
+    if (target)
+        target->navigate(command);
 }
 
 void WindowManager::copyActiveImage()

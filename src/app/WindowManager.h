@@ -18,6 +18,7 @@
 
 #include "app/session/SessionStateStore.h"
 #include "app/session/SessionWriter.h"
+#include "images/ImageNavigationCommand.h"
 #include "platform/Clock.h"
 #include "platform/Result.h"
 
@@ -40,9 +41,14 @@ namespace mirvak {
 
 class AppPreferences;
 class CameraBrowser;
+class DesktopAccessibility;
+class EquipmentBlueprints;
 class CameraPicker;
 class KeyboardNavigation;
+class PhotoLocationSheets;
+class PublicRecipeCatalog;
 class RecentDocuments;
+class ThumbnailCache;
 class ViewerWindow;
 class ViewerWindowController;
 class WindowSessionKeeper;
@@ -69,6 +75,20 @@ public:
         // The program's one camera browser, for Open Camera; must outlive the manager. Without it
         // Open Camera does nothing.
         CameraBrowser *cameraBrowser = nullptr;
+        // Handed to every window's content (may be null; they must outlive the manager): the
+        // desktop's reduce-motion and contrast settings and the equipment catalogue, whose refresh
+        // the windows show.
+        DesktopAccessibility *accessibility = nullptr;
+        EquipmentBlueprints *equipmentCatalogue = nullptr;
+        // The public recipe catalogue for every window's inspector column (may be null: no matches
+        // shown); must outlive the manager.
+        PublicRecipeCatalog *recipeCatalog = nullptr;
+        // Opens the location sheet for the header bars and the equipment tabs (may be null: set
+        // location does nothing); must outlive the manager.
+        PhotoLocationSheets *locationSheets = nullptr;
+        // The program's one thumbnail cache, handed to every window's content; must outlive the
+        // manager. Without it the windows show no thumbnails.
+        ThumbnailCache *thumbnailCache = nullptr;
     };
 
     // What the menus read; see updateActiveDocumentState() and updateActiveZoomState().
@@ -126,6 +146,9 @@ public:
     void closeActiveWindow();
     void closeAllWindows();
     void showActiveImageInFinder();
+    // A header bar's previous or next: resets the keyboard navigation, then runs the command on the
+    // last focused window, else the most recently created one; nothing without a window.
+    void performOnActiveController(ImageNavigationCommand command);
     void copyActiveImage();
     void zoomActiveToActualSize();
     void setActiveStickyZoom(bool sticky);

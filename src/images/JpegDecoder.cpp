@@ -225,6 +225,11 @@ int JpegDecoder::exifOrientation(const QByteArray &app1Payload)
 
 JpegDecoder::Decoded JpegDecoder::decode(const QByteArray &bytes, qint64 maxPixels)
 {
+    return decodeScaled(bytes, maxPixels, 0);
+}
+
+JpegDecoder::Decoded JpegDecoder::decodeScaled(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide)
+{
     if (!looksLikeJpeg(bytes))
         return {};
     const auto state = std::make_unique<DecodeState>();
@@ -258,6 +263,15 @@ JpegDecoder::Decoded JpegDecoder::decode(const QByteArray &bytes, qint64 maxPixe
         std::free(icc);
     }
     info.out_color_space = kOutputSpace;
+    if (minimumLongSide > 0) {
+        // Output sides are the stored sides times num/8, rounded up.
+        const qint64 longSide = qMax(info.image_width, info.image_height);
+        unsigned int eighths = 1;
+        while (eighths < 8 && (longSide * eighths + 7) / 8 < qMin<qint64>(minimumLongSide, longSide))
+            ++eighths;
+        info.scale_num = eighths;
+        info.scale_denom = 8;
+    }
     jpeg_start_decompress(&info);
 
     const int width = int(info.output_width);

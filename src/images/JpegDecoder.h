@@ -35,6 +35,10 @@ public:
     static int exifOrientation(const QByteArray &app1Payload);
 
     static Decoded decode(const QByteArray &bytes, qint64 maxPixels);
+    // A reduced decode for thumbnails: libjpeg's DCT scaling by the smallest eighth (1/8 ... 8/8)
+    // whose longer side is still at least `minimumLongSide` (the full size when the image is not
+    // larger), orientation applied the same way. `maxPixels` bounds the stored (full) size.
+    static Decoded decodeScaled(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide);
 };
 
 } // namespace mirvak

@@ -5,10 +5,10 @@
 #include "metadata/PhotoLocation.h"
 #include "metadata/PhotoLocationNotifier.h"
 #include "metadata/PhotoLocationSheets.h"
-#include "metadata/SymbolIcon.h"
 #include "metadata/TileMapView.h"
 #include "platform/Localization.h"
 #include "viewer/AppPalette.h"
+#include "viewer/SymbolIcon.h"
 
 #include <QDesktopServices>
 #include <QFontDatabase>

@@ -3,13 +3,13 @@
 #include "metadata/CurrentLocation.h"
 #include "metadata/PhotoLocation.h"
 #include "metadata/PhotoLocationNotifier.h"
-#include "metadata/SymbolIcon.h"
 #include "metadata/TileMapView.h"
 #include "platform/BoundedFileReader.h"
 #include "platform/Localization.h"
 #include "platform/PositionProvider.h"
 #include "platform/TaskPools.h"
 #include "viewer/AppPalette.h"
+#include "viewer/SymbolIcon.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>

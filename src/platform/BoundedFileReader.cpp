@@ -139,4 +139,39 @@ Result<QByteArray, BoundedFileReader::Error> BoundedFileReader::readWholeFile(co
     return bytes;
 }
 
+Result<BoundedFileReader::Head, BoundedFileReader::Error> BoundedFileReader::readHead(const QString &path,
+                                                                                      qint64 count)
+{
+    count = std::max<qint64>(count, 0);
+    const Descriptor file(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (file.get() < 0)
+        return systemError(errno);
+    struct stat status {
+    };
+    if (::fstat(file.get(), &status) != 0)
+        return systemError(errno);
+    if (!S_ISREG(status.st_mode))
+        return fail(Error{Error::Kind::notRegularFile, S_ISDIR(status.st_mode) ? EISDIR : EINVAL});
+
+    Head head;
+    head.fileSize = qint64(status.st_size);
+    head.bytes.resize(qsizetype(std::min<qint64>(count, head.fileSize)));
+    qint64 filled = 0;
+    while (filled < qint64(head.bytes.size())) {
+        const ssize_t read =
+            ::read(file.get(), head.bytes.data() + filled, size_t(head.bytes.size() - filled));
+        if (read < 0) {
+            if (errno == EINTR)
+                continue;
+            return systemError(errno);
+        }
+        if (read == 0)
+            break; // the file shrank
+        filled += read;
+    }
+    head.bytes.resize(qsizetype(filled));
+    return head;
+}
+
 } // namespace mirvak

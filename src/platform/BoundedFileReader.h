@@ -34,6 +34,13 @@ public:
 
     static Result<QByteArray, Error> readWholeFile(const QString &path, qint64 limit);
 
+    // The first bytes of a file: at most `count`, opened and checked the same way (no size limit).
+    // `fileSize` is the size the file had when opened, so a caller can tell whether it has it all.
+    struct Head {
+        QByteArray bytes;
+        qint64 fileSize = 0;
+    };
+    static Result<Head, Error> readHead(const QString &path, qint64 count);
     // The first `count` bytes of a regular file (all of it when it is shorter), opened and checked
     // the same way; for content tests that need only a file's signature.
     static Result<QByteArray, Error> readPrefix(const QString &path, qint64 count);

@@ -2,92 +2,267 @@
 
 #include "images/AppPreferences.h"
 #include "images/ImageDocument.h"
+#include "platform/DesktopAccessibility.h"
 #include "platform/Localization.h"
+#include "platform/SystemClock.h"
+#include "platform/TaskPools.h"
 #include "viewer/AppPalette.h"
+#include "viewer/FolderBrowser.h"
+#include "viewer/GalleryFilmstrip.h"
+#include "viewer/ImageStage.h"
 #include "viewer/ImageViewportController.h"
+#include "viewer/InspectorColumnWidth.h"
+#include "viewer/InspectorResizeHandle.h"
+#include "viewer/TinvaBokehBackground.h"
+#include "viewer/TinvaLoadingView.h"
+#include "viewer/ViewerToolbar.h"
 #include "viewer/ViewerWindowPresentation.h"
+#include "viewer/WindowButtons.h"
 #include "viewer/ZoomableImageView.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QLabel>
+#include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QMimeData>
-#include <QStackedLayout>
-#include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace mirvak {
+namespace {
+
+// The content's own colours, whatever the desktop's theme: dark on ink.
+QPalette darkPalette(QPalette palette)
+{
+    const QColor text = QColor::fromRgbF(1, 1, 1, 0.92f);
+    palette.setColor(QPalette::Window, AppPalette::ink());
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, AppPalette::night());
+    palette.setColor(QPalette::AlternateBase, AppPalette::panel());
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Button, AppPalette::panel());
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::Highlight, AppPalette::mist());
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::ToolTipBase, AppPalette::panel());
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::PlaceholderText, QColor::fromRgbF(1, 1, 1, 0.45f));
+    palette.setColor(QPalette::Light, AppPalette::mist());
+    palette.setColor(QPalette::Mid, AppPalette::slate());
+    palette.setColor(QPalette::Dark, AppPalette::night());
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor::fromRgbF(1, 1, 1, 0.35f));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor::fromRgbF(1, 1, 1, 0.35f));
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor::fromRgbF(1, 1, 1, 0.35f));
+    return palette;
+}
+
+// The inspector column's: light on paper.
+QPalette lightPalette(QPalette palette)
+{
+    palette.setColor(QPalette::Window, AppPalette::paper());
+    palette.setColor(QPalette::WindowText, AppPalette::panel());
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::AlternateBase, AppPalette::paper());
+    palette.setColor(QPalette::Text, AppPalette::panel());
+    palette.setColor(QPalette::Button, AppPalette::paper());
+    palette.setColor(QPalette::ButtonText, AppPalette::panel());
+    palette.setColor(QPalette::Highlight, AppPalette::mist());
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::ToolTipBase, Qt::white);
+    palette.setColor(QPalette::ToolTipText, AppPalette::panel());
+    palette.setColor(QPalette::PlaceholderText, AppPalette::mist());
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, AppPalette::mist());
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, AppPalette::mist());
+    palette.setColor(QPalette::Disabled, QPalette::Text, AppPalette::mist());
+    return palette;
+}
+
+QFrame *line(QWidget *parent)
+{
+    auto *frame = new QFrame(parent);
+    frame->setFrameShape(QFrame::NoFrame);
+    frame->setAutoFillBackground(true);
+    QPalette palette = frame->palette();
+    palette.setColor(QPalette::Window, QColor(0, 0, 0, 90));
+    frame->setPalette(palette);
+    frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return frame;
+}
+
+double easeInOut(double x)
+{
+    return x < 0.5 ? 2 * x * x : 1 - std::pow(-2 * x + 2, 2) / 2;
+}
+
+double easeOut(double x)
+{
+    return 1 - (1 - x) * (1 - x);
+}
+
+// Reads one fact of a file on the pool and hands it to `apply` on the GUI thread, unless the
+// content is gone, the read was cancelled, or the document shows another URL by then. A read that
+// has not started when it is cancelled is skipped.
+template <class T>
+QCoro::Task<> readInBackground(QPointer<ImageViewerView> view, QPointer<ImageDocument> document,
+                               QThreadPool *pool, QUrl url, CancellationToken token,
+                               std::function<T(const QString &)> read, std::function<void(const T &)> apply)
+{
+    const QString path = url.toLocalFile();
+    auto running = runInBackground(pool, [read, path, token]() -> std::optional<T> {
+        if (isCancelled(token))
+            return std::nullopt;
+        return std::optional<T>(std::in_place, read(path));
+    });
+    const std::optional<T> result = co_await running;
+    if (!view || !document || isCancelled(token) || !result)
+        co_return;
+    if (document->url() != url)
+        co_return; // a newer read owns the line
+    apply(*result);
+}
+
+} // namespace
 
 ImageViewerView::ImageViewerView(ImageDocument *document, ViewerWindowPresentation *presentation,
                                  AppPreferences *preferences, ImageViewportController *viewportController,
                                  OpenDroppedFile openDroppedFile, QWidget *parent)
-    : QWidget(parent), m_document(document), m_presentation(presentation), m_preferences(preferences),
-      m_viewportController(viewportController), m_openDroppedFile(std::move(openDroppedFile))
+    : ImageViewerView(document, presentation, preferences, viewportController, std::move(openDroppedFile), {},
+                      parent)
 {
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, AppPalette::slate());
-    palette.setColor(QPalette::WindowText, AppPalette::paper());
-    setPalette(palette);
+}
+
+ImageViewerView::ImageViewerView(ImageDocument *document, ViewerWindowPresentation *presentation,
+                                 AppPreferences *preferences, ImageViewportController *viewportController,
+                                 OpenDroppedFile openDroppedFile, ViewerContentServices services,
+                                 QWidget *parent)
+    : QWidget(parent), m_document(document), m_presentation(presentation), m_preferences(preferences),
+      m_viewportController(viewportController), m_openDroppedFile(std::move(openDroppedFile)),
+      m_services(std::move(services))
+{
+    if (!m_services.clock)
+        m_services.clock = std::make_shared<SystemClock>();
+    if (!m_services.pool)
+        m_services.pool = TaskPools::io();
+    build();
+    refresh();
+    // The starting state is laid out as it is, without an animation.
+    m_columnTimer.reset();
+    m_columnProgress = m_columnTarget;
+    layoutBody();
+}
+
+ImageViewerView::~ImageViewerView()
+{
+    m_readCancellation.request_stop();
+    if (m_viewportController)
+        m_viewportController->detach(m_imageView);
+}
+
+void ImageViewerView::build()
+{
+    setPalette(darkPalette(palette()));
     setAutoFillBackground(true);
     setAcceptDrops(true);
 
-    m_imageView = new ZoomableImageView(this);
+    m_toolbar = new ViewerToolbar(m_document, m_presentation, m_preferences, this);
+    connect(m_toolbar, &ViewerToolbar::openRequested, this, &ImageViewerView::openPanelRequested);
+    connect(m_toolbar, &ViewerToolbar::revealRequested, this, &ImageViewerView::revealRequested);
+    connect(m_toolbar, &ViewerToolbar::navigationRequested, this, &ImageViewerView::navigationRequested);
+    connect(m_toolbar, &ViewerToolbar::locationRequested, this, &ImageViewerView::locationSheetRequested);
+    connect(m_toolbar, &ViewerToolbar::inspectorToggleRequested, this,
+            [this] { setShowsInspector(!m_showsInspector); });
+    connect(m_toolbar->windowButtons(), &WindowButtons::hoverChanged, this,
+            &ImageViewerView::windowButtonHoverChanged);
+    m_headerDivider = line(this);
+
+    m_body = new QWidget(this);
+    m_imageView = new ZoomableImageView(m_services.clock);
+    // The header lies above the image view: nothing of the view is needed to move the window.
+    m_imageView->setTitleBarStripHeight(0);
     if (m_preferences) {
         m_imageView->setZoomStepPercent(m_preferences->zoomStepPercent());
         connect(m_preferences, &AppPreferences::zoomStepPercentChanged, m_imageView,
                 &ZoomableImageView::setZoomStepPercent);
     }
+    m_stage = new ImageStage(m_document, m_presentation, m_preferences, m_viewportController, m_imageView,
+                             *m_services.clock, m_services.accessibility, m_body);
+    m_stage->setDropHandler([this](const QList<QUrl> &urls) { return handleDrop(urls); });
+    connect(m_stage, &ImageStage::openRequested, this, &ImageViewerView::openPanelRequested);
 
-    // The loading and error states: a title and a detail line in the middle of the stage.
-    m_messagePage = new QWidget(this);
-    m_messageTitle = new QLabel(m_messagePage);
-    m_messageDetail = new QLabel(m_messagePage);
-    for (QLabel *label : {m_messageTitle, m_messageDetail}) {
-        label->setTextFormat(Qt::PlainText); // the detail is an error text from outside
-        label->setAlignment(Qt::AlignCenter);
-        label->setWordWrap(true);
+    m_body->setAutoFillBackground(true); // ink under the browser's backdrop
+    m_browserBackdrop = new TinvaBokehBackground(*m_services.clock, m_services.accessibility, m_body);
+    m_browser = new FolderBrowser(m_services.thumbnails, m_body);
+    connect(m_browser, &FolderBrowser::openRequested, this, &ImageViewerView::openFromBrowser);
+    m_filmstripDivider = line(m_body);
+    m_filmstrip = new GalleryFilmstrip(m_services.thumbnails, m_body);
+    connect(m_filmstrip, &GalleryFilmstrip::openRequested, this, &ImageViewerView::openFromFilmstrip);
+
+    m_columnDivider = line(m_body);
+    m_column = m_services.inspectorColumn;
+    if (m_column) {
+        m_column->setParent(m_body);
+        m_column->setPalette(lightPalette(m_column->palette()));
+        m_column->setAutoFillBackground(true);
+        m_columnOpacity = new QGraphicsOpacityEffect(m_column);
+        m_columnOpacity->setEnabled(false);
+        m_column->setGraphicsEffect(m_columnOpacity);
     }
-    QFont titleFont = m_messageTitle->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
-    titleFont.setBold(true);
-    m_messageTitle->setFont(titleFont);
-    auto *messageLayout = new QVBoxLayout(m_messagePage);
-    messageLayout->addStretch();
-    messageLayout->addWidget(m_messageTitle);
-    messageLayout->addWidget(m_messageDetail);
-    messageLayout->addStretch();
+    m_handle = new InspectorResizeHandle(m_body);
+    connect(m_handle, &InspectorResizeHandle::dragMoved, this, &ImageViewerView::dragInspectorHandle);
+    connect(m_handle, &InspectorResizeHandle::dragEnded, this, &ImageViewerView::endInspectorHandleDrag);
+    connect(m_handle, &InspectorResizeHandle::stepRequested, this, &ImageViewerView::adjustInspectorWidth);
 
-    m_stack = new QStackedLayout(this);
-    m_stack->setContentsMargins(0, 0, 0, 0);
-    m_stack->addWidget(m_imageView);
-    m_stack->addWidget(m_messagePage);
+    m_banner = new TinvaLoadingView(localized("正在檢查器材資料更新⋯"), *m_services.clock,
+                                    m_services.accessibility, this);
+    m_banner->hide();
 
     if (m_document) {
         connect(m_document, &ImageDocument::imageChanged, this, &ImageViewerView::scheduleRefresh);
         connect(m_document, &ImageDocument::referenceChanged, this, &ImageViewerView::scheduleRefresh);
+        connect(m_document, &ImageDocument::referenceChanged, this, &ImageViewerView::documentUrlChanged);
         connect(m_document, &ImageDocument::errorMessageChanged, this, &ImageViewerView::scheduleRefresh);
         connect(m_document, &ImageDocument::isShowingLoadingIndicatorChanged, this,
                 &ImageViewerView::scheduleRefresh);
         connect(m_document, &ImageDocument::hasDecodeErrorChanged, this, &ImageViewerView::scheduleRefresh);
     }
-    refresh();
+    if (m_presentation) {
+        connect(m_presentation, &ViewerWindowPresentation::entriesChanged, this,
+                &ImageViewerView::scheduleRefresh);
+        connect(m_presentation, &ViewerWindowPresentation::browseModeChanged, this,
+                &ImageViewerView::scheduleRefresh);
+    }
+    documentUrlChanged();
 }
 
-ImageViewerView::~ImageViewerView()
+QWidget *ImageViewerView::resizeHandle() const
 {
-    if (m_viewportController)
-        m_viewportController->detach(m_imageView);
+    return m_handle;
+}
+
+ImageViewerView::Stage ImageViewerView::stage() const
+{
+    switch (m_stage->state()) {
+    case ImageStage::State::welcome:
+        return Stage::empty;
+    case ImageStage::State::loading:
+        return Stage::loading;
+    case ImageStage::State::image:
+        return Stage::image;
+    case ImageStage::State::decodeError:
+        return Stage::decodeError;
+    }
+    return Stage::empty;
 }
 
 QString ImageViewerView::messageTitle() const
 {
-    return m_messageTitle->text();
+    return m_stage->messageTitle();
 }
 
 QString ImageViewerView::messageDetail() const
 {
-    return m_messageDetail->text();
+    return m_stage->messageDetail();
 }
 
 void ImageViewerView::scheduleRefresh()
@@ -107,40 +282,259 @@ void ImageViewerView::scheduleRefresh()
 void ImageViewerView::refresh()
 {
     m_refreshScheduled = false;
-    // The document's image comes with its levels built; the image view only paints them.
-    const DecodedImage image = m_document ? m_document->decodedImage() : DecodedImage();
-    // The image view is updated only when what it is given changes (like any view, it is not
-    // touched again for nothing): at the start, and for each new image, also while a message
-    // covers it. The update hands over the viewport controller's waiting zoom, if any.
-    if (!m_hasUpdatedImageView || !image.isSameAs(m_imageView->decodedImage())) {
-        m_hasUpdatedImageView = true;
-        m_imageView->updateContent(image, m_viewportController);
-    }
-    m_imageView->setAccessibleName(m_document ? m_document->displayName() : QString());
-
-    if (m_document && m_document->isShowingLoadingIndicator()) {
-        // The previous image is not drawn while the indicator is on.
-        m_stage = Stage::loading;
-        showMessage(localized("正在載入相片⋯"), QString());
-    } else if (!image.isNull()) {
-        m_stage = Stage::image;
-        m_stack->setCurrentWidget(m_imageView);
-    } else if (m_document && m_document->hasDecodeError()) {
-        m_stage = Stage::decodeError;
-        showMessage(localized("無法開啟相片"), m_document->errorMessage());
-    } else {
-        m_stage = Stage::empty;
-        m_stack->setCurrentWidget(m_imageView);
-    }
+    m_stage->refresh();
+    m_toolbar->refresh();
+    updateContentArea();
+    updateColumnPresence(true);
+    layoutBody();
 }
 
-void ImageViewerView::showMessage(const QString &title, const QString &detail)
+// --- Content area --------------------------------------------------------------------------------
+
+bool ImageViewerView::showsBrowser() const
 {
-    m_messageTitle->setText(title);
-    m_messageDetail->setText(detail);
-    m_messageDetail->setVisible(!detail.isEmpty());
-    m_stack->setCurrentWidget(m_messagePage);
+    return m_presentation && m_presentation->browseMode() != ViewerWindowPresentation::browseModeStage &&
+           !m_presentation->entries().isEmpty();
 }
+
+void ImageViewerView::updateContentArea()
+{
+    const QList<ImageEntry> entries = m_presentation ? m_presentation->entries() : QList<ImageEntry>();
+    const std::optional<ImageReference> selected =
+        m_document ? m_document->reference() : std::optional<ImageReference>();
+    const bool browser = showsBrowser();
+    // The stage is hidden, never rebuilt, under the browser: its image view keeps its zoom.
+    m_stage->setVisible(!browser);
+    m_browserBackdrop->setVisible(browser);
+    m_browser->setVisible(browser);
+    if (browser) {
+        m_browser->setListMode(m_presentation->browseMode() == ViewerWindowPresentation::browseModeList);
+        m_browser->setEntries(entries);
+        m_browser->setSelected(selected);
+    }
+    const bool filmstrip = !browser && !entries.isEmpty();
+    m_filmstrip->setVisible(filmstrip);
+    m_filmstripDivider->setVisible(filmstrip);
+    if (filmstrip) {
+        m_filmstrip->setEntries(entries);
+        m_filmstrip->setSelected(selected);
+    }
+}
+
+void ImageViewerView::openFromBrowser(const ImageReference &reference)
+{
+    if (reference.isFile() && m_openDroppedFile)
+        m_openDroppedFile(reference.url());
+    // Back to the gallery in every case, also for a camera item.
+    if (m_presentation)
+        m_presentation->setBrowseMode(ViewerWindowPresentation::browseModeStage);
+}
+
+void ImageViewerView::openFromFilmstrip(const ImageReference &reference)
+{
+    if (reference.isFile() && m_openDroppedFile)
+        m_openDroppedFile(reference.url());
+}
+
+// --- Background reads of the shown file ----------------------------------------------------------
+
+void ImageViewerView::documentUrlChanged()
+{
+    const std::optional<QUrl> url = m_document ? m_document->url() : std::nullopt;
+    if (url == m_readUrl)
+        return; // the same file again: its reads were started (or done) once already
+    m_readUrl = url;
+    // Reads for the previous file that have not started are skipped; running ones are dropped.
+    m_readCancellation.request_stop();
+    m_readCancellation = CancellationSource();
+    m_stage->setCaptionDate(std::nullopt);
+    if (url)
+        startBackgroundReads(*url);
+}
+
+void ImageViewerView::startBackgroundReads(const QUrl &url)
+{
+    const QPointer<ImageViewerView> self(this);
+    const CancellationToken token = m_readCancellation.get_token();
+    if (m_services.readCaptionDate) {
+        std::function<std::optional<CaptionDate>(const QString &)> read = m_services.readCaptionDate;
+        std::function<void(const std::optional<CaptionDate> &)> apply =
+            [self](const std::optional<CaptionDate> &date) {
+                if (self)
+                    self->m_stage->setCaptionDate(date);
+            };
+        readInBackground<std::optional<CaptionDate>>(self, m_document, m_services.pool, url, token,
+                                                     std::move(read), std::move(apply));
+    }
+    if (m_services.isLocalJPEG) {
+        std::function<bool(const QString &)> read = m_services.isLocalJPEG;
+        std::function<void(const bool &)> apply = [self, url](const bool &isJPEG) {
+            if (self)
+                self->m_toolbar->setLocalJPEGAnswer(url, isJPEG);
+        };
+        readInBackground<bool>(self, m_document, m_services.pool, url, token, std::move(read),
+                               std::move(apply));
+    }
+}
+
+// --- Inspector column ----------------------------------------------------------------------------
+
+double ImageViewerView::splitWidth() const
+{
+    return m_body->width();
+}
+
+double ImageViewerView::shownInspectorWidth() const
+{
+    return InspectorColumnWidth::shown(splitWidth(), m_inspectorWidth, m_inspectorDrag);
+}
+
+bool ImageViewerView::isInspectorPresent() const
+{
+    return m_column && m_showsInspector && m_document && m_document->reference().has_value();
+}
+
+void ImageViewerView::setShowsInspector(bool shows)
+{
+    if (m_showsInspector == shows)
+        return;
+    m_showsInspector = shows;
+    m_toolbar->setShowsInspector(shows);
+    updateColumnPresence(true);
+    layoutBody();
+}
+
+void ImageViewerView::dragInspectorHandle(double translation)
+{
+    m_inspectorDrag = translation;
+    layoutBody();
+}
+
+void ImageViewerView::endInspectorHandleDrag(double translation)
+{
+    m_inspectorWidth = InspectorColumnWidth::committed(splitWidth(), m_inspectorWidth, translation);
+    m_inspectorDrag = 0;
+    layoutBody();
+}
+
+void ImageViewerView::adjustInspectorWidth(bool increment)
+{
+    m_inspectorWidth = InspectorColumnWidth::adjusted(splitWidth(), shownInspectorWidth(), increment);
+    layoutBody();
+}
+
+void ImageViewerView::updateColumnPresence(bool animated)
+{
+    const double target = isInspectorPresent() ? 1.0 : 0.0;
+    if (target == m_columnTarget)
+        return;
+    m_columnTarget = target;
+    if (!animated) {
+        m_columnTimer.reset();
+        m_columnProgress = target;
+        return;
+    }
+    m_columnFrom = m_columnProgress;
+    m_columnFades = m_services.accessibility && m_services.accessibility->reduceMotion();
+    m_columnStart = m_services.clock->now();
+    m_columnTimer.reset();
+    columnStep();
+}
+
+void ImageViewerView::columnStep()
+{
+    m_columnTimer.reset();
+    const double duration = m_columnFades ? kFadeSeconds : kSlideSeconds;
+    const double elapsed = std::chrono::duration<double>(m_services.clock->now() - m_columnStart).count();
+    const double fraction = std::clamp(elapsed / duration, 0.0, 1.0);
+    const double eased = m_columnFades ? easeOut(fraction) : easeInOut(fraction);
+    m_columnProgress = m_columnFrom + (m_columnTarget - m_columnFrom) * eased;
+    layoutBody();
+    if (fraction < 1)
+        m_columnTimer = m_services.clock->startTimer(std::chrono::milliseconds(16), [this] { columnStep(); });
+}
+
+// --- Layout --------------------------------------------------------------------------------------
+
+void ImageViewerView::layoutBody()
+{
+    const int w = m_body->width();
+    const int h = m_body->height();
+    const int columnWidth = int(std::lround(shownInspectorWidth()));
+    const int group = m_column ? columnWidth + 1 : 0; // the divider, then the column
+    // A fading column stands in place from the start of its fade in to the end of its fade out.
+    const bool groupShown = m_column && (m_columnProgress > 0 || (m_columnFades && m_columnTarget > 0));
+
+    int contentWidth = w;
+    int groupLeft = w;
+    if (groupShown) {
+        if (m_columnFades) {
+            contentWidth = w - (m_columnTarget > 0 || m_columnTimer ? group : 0);
+            groupLeft = w - group;
+            m_columnOpacity->setEnabled(m_columnProgress < 1);
+            m_columnOpacity->setOpacity(m_columnProgress);
+        } else {
+            const int shown = int(std::lround(group * m_columnProgress));
+            contentWidth = w - shown;
+            groupLeft = w - shown;
+            m_columnOpacity->setEnabled(m_columnProgress < 1);
+            m_columnOpacity->setOpacity(m_columnProgress);
+        }
+    }
+    const int content = std::max(0, contentWidth);
+    m_browserBackdrop->setGeometry(0, 0, content, h);
+    m_browser->setGeometry(0, 0, content, h);
+    const int strip = m_filmstrip->isVisibleTo(m_body) ? GalleryFilmstrip::stripHeight : 0;
+    m_stage->setGeometry(0, 0, content, std::max(0, h - (strip ? strip + 1 : 0)));
+    m_filmstripDivider->setGeometry(0, h - strip - 1, content, 1);
+    m_filmstrip->setGeometry(0, h - strip, content, strip);
+
+    m_columnDivider->setVisible(groupShown);
+    m_handle->setVisible(groupShown);
+    if (m_column) {
+        m_column->setVisible(groupShown);
+        if (groupShown) {
+            m_columnDivider->setGeometry(groupLeft, 0, 1, h);
+            m_column->setGeometry(groupLeft + 1, 0, columnWidth, h);
+            m_handle->setGeometry(groupLeft - int(InspectorColumnWidth::handleWidth) / 2, 0,
+                                  int(InspectorColumnWidth::handleWidth), h);
+            m_handle->raise();
+        }
+    }
+}
+
+void ImageViewerView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int w = width();
+    m_toolbar->setGeometry(0, 0, w, ViewerToolbar::kHeight);
+    m_headerDivider->setGeometry(0, ViewerToolbar::kHeight, w, 1);
+    m_body->setGeometry(0, ViewerToolbar::kHeight + 1, w, std::max(0, height() - ViewerToolbar::kHeight - 1));
+    layoutBody();
+    const QSize banner = m_banner->sizeHint();
+    m_banner->setGeometry((w - banner.width()) / 2, kBannerOffset, banner.width(), banner.height());
+}
+
+// --- Banner and window buttons -------------------------------------------------------------------
+
+void ImageViewerView::setEquipmentRefreshing(bool refreshing)
+{
+    m_banner->setVisible(refreshing);
+    if (refreshing)
+        m_banner->raise();
+}
+
+void ImageViewerView::setWindowButtonsShown(bool shown)
+{
+    m_toolbar->setWindowButtonsShown(shown);
+}
+
+void ImageViewerView::setWindowButtonAlpha(double alpha)
+{
+    m_toolbar->windowButtons()->setButtonAlpha(alpha);
+}
+
+// --- Drops ---------------------------------------------------------------------------------------
 
 bool ImageViewerView::handleDrop(const QList<QUrl> &urls)
 {

@@ -1,18 +1,35 @@
 #pragma once
-// The content of a viewer window, in its least form: the image stage. It shows, first rule first,
-// the loading state while the document's loading indicator is on, the document's image in the
-// zoomable image view, or the failure of the last decode ("無法開啟相片" and the document's error
-// text); with none of these it shows the empty stage. Files dropped on it go to openDroppedFile.
+// The whole content of one viewer window. From top to bottom: the header bar (ViewerToolbar), a
+// divider, and a split of the content area on the left and, while wanted and while the document
+// has an image reference, the inspector column on the right behind a 9-wide resize handle. Over
+// everything, 66 below the top, the equipment-update card floats while the catalogue refreshes,
+// letting clicks through.
 //
-// It reads the window's model objects and writes none of them. Like any observer of several
-// models it brings itself up to date once per turn of the event loop after they changed (so a
-// burst of changes is one refresh, and work the controller finishes in the same turn, such as a
-// zoom kept from the previous image, is seen by that refresh); refresh() does it at once. Each new
-// image is handed to the image view together with the viewport controller, which is how a zoom
-// waiting in the controller reaches the view.
+// The content area is the folder browser (grid or list) when not in gallery mode and the listing
+// is not empty, else the image stage (ImageStage) with the filmstrip below it when the listing is
+// not empty. The window's one ZoomableImageView lives in the stage for the content's life.
 //
-// GUI thread only. The model objects belong to the window controller; the view refers to them
-// without owning and shows nothing of one that is gone.
+// The column's width follows InspectorColumnWidth: the user's width from the end of a handle drag
+// (or an accessibility step of 20) when there is one, else 0.28 of the split; it slides in from the
+// trailing edge over 0.24 s (ease-in-out), or fades over 0.12 s (ease-out) under reduce motion.
+//
+// For the shown local file the content reads, in the background, the caption's date line and
+// whether the file is a local JPEG (which enables set location). Each read is started once per
+// shown URL; a read still waiting when its photo is no longer shown is skipped, and a result that
+// arrives after the document moved on is dropped. A drop on the window opens its first local file
+// URL only (openDroppedFile), whether dropped on the stage (with the accent outline while the drag
+// hovers) or elsewhere (no outline).
+//
+// It writes the browse mode and the preferences the header bar changes; commands that reach beyond
+// the window leave as signals its owner connects. Like any observer of several models it brings
+// itself up to date once per turn of the event loop after they changed; refresh() does it at once.
+//
+// GUI thread only. The models belong to the window controller; the view refers to them without
+// owning and shows nothing of one that is gone.
+
+#include "images/ImageNavigationCommand.h"
+#include "platform/CancellationToken.h"
+#include "viewer/ViewerContentServices.h"
 
 #include <QList>
 #include <QPointer>
@@ -20,15 +37,24 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
-class QLabel;
-class QStackedLayout;
+class QFrame;
+class QGraphicsOpacityEffect;
 
 namespace mirvak {
 
 class AppPreferences;
+class FolderBrowser;
+class GalleryFilmstrip;
+class ImageReference;
+class TinvaBokehBackground;
 class ImageDocument;
+class ImageStage;
 class ImageViewportController;
+class InspectorResizeHandle;
+class TinvaLoadingView;
+class ViewerToolbar;
 class ViewerWindowPresentation;
 class ZoomableImageView;
 
@@ -41,47 +67,136 @@ public:
 
     enum class Stage { empty, loading, image, decodeError };
 
+    static constexpr int kBannerOffset = 66;
+    static constexpr double kSlideSeconds = 0.24;
+    static constexpr double kFadeSeconds = 0.12;
+
     ImageViewerView(ImageDocument *document, ViewerWindowPresentation *presentation,
                     AppPreferences *preferences, ImageViewportController *viewportController,
                     OpenDroppedFile openDroppedFile, QWidget *parent = nullptr);
+    ImageViewerView(ImageDocument *document, ViewerWindowPresentation *presentation,
+                    AppPreferences *preferences, ImageViewportController *viewportController,
+                    OpenDroppedFile openDroppedFile, ViewerContentServices services,
+                    QWidget *parent = nullptr);
     ~ImageViewerView() override;
 
+    // --- Parts ----------------------------------------------------------------------------------
+
     ZoomableImageView *imageView() const { return m_imageView; }
-    Stage stage() const { return m_stage; }
+    ImageStage *imageStage() const { return m_stage; }
+    FolderBrowser *folderBrowser() const { return m_browser; }
+    GalleryFilmstrip *filmstrip() const { return m_filmstrip; }
+    // The browser is shown (not in gallery mode and the listing is not empty); else the stage.
+    bool showsBrowser() const;
+    ViewerToolbar *toolbar() const { return m_toolbar; }
+    QWidget *inspectorColumn() const { return m_column; }
+    QWidget *resizeHandle() const;
+    TinvaLoadingView *equipmentBanner() const { return m_banner; }
+
+    Stage stage() const;
     // The texts of the loading and error states as shown.
     QString messageTitle() const;
     QString messageDetail() const;
 
-    // Brings the stage up to date now.
+    // Brings everything up to date now.
     void refresh();
+
+    // --- Inspector column -----------------------------------------------------------------------
+
+    bool showsInspector() const { return m_showsInspector; }
+    void setShowsInspector(bool shows);
+    // The column takes part in the layout (wanted, a reference, a column widget), animating or not.
+    bool isInspectorPresent() const;
+    std::optional<double> storedInspectorWidth() const { return m_inspectorWidth; }
+    // The width the column has when fully in, for the current split width and drag.
+    double shownInspectorWidth() const;
+    // The handle's drag: a translation in progress, and the end of a drag (stores the width shown).
+    void dragInspectorHandle(double translation);
+    void endInspectorHandleDrag(double translation);
+    // One accessibility step: +20 or -20 on the shown width, stored.
+    void adjustInspectorWidth(bool increment);
+    // True while the column slides or fades.
+    bool isInspectorAnimating() const { return m_columnTimer != nullptr; }
+
+    // --- Equipment catalogue, window buttons ----------------------------------------------------
+
+    // The catalogue refreshes: the banner shows.
+    void setEquipmentRefreshing(bool refreshing);
+    // The window's own buttons in the header (a window without the desktop's title bar).
+    void setWindowButtonsShown(bool shown);
+    void setWindowButtonAlpha(double alpha);
+
+    // --- Drops ----------------------------------------------------------------------------------
 
     // The first local file URL goes to openDroppedFile; a drop without one is refused.
     bool handleDrop(const QList<QUrl> &urls);
 
+    // The URL of the date line and of the local-JPEG test: the shown local file, if any.
+    std::optional<QUrl> backgroundReadUrl() const { return m_readUrl; }
+
+signals:
+    // The header bar's and the welcome screen's commands, for the window's owner.
+    void openPanelRequested();
+    void revealRequested(const QUrl &fileUrl);
+    void navigationRequested(mirvak::ImageNavigationCommand command);
+    void locationSheetRequested(const QUrl &fileUrl);
+    // The pointer came within 6 of the window's own buttons, or left.
+    void windowButtonHoverChanged(bool hovering);
+
 protected:
+    void resizeEvent(QResizeEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
+    void build();
     void scheduleRefresh();
-    void showMessage(const QString &title, const QString &detail);
+    void documentUrlChanged();
+    void startBackgroundReads(const QUrl &url);
+    void layoutBody();
+    void updateContentArea();
+    void openFromBrowser(const ImageReference &reference);
+    void openFromFilmstrip(const ImageReference &reference);
+    void updateColumnPresence(bool animated);
+    void columnStep();
+    double splitWidth() const;
 
     QPointer<ImageDocument> m_document;
-    // The presentation is not read by this least form of the content; the title bubble and the
-    // header bar will.
     QPointer<ViewerWindowPresentation> m_presentation;
     AppPreferences *m_preferences;
     QPointer<ImageViewportController> m_viewportController;
     OpenDroppedFile m_openDroppedFile;
+    ViewerContentServices m_services;
 
-    QStackedLayout *m_stack;
-    ZoomableImageView *m_imageView;
-    QWidget *m_messagePage;
-    QLabel *m_messageTitle;
-    QLabel *m_messageDetail;
-    Stage m_stage = Stage::empty;
+    ViewerToolbar *m_toolbar = nullptr;
+    QFrame *m_headerDivider = nullptr;
+    QWidget *m_body = nullptr;
+    ImageStage *m_stage = nullptr;
+    TinvaBokehBackground *m_browserBackdrop = nullptr;
+    FolderBrowser *m_browser = nullptr;
+    QFrame *m_filmstripDivider = nullptr;
+    GalleryFilmstrip *m_filmstrip = nullptr;
+    ZoomableImageView *m_imageView = nullptr;
+    QFrame *m_columnDivider = nullptr;
+    InspectorResizeHandle *m_handle = nullptr;
+    QWidget *m_column = nullptr;
+    QGraphicsOpacityEffect *m_columnOpacity = nullptr;
+    TinvaLoadingView *m_banner = nullptr;
+
     bool m_refreshScheduled = false;
-    bool m_hasUpdatedImageView = false;
+    bool m_showsInspector = true;
+    std::optional<double> m_inspectorWidth;
+    double m_inspectorDrag = 0;
+    // 0 = the column out, 1 = fully in; animated between.
+    double m_columnProgress = 0;
+    double m_columnTarget = 0;
+    double m_columnFrom = 0;
+    bool m_columnFades = false;
+    Clock::Duration m_columnStart{};
+    std::unique_ptr<Clock::Timer> m_columnTimer;
+
+    std::optional<QUrl> m_readUrl;
+    CancellationSource m_readCancellation;
 };
 
 } // namespace mirvak

@@ -23,6 +23,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -182,6 +184,14 @@ inline void showPhoto(ViewerWindowController &controller, int number, qsizetype 
 inline ZoomableImageView &imageViewOf(ViewerWindowController &controller)
 {
     return *controller.contentView()->imageView();
+}
+
+// The magnification that fits an image of `size` into the image view as the window content laid
+// it out.
+inline double fittedMagnification(ViewerWindowController &controller, QSizeF size)
+{
+    const ZoomableImageView &view = imageViewOf(controller);
+    return std::min(view.width() / size.width(), view.height() / size.height());
 }
 
 // The title the window shows for a listed, zoomed photo.

@@ -141,6 +141,7 @@ TEST(ViewerWindowControllerDecodeModeTest, AFailedRedecodeStillRecordsTheMode)
     ControllerFixture f;
     const auto controller = f.make();
     test::showPhoto(*controller, 3);
+    const QString shownTitle = test::titleFor(*controller, 3, 5, QStringLiteral("P3.JPG"));
     ControllerFixture::sourceOf(*controller).images.remove(photoPath(3)); // gone meanwhile
 
     f.preferences.setImageDynamicRange(ImageDynamicRange::standard);
@@ -150,7 +151,7 @@ TEST(ViewerWindowControllerDecodeModeTest, AFailedRedecodeStillRecordsTheMode)
     EXPECT_TRUE(controller->imageDocument()->hasDecodeError());
     EXPECT_EQ(controller->contentView()->stage(), ImageViewerView::Stage::decodeError);
     // A re-decode keeps the zoom figure the window had.
-    EXPECT_EQ(controller->window()->windowTitle(), QStringLiteral("45.6% - 3/5 - P3.JPG"));
+    EXPECT_EQ(controller->window()->windowTitle(), shownTitle);
 }
 
 TEST(ViewerWindowControllerDecodeModeTest, PreloadingFollowsItsPreference)

@@ -349,7 +349,8 @@ TEST(ViewerWindowControllerSessionTest, WithoutStickyZoomTheNextImageIsFitted)
     finishOpen(*controller);
 
     EXPECT_EQ(controller->viewportController()->zoomMode(), ViewportZoomMode::fit);
-    EXPECT_NEAR(test::imageViewOf(*controller).magnification(), 820.0 / 1800.0, 1e-9);
+    EXPECT_NEAR(test::imageViewOf(*controller).magnification(),
+                test::fittedMagnification(*controller, QSizeF(2400, 1800)), 1e-9);
 }
 
 } // namespace

@@ -127,5 +127,47 @@ TEST(ViewerWindowTest, TheContentKeepsItsSizeBelowTheMenuBar)
     EXPECT_EQ(window.centralWidget()->size(), ViewerWindow::minimumContentSize);
 }
 
+TEST(ViewerWindowTest, SwitchingTheFrameKeepsTheWindowShownWithItsGeometryAndState)
+{
+    ViewerWindow window;
+    window.setGeometry(120, 90, 1000, 700);
+    window.show();
+    const QRect before = window.geometry();
+    window.setFramelessMode(true);
+    EXPECT_TRUE(window.isFramelessMode());
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.geometry(), before);
+
+    window.showMaximized();
+    window.setFramelessMode(false);
+    EXPECT_FALSE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.windowState().testFlag(Qt::WindowMaximized));
+}
+
+TEST(ViewerWindowTest, PressesWithin6OfAnEdgeResize)
+{
+    const QSize size(1000, 700);
+    const struct {
+        QPoint at;
+        Qt::Edges edges;
+    } cases[] = {
+        {{500, 350}, {}},
+        {{0, 350}, Qt::LeftEdge},
+        {{5, 350}, Qt::LeftEdge},
+        {{6, 350}, {}},
+        {{999, 350}, Qt::RightEdge},
+        {{994, 350}, Qt::RightEdge},
+        {{993, 350}, {}},
+        {{500, 2}, Qt::TopEdge},
+        {{500, 699}, Qt::BottomEdge},
+        {{1, 1}, Qt::LeftEdge | Qt::TopEdge},
+        {{998, 698}, Qt::RightEdge | Qt::BottomEdge},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ViewerWindow::resizeEdges(c.at, size), c.edges) << c.at.x() << "," << c.at.y();
+}
+
 } // namespace
 } // namespace mirvak

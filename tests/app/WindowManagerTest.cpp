@@ -1,4 +1,5 @@
 #include "WindowManagerFixture.h"
+#include "viewer/ImageViewerView.h"
 
 #include <QClipboard>
 #include <QFileDialog>
@@ -164,6 +165,23 @@ TEST(WindowManagerTest, RevealAndCopyUseTheActiveLocalFile)
     EXPECT_EQ(copied->urls(), QList<QUrl>{photoUrl(3)});
     EXPECT_EQ(copied->data(QStringLiteral("x-special/gnome-copied-files")),
               QByteArray("copy\n") + photoUrl(3).toEncoded());
+}
+
+TEST(WindowManagerTest, TheHeaderBarsCommandsReachTheWindowsThroughTheManager)
+{
+    ManagerFixture f;
+    ViewerWindowController *first = f.openPhoto(1);
+    ViewerWindowController *second = f.openPhoto(3);
+    ASSERT_TRUE(activate(first->window()));
+
+    // Next from either window's header acts on the last focused window.
+    emit second->contentView()->navigationRequested(ImageNavigationCommand::next);
+    f.settle(*first);
+    EXPECT_EQ(first->imageDocument()->url(), photoUrl(2));
+    EXPECT_EQ(second->imageDocument()->url(), photoUrl(3));
+
+    emit second->contentView()->revealRequested(photoUrl(3));
+    EXPECT_EQ(f.revealed, QList<QUrl>{photoUrl(3)});
 }
 
 TEST(WindowManagerTest, TheOpenPanelAttachesToANewWindowWhenThereIsNone)

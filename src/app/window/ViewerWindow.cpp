@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QWindow>
 
 namespace mirvak {
 
@@ -32,8 +34,57 @@ void ViewerWindow::installMenuBar(QMenuBar *menuBar)
 
 void ViewerWindow::updateWindowButtonTracking()
 {
-    // The native buttons belong to the window manager: the pointer is never over buttons of ours.
+    // The desktop's buttons belong to the window manager; the content reports the hover over ours.
     emit windowButtonHoverChanged(false);
+}
+
+void ViewerWindow::setFramelessMode(bool frameless)
+{
+    if (m_frameless == frameless && windowFlags().testFlag(Qt::FramelessWindowHint) == frameless)
+        return;
+    m_frameless = frameless;
+    // Changing the flags re-creates the native window and hides it: put back what it was.
+    const bool wasVisible = isVisible();
+    const bool wasActive = isActiveWindow();
+    const Qt::WindowStates state = windowState();
+    const QRect normal = state & (Qt::WindowMaximized | Qt::WindowFullScreen) ? normalGeometry() : geometry();
+    setWindowFlag(Qt::FramelessWindowHint, frameless);
+    setGeometry(normal);
+    if (wasVisible) {
+        setWindowState(state);
+        show();
+    }
+    // Re-creating the native window drops the activation; the window was and stays the active one.
+    if (wasActive)
+        QApplication::setActiveWindow(this);
+}
+
+Qt::Edges ViewerWindow::resizeEdges(const QPoint &position, const QSize &size)
+{
+    Qt::Edges edges;
+    if (position.x() < kResizeMargin)
+        edges |= Qt::LeftEdge;
+    if (position.x() >= size.width() - kResizeMargin)
+        edges |= Qt::RightEdge;
+    if (position.y() < kResizeMargin)
+        edges |= Qt::TopEdge;
+    if (position.y() >= size.height() - kResizeMargin)
+        edges |= Qt::BottomEdge;
+    return edges;
+}
+
+bool ViewerWindow::resizeFromEdge(QObject *watched, QEvent *event)
+{
+    if (!m_frameless || event->type() != QEvent::MouseButtonPress || isMaximized() || isFullScreen())
+        return false;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    if (!widget || widget->window() != this || mouse->button() != Qt::LeftButton)
+        return false;
+    const Qt::Edges edges = resizeEdges(mapFromGlobal(mouse->globalPosition().toPoint()), size());
+    if (!edges || !windowHandle())
+        return false;
+    return windowHandle()->startSystemResize(edges);
 }
 
 QDialog *ViewerWindow::attachedSheet() const
@@ -48,6 +99,8 @@ QDialog *ViewerWindow::attachedSheet() const
 
 bool ViewerWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (resizeFromEdge(watched, event))
+        return true;
     // The shortcut override comes before a key press: a handler that accepts it keeps a menu
     // shortcut of the same key from firing, and gets the key press instead.
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease &&

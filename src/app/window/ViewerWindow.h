@@ -4,10 +4,13 @@
 // presses and releases before any widget inside it does, and reports when it becomes or stops
 // being the active window and when it is about to close.
 //
-// The window keeps its native title bar and buttons, whatever the hide-title-bar setting says, so
-// there are no buttons of its own to place or to track: updateWindowButtonTracking() reports that
-// the pointer is not over them, and the button alpha that the controller computes is only kept
-// here (windowButtonAlpha()) for whatever draws the buttons.
+// With the hide-title-bar setting on, the window drops the desktop's frame (setFramelessMode) and its
+// content draws close, minimise and maximise itself in the header bar; the window then lets its
+// edges and corners resize it (QWindow::startSystemResize on a press within kResizeMargin of an
+// edge). Switching keeps the window shown, its geometry and its maximised or full-screen state. The
+// hover over the buttons is reported by the content, so updateWindowButtonTracking() only reports
+// that the pointer is not over buttons of the desktop's; the alpha the controller computes is kept
+// here (windowButtonAlpha()) and handed to the content by the controller.
 //
 // GUI thread only.
 
@@ -38,8 +41,16 @@ public:
     // Installs the window's menu bar, keeping the content area at its size.
     void installMenuBar(QMenuBar *menuBar);
 
-    // Rebuilds the hover area of the window buttons and reports the hover state.
+    // Reports that the pointer is not over title-bar buttons of the desktop's.
     void updateWindowButtonTracking();
+
+    // Without the desktop's frame (true) or with it; keeps the window shown, its geometry and state.
+    void setFramelessMode(bool frameless);
+    bool isFramelessMode() const { return m_frameless; }
+    // How close to an edge a press resizes a frameless window.
+    static constexpr int kResizeMargin = 6;
+    // The edges a press at `position` (window coordinates) would resize; none inside.
+    static Qt::Edges resizeEdges(const QPoint &position, const QSize &size);
 
     double windowButtonAlpha() const { return m_windowButtonAlpha; }
     void setWindowButtonAlpha(double alpha) { m_windowButtonAlpha = alpha; }
@@ -61,7 +72,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    bool resizeFromEdge(QObject *watched, QEvent *event);
+
     double m_windowButtonAlpha = 1.0;
+    bool m_frameless = false;
 };
 
 } // namespace mirvak

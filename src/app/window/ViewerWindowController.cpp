@@ -2,6 +2,7 @@
 
 #include "app/savecopy/QtSaveCopyDialogs.h"
 #include "app/savecopy/SaveCopyFlow.h"
+#include "app/window/ContentReaders.h"
 #include "app/window/DecodeModePolicy.h"
 #include "app/window/ImageOpening.h"
 #include "app/window/ViewerWindow.h"
@@ -10,12 +11,15 @@
 #include "images/FileImageSource.h"
 #include "images/ImageFileTypes.h"
 #include "images/ImagePreloadCache.h"
+#include "metadata/EquipmentBlueprints.h"
 #include "platform/Localization.h"
 #include "viewer/AppPalette.h"
 #include "viewer/ImageViewerView.h"
 #include "viewer/ImageViewportController.h"
+#include "viewer/ViewerToolbar.h"
 #include "viewer/ViewerWindowPresentation.h"
 #include "viewer/ViewerWindowTitle.h"
+#include "viewer/WindowButtons.h"
 #include "viewer/ZoomLevelDialog.h"
 #include "viewer/ZoomableImageView.h"
 
@@ -66,13 +70,28 @@ void ViewerWindowController::build()
     m_presentation = new ViewerWindowPresentation(m_dependencies.clock, this);
 
     const QPointer<ViewerWindowController> self(this);
-    m_contentView = new ImageViewerView(m_imageDocument, m_presentation, m_preferences, m_viewportController,
-                                        [self](const QUrl &url) {
-                                            if (!self || self->m_isTornDown)
-                                                return false;
-                                            self->open(url);
-                                            return true;
-                                        });
+    ViewerContentServices services = m_dependencies.contentServices;
+    if (!services.clock)
+        services.clock = m_dependencies.clock;
+    if (!services.accessibility)
+        services.accessibility = m_dependencies.accessibility;
+    if (!services.thumbnails)
+        services.thumbnails = m_dependencies.thumbnailCache;
+    if (!services.readCaptionDate)
+        services.readCaptionDate = &ContentReaders::captionDate;
+    if (!services.isLocalJPEG)
+        services.isLocalJPEG = &ContentReaders::isLocalJPEG;
+    if (m_dependencies.makeInspectorColumn && !services.inspectorColumn)
+        services.inspectorColumn = m_dependencies.makeInspectorColumn(m_imageDocument);
+    m_contentView = new ImageViewerView(
+        m_imageDocument, m_presentation, m_preferences, m_viewportController,
+        [self](const QUrl &url) {
+            if (!self || self->m_isTornDown)
+                return false;
+            self->open(url);
+            return true;
+        },
+        std::move(services));
 
     m_window = std::make_unique<ViewerWindow>();
     m_window->setCentralWidget(m_contentView);
@@ -89,6 +108,20 @@ void ViewerWindowController::build()
 
 void ViewerWindowController::connectParts()
 {
+    // The hover over the window's own buttons is reported by the header that draws them.
+    connect(m_contentView, &ImageViewerView::windowButtonHoverChanged, this, [this](bool hovering) {
+        m_isHoveringWindowButtons = hovering;
+        updateWindowButtonAlpha();
+    });
+    connect(m_contentView, &ImageViewerView::locationSheetRequested, this, [this](const QUrl &url) {
+        if (m_dependencies.showLocationSheet && m_window && !m_isTornDown)
+            m_dependencies.showLocationSheet(url, m_window.get());
+    });
+    if (EquipmentBlueprints *catalogue = m_dependencies.equipmentCatalogue) {
+        m_contentView->setEquipmentRefreshing(catalogue->isRefreshing());
+        connect(catalogue, &EquipmentBlueprints::isRefreshingChanged, m_contentView,
+                &ImageViewerView::setEquipmentRefreshing);
+    }
     connect(m_window.get(), &ViewerWindow::windowButtonHoverChanged, this, [this](bool hovering) {
         m_isHoveringWindowButtons = hovering;
         updateWindowButtonAlpha();
@@ -357,8 +390,11 @@ void ViewerWindowController::setTitleBarHidden(bool hidden)
     if (!m_window)
         return;
     m_isTitleBarHidden = hidden;
-    // The window keeps its native title bar either way; only the button dimming follows.
+    // Hidden: no frame of the desktop's, and the header draws the window's buttons.
+    m_window->setFramelessMode(hidden);
+    m_contentView->setWindowButtonsShown(hidden);
     m_window->updateWindowButtonTracking();
+    m_isHoveringWindowButtons = hidden && m_contentView->toolbar()->windowButtons()->isHovering();
     updateWindowButtonAlpha();
 }
 
@@ -552,8 +588,10 @@ void ViewerWindowController::updateWindowButtonAlpha()
 {
     if (!m_window)
         return;
-    const bool dimmed = m_isTitleBarHidden && m_window->isActiveWindow() && !m_isHoveringWindowButtons;
-    m_window->setWindowButtonAlpha(dimmed ? 0.5 : 1.0);
+    const double alpha =
+        WindowButtons::alphaFor(m_isTitleBarHidden, m_window->isActiveWindow(), m_isHoveringWindowButtons);
+    m_window->setWindowButtonAlpha(alpha);
+    m_contentView->setWindowButtonAlpha(alpha);
 }
 
 // --- Session state and duplication ---------------------------------------------------------------

@@ -26,6 +26,7 @@
 #include "images/ImageSource.h"
 #include "images/PreferenceEnums.h"
 #include "platform/CancellationToken.h"
+#include "viewer/ViewerContentServices.h"
 
 #include <QObject>
 #include <QPointer>
@@ -44,10 +45,13 @@ namespace mirvak {
 
 class AppPreferences;
 class DecodeModePolicy;
+class DesktopAccessibility;
+class EquipmentBlueprints;
 class ImageOpening;
 class ImageViewerView;
 class ImageViewportController;
 class SaveCopyDialogs;
+class ThumbnailCache;
 class ViewerWindow;
 class ViewerWindowPresentation;
 class WindowRestoration;
@@ -77,6 +81,23 @@ public:
         ImageNavigator::RandomIndex random;
         // The save panel, progress sheet and failure alert of Save a Copy. Default: the Qt dialogs.
         std::shared_ptr<SaveCopyDialogs> saveCopyDialogs;
+        // Reduce motion and increased contrast for the content's animations; must outlive the
+        // controller. Null: motion on.
+        DesktopAccessibility *accessibility = nullptr;
+        // The program's equipment catalogue: its refresh shows the content's banner. Must outlive
+        // the controller; null: no banner.
+        EquipmentBlueprints *equipmentCatalogue = nullptr;
+        // The inspector column for the window's document, owned by the content. Null: no column.
+        std::function<QWidget *(ImageDocument *document)> makeInspectorColumn;
+        // The readers of the shown file the content runs in the background. Default: the capture
+        // date line and the JPEG signature test of the metadata readers.
+        ViewerContentServices contentServices;
+        // Shows the location sheet for a photo, window-modal on the window; the sheet keeps the
+        // photo it was opened for. Default: none (nothing happens).
+        std::function<void(const QUrl &fileUrl, QWidget *window)> showLocationSheet;
+        // The program's one thumbnail cache for the filmstrip and the folder browser; must outlive
+        // the controller. Without it they show no thumbnails.
+        ThumbnailCache *thumbnailCache = nullptr;
     };
 
     explicit ViewerWindowController(Dependencies dependencies, QObject *parent = nullptr);
@@ -91,6 +112,8 @@ public:
     ImageNavigator *navigator() const { return m_navigator; }
     ViewerWindowPresentation *presentation() const { return m_presentation; }
     AppPreferences *preferences() const { return m_preferences; }
+    // The thumbnail cache handed in (null without one); the window content takes it from here.
+    ThumbnailCache *thumbnailCache() const { return m_dependencies.thumbnailCache; }
 
     bool isStickyZoom() const { return m_isStickyZoom; }
     // Stores a different value and tells the owner (zoomModeChanged); an equal one changes nothing.

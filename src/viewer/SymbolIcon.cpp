@@ -1,8 +1,7 @@
-#include "metadata/SymbolIcon.h"
+#include "viewer/SymbolIcon.h"
 
 #include "resources/BundledResources.h"
 
-#include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -20,17 +19,23 @@ QPixmap SymbolIcon::pixmap(const QString &name, const QColor &color, int size, q
     if (renderer.isValid()) {
         QPainter painter(&image);
         renderer.render(&painter, QRectF(0, 0, pixels, pixels));
+        // Drawn black: keep the coverage, take the colour.
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
         painter.fillRect(image.rect(), color);
     }
-    QPixmap pixmap = QPixmap::fromImage(image);
-    pixmap.setDevicePixelRatio(devicePixelRatio);
-    return pixmap;
+    QPixmap result = QPixmap::fromImage(image);
+    result.setDevicePixelRatio(devicePixelRatio);
+    return result;
 }
 
-QIcon SymbolIcon::icon(const QString &name, const QColor &color, int size)
+QIcon SymbolIcon::icon(const QString &name, const QColor &color, int size, qreal devicePixelRatio)
 {
-    return QIcon(pixmap(name, color, size));
+    QIcon icon;
+    icon.addPixmap(pixmap(name, color, size, devicePixelRatio), QIcon::Normal);
+    QColor dimmed = color;
+    dimmed.setAlphaF(color.alphaF() * 0.35f);
+    icon.addPixmap(pixmap(name, dimmed, size, devicePixelRatio), QIcon::Disabled);
+    return icon;
 }
 
 } // namespace mirvak

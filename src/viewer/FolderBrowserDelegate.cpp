@@ -1,0 +1,229 @@
+#include "viewer/FolderBrowserDelegate.h"
+
+#include "images/ImageEntry.h"
+#include "platform/Localization.h"
+#include "viewer/AppPalette.h"
+#include "viewer/FolderBrowser.h"
+#include "viewer/ImageEntryListModel.h"
+#include "viewer/ThumbnailCells.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace mirvak {
+namespace {
+
+constexpr int kCardInset = 8;
+constexpr int kNameBottom = 10;
+constexpr int kRowPadding = 10;
+constexpr int kRowSpacing = 12;
+constexpr int kHeaderPadding = 12;
+constexpr int kHeaderSpacing = 8; // the default spacing between a row's items
+constexpr int kFormatWidth = 60;
+constexpr int kSizeWidth = 80;
+constexpr int kDateWidth = 120;
+
+QFont nameFont()
+{
+    QFont font;
+    font.setPixelSize(12);
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+QFont captionFont()
+{
+    QFont font;
+    font.setPixelSize(10);
+    return font;
+}
+
+int nameLineHeight()
+{
+    return QFontMetrics(nameFont()).height();
+}
+
+int captionLineHeight()
+{
+    return QFontMetrics(captionFont()).height();
+}
+
+ImageEntry entryOf(const QModelIndex &index)
+{
+    return index.data(ImageEntryListModel::EntryRole).value<ImageEntry>();
+}
+
+} // namespace
+
+FolderBrowserDelegate::FolderBrowserDelegate(FolderBrowser *browser, ThumbnailCells *cells)
+    : QStyledItemDelegate(browser), m_browser(browser), m_cells(cells)
+{
+}
+
+QColor FolderBrowserDelegate::primaryText()
+{
+    return QColor(255, 255, 255, 217); // the dark appearance's label colour (85 %)
+}
+
+QColor FolderBrowserDelegate::secondaryText()
+{
+    return QColor(255, 255, 255, 140); // its secondary label colour (55 %)
+}
+
+QSize FolderBrowserDelegate::gridCellSize(int columnWidth)
+{
+    const int cardHeight = FolderBrowser::cardPictureHeight + nameLineHeight() + kNameBottom;
+    return QSize(columnWidth + FolderBrowser::columnSpacing, cardHeight + FolderBrowser::rowSpacing);
+}
+
+QRect FolderBrowserDelegate::cardRect(const QRect &gridCell)
+{
+    return gridCell.adjusted(FolderBrowser::columnSpacing / 2, FolderBrowser::rowSpacing / 2,
+                             -FolderBrowser::columnSpacing / 2, -FolderBrowser::rowSpacing / 2);
+}
+
+QRect FolderBrowserDelegate::cardThumbnailRect(const QRect &gridCell)
+{
+    const QRect card = cardRect(gridCell);
+    return QRect(card.x() + kCardInset, card.y() + kCardInset, card.width() - 2 * kCardInset,
+                 FolderBrowser::cardPictureHeight - 2 * kCardInset);
+}
+
+int FolderBrowserDelegate::headerHeight()
+{
+    return 2 * kHeaderPadding + captionLineHeight();
+}
+
+int FolderBrowserDelegate::rowHeight()
+{
+    return 2 * kRowPadding + qMax(FolderBrowser::listThumbnailHeight, captionLineHeight());
+}
+
+QRect FolderBrowserDelegate::listRowRect(const QRect &item, int row)
+{
+    const int top = item.y() + (row == 0 ? headerHeight() : 0);
+    return QRect(item.x(), top, item.width(), rowHeight());
+}
+
+QRect FolderBrowserDelegate::listThumbnailRect(const QRect &item, int row)
+{
+    const QRect line = listRowRect(item, row);
+    return QRect(line.x() + kRowPadding, line.y() + (line.height() - FolderBrowser::listThumbnailHeight) / 2,
+                 FolderBrowser::listThumbnailWidth, FolderBrowser::listThumbnailHeight);
+}
+
+QSize FolderBrowserDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
+{
+    if (!m_browser->isListMode())
+        return m_browser->gridSize();
+    const int width = qMax(1, m_browser->viewport()->width());
+    return QSize(width, (index.row() == 0 ? headerHeight() : 0) + rowHeight() + 1);
+}
+
+void FolderBrowserDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                  const QModelIndex &index) const
+{
+    painter->save();
+    if (m_browser->isListMode())
+        paintRow(*painter, option.rect, index);
+    else
+        paintCard(*painter, option.rect, index);
+    painter->restore();
+}
+
+void FolderBrowserDelegate::paintCard(QPainter &painter, const QRect &item, const QModelIndex &index) const
+{
+    const ImageEntry entry = entryOf(index);
+    const bool selected = index.data(ImageEntryListModel::SelectedRole).toBool();
+    const QRect card = cardRect(item);
+    painter.fillRect(card, AppPalette::night());
+
+    const QRect picture = cardThumbnailRect(item);
+    painter.save();
+    painter.setClipRect(picture);
+    m_cells->cell(index.row(), entry.image).paint(painter, picture, secondaryText());
+    painter.restore();
+
+    painter.setFont(nameFont());
+    painter.setPen(primaryText());
+    const QRect name(card.x() + kCardInset, card.y() + FolderBrowser::cardPictureHeight,
+                     card.width() - 2 * kCardInset, nameLineHeight());
+    painter.drawText(
+        name, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(nameFont()).elidedText(entry.image.displayName(), Qt::ElideRight, name.width()));
+
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    QColor outline = primaryText();
+    outline.setAlphaF(outline.alphaF() * 0.1);
+    const qreal width = selected ? 2.0 : 1.0;
+    painter.setPen(
+        QPen(selected ? AppPalette::mist() : outline, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(card).adjusted(width / 2, width / 2, -width / 2, -width / 2), 10, 10);
+}
+
+void FolderBrowserDelegate::paintHeader(QPainter &painter, const QRect &header) const
+{
+    painter.setFont(captionFont());
+    painter.setPen(secondaryText());
+    const QRect inner = header.adjusted(kHeaderPadding, kHeaderPadding, -kHeaderPadding, -kHeaderPadding);
+    int right = inner.right() + 1;
+    const auto column = [&](int width) {
+        const QRect rect(right - width, inner.y(), width, inner.height());
+        right -= width + kHeaderSpacing;
+        return rect;
+    };
+    painter.drawText(column(kDateWidth), Qt::AlignCenter, localized("修改日期"));
+    painter.drawText(column(kSizeWidth), Qt::AlignCenter, localized("大小"));
+    painter.drawText(column(kFormatWidth), Qt::AlignCenter, localized("格式"));
+    painter.drawText(QRect(inner.x(), inner.y(), right - inner.x(), inner.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, localized("相片"));
+}
+
+void FolderBrowserDelegate::paintRow(QPainter &painter, const QRect &item, const QModelIndex &index) const
+{
+    const int row = index.row();
+    if (row == 0)
+        paintHeader(painter, QRect(item.x(), item.y(), item.width(), headerHeight()));
+    const ImageEntry entry = entryOf(index);
+    const QRect line = listRowRect(item, row);
+    if (index.data(ImageEntryListModel::SelectedRole).toBool()) {
+        QColor highlight = AppPalette::mist();
+        highlight.setAlphaF(0.25);
+        painter.fillRect(line, highlight);
+    }
+
+    const QRect thumbnail = listThumbnailRect(item, row);
+    painter.save();
+    painter.setClipRect(thumbnail);
+    m_cells->cell(row, entry.image).paint(painter, thumbnail, secondaryText());
+    painter.restore();
+
+    painter.setFont(captionFont());
+    painter.setPen(primaryText());
+    const QRect inner = line.adjusted(kRowPadding, kRowPadding, -kRowPadding, -kRowPadding);
+    int right = inner.right() + 1;
+    const auto column = [&](int width) {
+        const QRect rect(right - width, inner.y(), width, inner.height());
+        right -= width + kRowSpacing;
+        return rect;
+    };
+    const QLocale locale;
+    painter.drawText(column(kDateWidth), Qt::AlignCenter,
+                     FolderBrowser::dateText(entry.modificationDate, locale));
+    painter.drawText(column(kSizeWidth), Qt::AlignCenter, FolderBrowser::sizeText(entry.fileSize, locale));
+    painter.drawText(column(kFormatWidth), Qt::AlignCenter, FolderBrowser::formatText(entry.image));
+    const int nameLeft = thumbnail.right() + 1 + kRowSpacing;
+    const QRect name(nameLeft, inner.y(), qMax(0, right - nameLeft), inner.height());
+    painter.drawText(
+        name, Qt::AlignLeft | Qt::AlignVCenter,
+        painter.fontMetrics().elidedText(entry.image.displayName(), Qt::ElideRight, name.width()));
+
+    // The divider under the row.
+    QColor divider = primaryText();
+    divider.setAlphaF(0.12);
+    painter.fillRect(QRect(item.x(), line.bottom() + 1, item.width(), 1), divider);
+}
+
+} // namespace mirvak

@@ -1,0 +1,105 @@
+#include "viewer/GalleryFilmstripDelegate.h"
+
+#include "images/ImageEntry.h"
+#include "viewer/AppPalette.h"
+#include "viewer/GalleryFilmstrip.h"
+#include "viewer/ImageEntryListModel.h"
+#include "viewer/ThumbnailCells.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace mirvak {
+namespace {
+
+constexpr int kCellPadding = 5;
+constexpr int kNameGap = 6;
+// Every item gets half the spacing on each side from the view; the ends need the rest of the
+// padding.
+constexpr int kEndExtra = GalleryFilmstrip::horizontalPadding - GalleryFilmstrip::cellSpacing / 2;
+
+QFont nameFont(bool selected)
+{
+    QFont font;
+    font.setPixelSize(10);
+    font.setWeight(selected ? QFont::DemiBold : QFont::Normal);
+    return font;
+}
+
+int cellHeight()
+{
+    return 2 * kCellPadding + GalleryFilmstrip::thumbnailHeight + kNameGap +
+           QFontMetrics(nameFont(true)).height();
+}
+
+} // namespace
+
+GalleryFilmstripDelegate::GalleryFilmstripDelegate(GalleryFilmstrip *strip, ThumbnailCells *cells)
+    : QStyledItemDelegate(strip), m_strip(strip), m_cells(cells)
+{
+}
+
+QSize GalleryFilmstripDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
+{
+    const int rows = index.model() ? index.model()->rowCount() : 0;
+    int width = GalleryFilmstrip::cellWidth;
+    if (index.row() == 0)
+        width += kEndExtra;
+    if (index.row() == rows - 1)
+        width += kEndExtra;
+    return QSize(width, cellHeight());
+}
+
+QRect GalleryFilmstripDelegate::cellRect(const QRect &item, int row, int rowCount)
+{
+    Q_UNUSED(rowCount);
+    const int left = item.x() + (row == 0 ? kEndExtra : 0);
+    return QRect(left, item.y() + (item.height() - cellHeight()) / 2, GalleryFilmstrip::cellWidth,
+                 cellHeight());
+}
+
+QRect GalleryFilmstripDelegate::thumbnailRect(const QRect &item, int row, int rowCount)
+{
+    const QRect cell = cellRect(item, row, rowCount);
+    return QRect(cell.x() + kCellPadding, cell.y() + kCellPadding, GalleryFilmstrip::thumbnailWidth,
+                 GalleryFilmstrip::thumbnailHeight);
+}
+
+void GalleryFilmstripDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                     const QModelIndex &index) const
+{
+    const ImageEntry entry = index.data(ImageEntryListModel::EntryRole).value<ImageEntry>();
+    const bool selected = index.data(ImageEntryListModel::SelectedRole).toBool();
+    const int rows = index.model()->rowCount();
+    const QRect cell = cellRect(option.rect, index.row(), rows);
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    if (selected) {
+        QColor fill = AppPalette::mist();
+        fill.setAlphaF(0.22);
+        painter->setPen(QPen(AppPalette::mist(), 1.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        painter->setBrush(fill);
+        painter->drawRoundedRect(QRectF(cell).adjusted(0.75, 0.75, -0.75, -0.75), 5, 5);
+    }
+
+    const QRect picture = thumbnailRect(option.rect, index.row(), rows);
+    painter->save();
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(picture), 3, 3);
+    painter->setClipPath(clip);
+    m_cells->cell(index.row(), entry.image).paint(*painter, picture, QColor(255, 255, 255, 140));
+    painter->restore();
+
+    const QFont font = nameFont(selected);
+    painter->setFont(font);
+    painter->setPen(QColor(255, 255, 255, 217));
+    const QRect name(picture.x(), picture.bottom() + 1 + kNameGap, GalleryFilmstrip::thumbnailWidth,
+                     QFontMetrics(font).height());
+    painter->drawText(name, Qt::AlignHCenter | Qt::AlignVCenter,
+                      QFontMetrics(font).elidedText(entry.image.displayName(), Qt::ElideRight, name.width()));
+    painter->restore();
+}
+
+} // namespace mirvak

@@ -1,0 +1,416 @@
+#include "viewer/ImageStage.h"
+
+#include "images/AppPreferences.h"
+#include "images/ImageDocument.h"
+#include "platform/Localization.h"
+#include "resources/BundledResources.h"
+#include "viewer/AppPalette.h"
+#include "viewer/BusyIndicator.h"
+#include "viewer/ImageViewportController.h"
+#include "viewer/ListingPosition.h"
+#include "viewer/SymbolIcon.h"
+#include "viewer/TinvaBokehBackground.h"
+#include "viewer/TinvaWelcomeView.h"
+#include "viewer/ViewerWindowPresentation.h"
+#include "viewer/ZoomableImageView.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSvgRenderer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace mirvak {
+namespace {
+
+QLabel *plainLabel(QWidget *parent, int pixels, QFont::Weight weight, const QColor &color)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText); // file names and error texts come from outside
+    QFont font = label->font();
+    font.setPixelSize(pixels);
+    font.setWeight(weight);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+bool hasLocalFile(const QList<QUrl> &urls)
+{
+    return std::any_of(urls.cbegin(), urls.cend(), [](const QUrl &url) { return url.isLocalFile(); });
+}
+
+// The brand logo at 42 x 42 above the product's name in the display font.
+class BrandBlock : public QWidget
+{
+public:
+    explicit BrandBlock(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAccessibleName(QStringLiteral("MIRVAK.qx"));
+        m_font = font();
+        const QString family = BundledResources::displayFontFamily();
+        if (!family.isEmpty())
+            m_font.setFamilies({family});
+        m_font.setPixelSize(21);
+        m_name = localized("MIRVAK.qx");
+        const QFontMetrics metrics(m_font);
+        setFixedSize(std::max(42, metrics.horizontalAdvance(m_name) + 2), 42 + 8 + metrics.height());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QSvgRenderer logo(BundledResources::brandLogoPath());
+        if (logo.isValid()) {
+            QSizeF size = logo.defaultSize();
+            size.scale(42, 42, Qt::KeepAspectRatio);
+            logo.render(&painter, QRectF((width() - size.width()) / 2, (42 - size.height()) / 2, size.width(),
+                                         size.height()));
+        }
+        painter.setFont(m_font);
+        painter.setPen(QColor::fromRgbF(1, 1, 1, 0.9f));
+        painter.drawText(QRect(0, 50, width(), height() - 50), Qt::AlignHCenter | Qt::AlignTop, m_name);
+    }
+
+private:
+    QFont m_font;
+    QString m_name;
+};
+
+// The 2-wide accent outline drawn while files are dragged over the stage.
+class DropOutline : public QWidget
+{
+public:
+    explicit DropOutline(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(AppPalette::mist(), 2));
+        painter.setBrush(Qt::NoBrush);
+        // Inset by 1, so the 2-wide stroke lies inside the stage.
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 16, 16);
+    }
+};
+
+} // namespace
+
+ImageStage::ImageStage(ImageDocument *document, ViewerWindowPresentation *presentation,
+                       AppPreferences *preferences, ImageViewportController *viewportController,
+                       ZoomableImageView *imageView, Clock &clock, DesktopAccessibility *accessibility,
+                       QWidget *parent)
+    : QWidget(parent), m_document(document), m_presentation(presentation), m_preferences(preferences),
+      m_viewportController(viewportController), m_clock(clock), m_imageView(imageView)
+{
+    setAcceptDrops(true);
+    m_backdrop = new TinvaBokehBackground(clock, accessibility, this);
+    m_imageView->setParent(this);
+    // The stage's backdrop shows around the image.
+    m_imageView->setBackgroundColor(Qt::transparent);
+    m_welcome = new TinvaWelcomeView(clock, accessibility, this);
+    connect(m_welcome, &TinvaWelcomeView::openRequested, this, &ImageStage::openRequested);
+    m_brand = new BrandBlock(this);
+    buildCaption();
+    buildMessages();
+    m_outline = new DropOutline(this);
+    m_outline->hide();
+
+    m_bubble = plainLabel(this, 12, QFont::Normal, QColor::fromRgbF(1, 1, 1, 0.92f));
+    m_bubble->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_bubble->setFixedHeight(kBubbleHeight);
+    m_bubble->setContentsMargins(10, 0, 10, 0);
+    m_bubble->setAutoFillBackground(false);
+    m_bubble->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 8px;").arg(AppPalette::slate().name()));
+    m_bubbleOpacity = new QGraphicsOpacityEffect(m_bubble);
+    m_bubbleOpacity->setOpacity(kBubbleOpacity);
+    m_bubble->setGraphicsEffect(m_bubbleOpacity);
+    m_bubble->hide();
+
+    if (m_presentation) {
+        connect(m_presentation, &ViewerWindowPresentation::titleChanged, this, &ImageStage::updateBubble);
+        connect(m_presentation, &ViewerWindowPresentation::isTitleBubbleVisibleChanged, this,
+                &ImageStage::updateBubble);
+        connect(m_presentation, &ViewerWindowPresentation::entriesChanged, this, &ImageStage::updateCaption);
+    }
+    if (m_preferences)
+        connect(m_preferences, &AppPreferences::hideTitleBarChanged, this, &ImageStage::updateBubble);
+}
+
+ImageStage::~ImageStage() = default;
+
+void ImageStage::buildCaption()
+{
+    m_caption = new QWidget(this);
+    auto *lines = new QVBoxLayout(m_caption);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(7);
+    m_frameNumber = plainLabel(m_caption, 48, QFont::Thin, QColor::fromRgbF(1, 1, 1, 0.72f));
+    m_name = plainLabel(m_caption, 13, QFont::Normal, QColor::fromRgbF(1, 1, 1, 0.92f));
+    m_date = plainLabel(m_caption, 12, QFont::Normal, QColor::fromRgbF(1, 1, 1, 0.55f));
+    lines->addWidget(m_frameNumber);
+    lines->addWidget(m_name);
+    lines->addWidget(m_date);
+    m_caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ImageStage::buildMessages()
+{
+    m_message = new QWidget(this);
+    auto *layout = new QVBoxLayout(m_message);
+    layout->setSpacing(10);
+    layout->addStretch(1);
+    m_busy = new BusyIndicator(m_clock, nullptr, m_message);
+    layout->addWidget(m_busy, 0, Qt::AlignHCenter);
+    m_warningIcon = new QLabel(m_message);
+    m_warningIcon->setPixmap(SymbolIcon::pixmap(QStringLiteral("exclamationmark.triangle"),
+                                                QColor::fromRgbF(1, 1, 1, 0.55f), 36, devicePixelRatioF()));
+    layout->addWidget(m_warningIcon, 0, Qt::AlignHCenter);
+    m_messageTitle = plainLabel(m_message, 17, QFont::DemiBold, QColor::fromRgbF(1, 1, 1, 0.92f));
+    m_messageDetail = plainLabel(m_message, 13, QFont::Normal, QColor::fromRgbF(1, 1, 1, 0.55f));
+    for (QLabel *label : {m_messageTitle, m_messageDetail}) {
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        layout->addWidget(label);
+    }
+    layout->addStretch(1);
+    m_message->hide();
+}
+
+QString ImageStage::messageTitle() const
+{
+    return m_messageTitle->text();
+}
+
+QString ImageStage::messageDetail() const
+{
+    return m_messageDetail->text();
+}
+
+void ImageStage::refresh()
+{
+    // The document's image comes with its levels built; the image view only paints them.
+    const DecodedImage image = m_document ? m_document->decodedImage() : DecodedImage();
+    // The image view is updated only when what it is given changes: at the start, and for each new
+    // image, also while a message covers it. The update hands over the viewport controller's
+    // waiting zoom, if any.
+    if (!m_hasUpdatedImageView || !image.isSameAs(m_imageView->decodedImage())) {
+        m_hasUpdatedImageView = true;
+        m_imageView->updateContent(image, m_viewportController);
+    }
+    m_imageView->setAccessibleName(m_document ? m_document->displayName() : QString());
+
+    if (m_document && m_document->isShowingLoadingIndicator()) {
+        m_state = State::loading;
+        showMessage(localized("正在載入相片⋯"), QString(), true, false);
+    } else if (!image.isNull()) {
+        m_state = State::image;
+    } else if (m_document && m_document->hasDecodeError()) {
+        m_state = State::decodeError;
+        showMessage(localized("無法開啟相片"), m_document->errorMessage(), false, true);
+    } else {
+        m_state = State::welcome;
+    }
+    const bool showsImage = m_state == State::image;
+    m_imageView->setVisible(showsImage);
+    m_brand->setVisible(showsImage);
+    m_caption->setVisible(showsImage);
+    m_message->setVisible(m_state == State::loading || m_state == State::decodeError);
+    m_welcome->setVisible(m_state == State::welcome);
+    // The welcome screen draws its own backdrop.
+    m_backdrop->setVisible(m_state != State::welcome);
+    updateCaption();
+    layoutContent();
+    m_outline->raise();
+    m_bubble->raise();
+}
+
+void ImageStage::showMessage(const QString &title, const QString &detail, bool busy, bool warning)
+{
+    m_busy->setVisible(busy);
+    m_warningIcon->setVisible(warning);
+    m_messageTitle->setText(title);
+    m_messageDetail->setText(detail);
+    m_messageDetail->setVisible(!detail.isEmpty());
+}
+
+void ImageStage::setCaptionDate(const std::optional<CaptionDate> &date)
+{
+    if (m_captionDate == date)
+        return;
+    m_captionDate = date;
+    updateCaption();
+    layoutContent();
+}
+
+void ImageStage::updateCaption()
+{
+    const std::optional<ImageReference> reference =
+        m_document ? m_document->reference() : std::optional<ImageReference>();
+    const QList<ImageEntry> entries = m_presentation ? m_presentation->entries() : QList<ImageEntry>();
+    if (const std::optional<qsizetype> position = ListingPosition::find(entries, reference)) {
+        m_frameNumber->setText(ListingPosition::frameNumber(*position));
+        m_frameNumber->show();
+    } else {
+        m_frameNumber->clear();
+        m_frameNumber->hide();
+    }
+    m_name->setProperty("fullText", m_document ? m_document->displayName() : QString());
+    if (m_captionDate) {
+        m_date->setText(m_captionDate->displayText());
+        m_date->setAccessibleName(m_captionDate->accessibleText());
+        m_date->show();
+    } else {
+        m_date->clear();
+        m_date->hide();
+    }
+    layoutContent();
+}
+
+void ImageStage::setDropTargeted(bool targeted)
+{
+    if (m_isDropTargeted == targeted)
+        return;
+    m_isDropTargeted = targeted;
+    m_outline->setVisible(targeted);
+}
+
+void ImageStage::layoutContent()
+{
+    const int w = width();
+    const int h = height();
+    m_backdrop->setGeometry(rect());
+    m_welcome->setGeometry(rect());
+    m_message->setGeometry(rect());
+    m_outline->setGeometry(rect());
+
+    const QSize brand = m_brand->size();
+    const int p = kViewportPadding;
+    if (isWide(w)) {
+        const int captionWidth = kCaptionColumnWidth - p;
+        m_name->setText(
+            QFontMetrics(m_name->font())
+                .elidedText(m_name->property("fullText").toString(), Qt::ElideMiddle, captionWidth));
+        const int captionHeight = m_caption->sizeHint().height();
+        m_brand->move(p, 24);
+        m_caption->setGeometry(p, h - 24 - captionHeight, captionWidth, captionHeight);
+        m_imageView->setGeometry(kCaptionColumnWidth + p, p,
+                                 std::max(0, w - kCaptionColumnWidth - 2 * p - kTrailingSpacer),
+                                 std::max(0, h - 2 * p));
+    } else {
+        const int captionWidth = std::max(0, w - p);
+        m_name->setText(
+            QFontMetrics(m_name->font())
+                .elidedText(m_name->property("fullText").toString(), Qt::ElideMiddle, captionWidth - p));
+        const int captionHeight = m_caption->sizeHint().height();
+        m_brand->move(p, p);
+        const int top = p + brand.height() + p;
+        m_caption->setGeometry(p, h - p - captionHeight, captionWidth, captionHeight);
+        m_imageView->setGeometry(p, top, std::max(0, w - 2 * p),
+                                 std::max(0, h - top - p - captionHeight - p));
+    }
+    updateBubble();
+}
+
+double ImageStage::titleBubbleOpacity() const
+{
+    return m_bubble->isVisible() ? m_bubbleOpacity->opacity() : 0.0;
+}
+
+void ImageStage::updateBubble()
+{
+    const bool wanted = m_preferences && m_preferences->hideTitleBar() && m_presentation &&
+                        m_presentation->isTitleBubbleVisible();
+    if (m_presentation) {
+        const QString title = m_presentation->title();
+        const int available = std::max(0, width() - kBubbleLeading - kBubbleTrailing);
+        const QFontMetrics metrics(m_bubble->font());
+        const int textWidth = std::min(metrics.horizontalAdvance(title) + 2, std::max(0, available - 20));
+        m_bubble->setText(metrics.elidedText(title, Qt::ElideRight, textWidth));
+        m_bubble->setGeometry(kBubbleLeading, kBubbleTop, std::min(available, textWidth + 20), kBubbleHeight);
+    }
+    if (wanted) {
+        // Inserted at once at its full 50 %.
+        m_fadeTimer.reset();
+        m_bubbleOpacity->setOpacity(kBubbleOpacity);
+        m_bubble->show();
+        m_bubble->raise();
+    } else if (m_bubbleWanted && m_bubble->isVisible()) {
+        // Removed with a fade.
+        m_fadeStart = m_clock.now();
+        fadeStep();
+    } else if (!m_fadeTimer) {
+        m_bubble->hide();
+    }
+    m_bubbleWanted = wanted;
+}
+
+void ImageStage::fadeStep()
+{
+    m_fadeTimer.reset();
+    const double elapsed = std::chrono::duration<double>(m_clock.now() - m_fadeStart).count();
+    const double fraction = std::min(1.0, elapsed / kBubbleFadeSeconds);
+    // Ease-out: quick at first, slow at the end.
+    const double eased = 1 - (1 - fraction) * (1 - fraction);
+    m_bubbleOpacity->setOpacity(kBubbleOpacity * (1 - eased));
+    if (fraction >= 1) {
+        m_bubble->hide();
+        m_bubbleOpacity->setOpacity(kBubbleOpacity);
+        return;
+    }
+    m_fadeTimer = m_clock.startTimer(std::chrono::milliseconds(16), [this] { fadeStep(); });
+}
+
+void ImageStage::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), AppPalette::ink());
+}
+
+void ImageStage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutContent();
+}
+
+void ImageStage::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!hasLocalFile(event->mimeData()->urls()))
+        return;
+    event->acceptProposedAction();
+    setDropTargeted(true);
+}
+
+void ImageStage::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    QWidget::dragLeaveEvent(event);
+    setDropTargeted(false);
+}
+
+void ImageStage::dropEvent(QDropEvent *event)
+{
+    setDropTargeted(false);
+    if (m_dropHandler && m_dropHandler(event->mimeData()->urls()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+} // namespace mirvak

@@ -1,0 +1,96 @@
+#include "viewer/ThumbnailCells.h"
+
+namespace mirvak {
+
+ThumbnailCells::ThumbnailCells(ThumbnailCache *cache, QObject *parent) : QObject(parent), m_cache(cache)
+{
+    if (m_cache)
+        connect(m_cache, &ThumbnailCache::thumbnailFinished, this, &ThumbnailCells::answer);
+}
+
+ThumbnailCells::~ThumbnailCells()
+{
+    clear();
+}
+
+const PhotoThumbnail &ThumbnailCells::cell(int row, const ImageReference &reference)
+{
+    auto found = m_cells.find(row);
+    if (found == m_cells.end())
+        found = m_cells.insert(row, Cell{PhotoThumbnail(reference), std::nullopt, QString()});
+    Cell &cell = found.value();
+    if (cell.thumbnail.reference() != reference) {
+        withdraw(cell); // a reused row: the earlier reference's answer is no longer wanted
+        cell.thumbnail.setReference(reference);
+    }
+    if (!cell.ticket && cell.thumbnail.display() == PhotoThumbnail::Display::loading) {
+        static const ThumbnailStore noStore(0);
+        const ThumbnailStore &store = m_cache ? m_cache->store() : noStore;
+        if (cell.thumbnail.begin(store) == PhotoThumbnail::Begin::needsRequest && m_cache) {
+            cell.requestedPath = reference.filePath();
+            cell.ticket = m_cache->request(cell.requestedPath);
+        }
+    }
+    return cell.thumbnail;
+}
+
+const PhotoThumbnail *ThumbnailCells::existingCell(int row) const
+{
+    const auto found = m_cells.constFind(row);
+    return found == m_cells.constEnd() ? nullptr : &found.value().thumbnail;
+}
+
+void ThumbnailCells::withdraw(Cell &cell)
+{
+    if (cell.ticket && m_cache)
+        m_cache->cancel(*cell.ticket);
+    cell.ticket.reset();
+    cell.requestedPath.clear();
+}
+
+void ThumbnailCells::sweep(const std::function<bool(int row)> &isVisible)
+{
+    for (auto it = m_cells.begin(); it != m_cells.end();) {
+        if (isVisible(it.key())) {
+            ++it;
+            continue;
+        }
+        withdraw(it.value());
+        it = m_cells.erase(it);
+    }
+}
+
+void ThumbnailCells::clear()
+{
+    for (Cell &cell : m_cells)
+        withdraw(cell);
+    m_cells.clear();
+}
+
+int ThumbnailCells::pendingRequestCount() const
+{
+    int count = 0;
+    for (const Cell &cell : m_cells)
+        count += cell.ticket ? 1 : 0;
+    return count;
+}
+
+void ThumbnailCells::answer(const QString &path, const QImage &image)
+{
+    for (auto it = m_cells.begin(); it != m_cells.end(); ++it) {
+        Cell &cell = it.value();
+        const ImageReference &reference = cell.thumbnail.reference();
+        if (!reference.isFile() || reference.filePath() != path)
+            continue;
+        if (!cell.ticket && cell.thumbnail.display() != PhotoThumbnail::Display::loading)
+            continue; // settled already
+        cell.ticket.reset();
+        cell.requestedPath.clear();
+        const PhotoThumbnail::Display before = cell.thumbnail.display();
+        cell.thumbnail.finish(reference, image);
+        if (cell.thumbnail.display() != before)
+            emit rowChanged(it.key());
+    }
+}
+
+} // namespace mirvak

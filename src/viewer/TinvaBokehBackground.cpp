@@ -1,0 +1,218 @@
+#include "viewer/TinvaBokehBackground.h"
+
+#include "platform/DesktopAccessibility.h"
+
+#include <QDateTime>
+#include <QPainter>
+#include <QRadialGradient>
+
+#include <cmath>
+#include <numbers>
+
+namespace mirvak {
+namespace {
+
+// 2001-01-01 00:00:00 UTC in seconds since the Unix epoch.
+constexpr double kReferenceDateUnixSeconds = 978307200.0;
+
+QColor bytes(int red, int green, int blue)
+{
+    return QColor::fromRgbF(float(red / 255.0), float(green / 255.0), float(blue / 255.0), 1.0f);
+}
+
+double seconds(Clock::Duration duration)
+{
+    return std::chrono::duration<double>(duration).count();
+}
+
+QPointF restPosition(int circle, const QSizeF &size)
+{
+    const double w = size.width();
+    const double h = size.height();
+    switch (circle) {
+    case 0:
+        return {115 - 0.06 * w, 0.12 * h + 115};
+    case 1:
+        return {1.05 * w - 140, 0.27 * h + 140};
+    case 2:
+        return {0.35 * w + 125, 1.09 * h - 125};
+    case 3:
+        return {0.07 * w + 85, 0.63 * h + 85};
+    case 4:
+        return {0.78 * w - 95, 95 - 0.08 * h};
+    default:
+        return {1.03 * w - 80, 0.94 * h - 80};
+    }
+}
+
+} // namespace
+
+const std::array<TinvaBokehBackground::Circle, TinvaBokehBackground::kCircleCount> &
+TinvaBokehBackground::circles()
+{
+    static const std::array<Circle, kCircleCount> table{{
+        {230, 43, -17, 0.18, 0.19, bytes(255, 0, 127)},
+        {280, 57, -36, -0.21, -0.18, bytes(0, 180, 255)},
+        {250, 49, -9, 0.20, -0.24, bytes(255, 202, 0)},
+        {170, 61, -42, 0.26, -0.15, bytes(0, 229, 255)},
+        {190, 53, -24, -0.18, 0.26, bytes(0, 112, 255)},
+        {160, 47, -31, -0.15, -0.21, bytes(255, 77, 0)},
+    }};
+    return table;
+}
+
+QPointF TinvaBokehBackground::driftProgress(int circle, double t)
+{
+    const Circle &c = circles()[size_t(circle)];
+    // fmod keeps the sign of its first operand; the triangle wave goes 0 -> 1 -> 0.
+    double u = std::fmod(t - c.delay, 2 * c.duration) / c.duration;
+    if (u > 1)
+        u = 2 - u;
+    if (u < 0.45) {
+        const double e = (1 - std::cos(std::numbers::pi * u / 0.45)) / 2;
+        return {0.65 * e, 0.25 * e};
+    }
+    const double e = (1 - std::cos(std::numbers::pi * (u - 0.45) / 0.55)) / 2;
+    return {0.65 + 0.35 * e, 0.25 + 0.75 * e};
+}
+
+QPointF TinvaBokehBackground::centre(int circle, double t, const QSizeF &size)
+{
+    const Circle &c = circles()[size_t(circle)];
+    const QPointF progress = driftProgress(circle, t);
+    return restPosition(circle, size) +
+           QPointF(progress.x() * size.width() * c.driftX, progress.y() * size.height() * c.driftY);
+}
+
+double TinvaBokehBackground::secondsSinceReferenceDate(qint64 unixMilliseconds)
+{
+    return double(unixMilliseconds) / 1000.0 - kReferenceDateUnixSeconds;
+}
+
+TinvaBokehBackground::TinvaBokehBackground(Clock &clock, DesktopAccessibility *accessibility, QWidget *parent)
+    : QWidget(parent), m_clock(clock), m_accessibility(accessibility)
+{
+    // The wall time is read once; the clock carries it on, so tests decide what time it is.
+    m_wallOffset = secondsSinceReferenceDate(QDateTime::currentMSecsSinceEpoch()) - seconds(m_clock.now());
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAcceptDrops(false);
+    setFocusPolicy(Qt::NoFocus);
+    if (m_accessibility) {
+        connect(m_accessibility, &DesktopAccessibility::reduceMotionChanged, this, [this] {
+            updateTimer();
+            update();
+        });
+        connect(m_accessibility, &DesktopAccessibility::increasedContrastChanged, this, [this] {
+            updateTimer();
+            update();
+        });
+    }
+}
+
+TinvaBokehBackground::~TinvaBokehBackground() = default;
+
+void TinvaBokehBackground::setIntensity(double intensity)
+{
+    if (m_intensity == intensity)
+        return;
+    m_intensity = intensity;
+    update();
+}
+
+void TinvaBokehBackground::setAnimated(bool animated)
+{
+    if (m_animated == animated)
+        return;
+    m_animated = animated;
+    updateTimer();
+    update();
+}
+
+bool TinvaBokehBackground::isStill() const
+{
+    return !m_animated ||
+           (m_accessibility && (m_accessibility->reduceMotion() || m_accessibility->increasedContrast()));
+}
+
+bool TinvaBokehBackground::isDrawn() const
+{
+    return m_intensity > 0 && !(m_accessibility && m_accessibility->increasedContrast());
+}
+
+double TinvaBokehBackground::currentTime() const
+{
+    return isStill() ? 0.0 : m_wallOffset + seconds(m_clock.now());
+}
+
+void TinvaBokehBackground::paintCircles(QPainter &painter, const QSizeF &size, double t, double opacity)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(opacity);
+    painter.setPen(Qt::NoPen);
+    for (int i = 0; i < kCircleCount; ++i) {
+        const Circle &c = circles()[size_t(i)];
+        const QPointF middle = centre(i, t, size);
+        const double radius = c.size / 2;
+        QRadialGradient gradient(middle, radius);
+        auto stop = [&](double at, double alpha) {
+            QColor color = c.color;
+            color.setAlphaF(float(alpha));
+            gradient.setColorAt(at, color);
+        };
+        stop(0.0, 0.10);
+        stop(0.48, 0.12);
+        stop(0.57, 0.15);
+        stop(0.63, 0.08);
+        stop(0.70, 0.0);
+        stop(1.0, 0.0);
+        painter.setBrush(gradient);
+        painter.drawEllipse(middle, radius, radius);
+    }
+    painter.restore();
+}
+
+void TinvaBokehBackground::paintEvent(QPaintEvent *)
+{
+    if (!isDrawn())
+        return;
+    QPainter painter(this);
+    painter.setClipRect(rect());
+    paintCircles(painter, size(), currentTime(), m_intensity);
+}
+
+void TinvaBokehBackground::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_shown = true;
+    updateTimer();
+}
+
+void TinvaBokehBackground::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_shown = false;
+    updateTimer();
+}
+
+void TinvaBokehBackground::updateTimer()
+{
+    if (!m_shown || isStill()) {
+        m_frameTimer.reset();
+        return;
+    }
+    if (!m_frameTimer)
+        m_frameTimer = m_clock.startTimer(std::chrono::milliseconds(50), [this] { frame(); });
+}
+
+void TinvaBokehBackground::frame()
+{
+    // The timer that called is destroyed by the reset below; nothing of it is used afterwards.
+    m_frameTimer.reset();
+    ++m_scheduledRepaints;
+    update();
+    updateTimer();
+}
+
+} // namespace mirvak

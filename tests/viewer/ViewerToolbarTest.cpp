@@ -1,0 +1,151 @@
+#include "viewer/ViewerToolbar.h"
+
+#include "viewer/ContentFixture.h"
+#include "viewer/WindowButtons.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace mirvak {
+namespace {
+
+struct ToolbarFixture : test::ContentFixture {
+    ViewerToolbar bar{&document, &presentation, &preferences};
+    ToolbarFixture()
+    {
+        bar.resize(1200, ViewerToolbar::kHeight);
+        bar.show();
+        test::flush();
+    }
+};
+
+TEST(ViewerToolbarTest, TheBreadcrumbShowsOnlyAbove1100)
+{
+    ToolbarFixture f;
+    f.open(QStringLiteral("/photos/trip/P0000007.JPG"));
+    f.bar.refresh();
+    f.bar.resize(1100, ViewerToolbar::kHeight);
+    test::flush();
+    EXPECT_FALSE(f.bar.breadcrumb()->isVisibleTo(&f.bar));
+    f.bar.resize(1101, ViewerToolbar::kHeight);
+    test::flush();
+    EXPECT_TRUE(f.bar.breadcrumb()->isVisibleTo(&f.bar));
+    EXPECT_EQ(f.bar.breadcrumbFolder()->text(), QStringLiteral("trip"));
+    EXPECT_EQ(f.bar.breadcrumbFile()->text(), QStringLiteral("P0000007.JPG"));
+    EXPECT_TRUE(ViewerToolbar::showsBreadcrumb(1100.5));
+    EXPECT_FALSE(ViewerToolbar::showsBreadcrumb(1100));
+}
+
+TEST(ViewerToolbarTest, AnEmptyWindowEnablesOnlyWhatNeedsNoPhoto)
+{
+    ToolbarFixture f;
+    EXPECT_TRUE(f.bar.counter()->isHidden());
+    EXPECT_EQ(f.bar.breadcrumbFolder()->text(), QStringLiteral("相片與配方"));
+    EXPECT_EQ(f.bar.breadcrumbFile()->text(), QStringLiteral("MIRVAK.qx"));
+    for (QToolButton *disabled : {f.bar.revealButton(), f.bar.previousButton(), f.bar.nextButton(),
+                                  f.bar.locationButton(), f.bar.inspectorButton()})
+        EXPECT_FALSE(disabled->isEnabled()) << disabled->toolTip().toStdString();
+    for (int mode = 0; mode < 3; ++mode)
+        EXPECT_TRUE(f.bar.browseButton(mode)->isEnabled());
+    EXPECT_TRUE(f.bar.sortButton()->isEnabled());
+    EXPECT_TRUE(f.bar.rawCheckBox()->isEnabled());
+    EXPECT_TRUE(f.bar.openButton()->isEnabled());
+    EXPECT_EQ(f.bar.openButton()->toolTip(), QStringLiteral("開啟相片或資料夾（Ctrl+O）"));
+    EXPECT_EQ(f.bar.revealButton()->toolTip(), QStringLiteral("在檔案管理員中顯示相片"));
+}
+
+TEST(ViewerToolbarTest, CounterAndEnablingFollowTheShownPhoto)
+{
+    ToolbarFixture f;
+    f.presentation.setEntries(test::ContentFixture::listing(120));
+    f.open(QStringLiteral("/photos/P0000007.JPG"));
+    f.bar.refresh();
+    EXPECT_FALSE(f.bar.counter()->isHidden());
+    EXPECT_EQ(f.bar.counter()->text(), QStringLiteral("7 / 120"));
+    EXPECT_TRUE(f.bar.revealButton()->isEnabled());
+    EXPECT_TRUE(f.bar.previousButton()->isEnabled());
+    EXPECT_TRUE(f.bar.inspectorButton()->isEnabled());
+    // Set location waits for the answer about this very file.
+    EXPECT_FALSE(f.bar.locationButton()->isEnabled());
+    f.bar.setLocalJPEGAnswer(QUrl::fromLocalFile(QStringLiteral("/photos/other.JPG")), true);
+    EXPECT_FALSE(f.bar.locationButton()->isEnabled());
+    f.bar.setLocalJPEGAnswer(QUrl::fromLocalFile(QStringLiteral("/photos/P0000007.JPG")), true);
+    EXPECT_TRUE(f.bar.locationButton()->isEnabled());
+
+    QSignalSpy location(&f.bar, &ViewerToolbar::locationRequested);
+    QSignalSpy reveal(&f.bar, &ViewerToolbar::revealRequested);
+    QSignalSpy steps(&f.bar, &ViewerToolbar::navigationRequested);
+    f.bar.locationButton()->click();
+    f.bar.revealButton()->click();
+    f.bar.previousButton()->click();
+    f.bar.nextButton()->click();
+    ASSERT_EQ(location.count(), 1);
+    EXPECT_EQ(location[0][0].toUrl(), QUrl::fromLocalFile(QStringLiteral("/photos/P0000007.JPG")));
+    ASSERT_EQ(reveal.count(), 1);
+    ASSERT_EQ(steps.count(), 2);
+    EXPECT_EQ(steps[0][0].value<ImageNavigationCommand>(), ImageNavigationCommand::previous);
+    EXPECT_EQ(steps[1][0].value<ImageNavigationCommand>(), ImageNavigationCommand::next);
+}
+
+TEST(ViewerToolbarTest, BrowseModesSortChoicesAndRAW)
+{
+    ToolbarFixture f;
+    f.bar.browseButton(0)->click();
+    EXPECT_EQ(f.presentation.browseMode(), 0);
+    EXPECT_TRUE(f.bar.browseButton(0)->isChecked());
+    EXPECT_FALSE(f.bar.browseButton(2)->isChecked());
+    // Clicking the selected mode keeps it selected.
+    f.bar.browseButton(0)->click();
+    EXPECT_EQ(f.presentation.browseMode(), 0);
+    EXPECT_TRUE(f.bar.browseButton(0)->isChecked());
+
+    // A sort choice is written raw into the defaults store, then the preferences reload.
+    QAction *byDate = nullptr;
+    QAction *descending = nullptr;
+    for (QAction *action : f.bar.sortMenu()->actions()) {
+        if (action->text() == QStringLiteral("修改日期"))
+            byDate = action;
+        if (action->text() == QStringLiteral("降序"))
+            descending = action;
+    }
+    ASSERT_TRUE(byDate && descending);
+    byDate->trigger();
+    descending->trigger();
+    EXPECT_EQ(f.defaults.value(QStringLiteral("imageSortField")).toString(),
+              QStringLiteral("modificationDate"));
+    EXPECT_EQ(f.defaults.value(QStringLiteral("imageSortDirection")).toString(),
+              QStringLiteral("descending"));
+    EXPECT_EQ(f.preferences.imageSortField(), ImageSortField::modificationDate);
+    EXPECT_EQ(f.preferences.imageSortDirection(), SortDirection::descending);
+    test::flush();
+    EXPECT_TRUE(byDate->isChecked());
+
+    const bool before = f.preferences.showRAW();
+    f.bar.rawCheckBox()->click();
+    EXPECT_EQ(f.preferences.showRAW(), !before);
+    EXPECT_EQ(f.defaults.value(QStringLiteral("mirvakShowRAW")).toBool(), !before);
+}
+
+TEST(ViewerToolbarTest, TheLeadingInsetMakesRoomForTheWindowsOwnButtons)
+{
+    ToolbarFixture f;
+    EXPECT_EQ(f.bar.leadingInset(), 18);
+    EXPECT_FALSE(f.bar.windowButtonsShown());
+    f.bar.setWindowButtonsShown(true);
+    EXPECT_EQ(f.bar.leadingInset(), 102);
+    EXPECT_TRUE(f.bar.windowButtonsShown());
+    EXPECT_EQ(f.bar.windowButtons()->geometry(), WindowButtons::frameInBar());
+    f.bar.setShowsInspector(false);
+    EXPECT_EQ(f.bar.inspectorButton()->toolTip(), QStringLiteral("顯示配方資料"));
+    f.bar.setShowsInspector(true);
+    EXPECT_EQ(f.bar.inspectorButton()->toolTip(), QStringLiteral("隱藏配方資料"));
+}
+
+} // namespace
+} // namespace mirvak
