@@ -939,5 +939,151 @@
         <source>相片在儲存期間已被更改，請重新開啟後再試。</source>
         <translation>保存中に写真が変更されました。開き直してから、もう一度お試しください。</translation>
     </message>
+    <message>
+        <source>%lld / %lld</source>
+        <translation>%lld / %lld</translation>
+    </message>
+    <message>
+        <source>MIRVAK.qx</source>
+        <translation>MIRVAK.qx</translation>
+    </message>
+    <message>
+        <source>OM SYSTEM / Olympus · JPEG 配方讀取</source>
+        <translation>OM SYSTEM / Olympus · JPEG レシピ読み込み</translation>
+    </message>
+    <message>
+        <source>RAW</source>
+        <translation>RAW</translation>
+    </message>
+    <message>
+        <source>上一張（←）</source>
+        <translation>前の写真（←）</translation>
+    </message>
+    <message>
+        <source>下一張（→）</source>
+        <translation>次の写真（→）</translation>
+    </message>
+    <message>
+        <source>在檔案管理員中顯示</source>
+        <translation>ファイルマネージャで表示</translation>
+    </message>
+    <message>
+        <source>在檔案管理員中顯示相片</source>
+        <translation>写真をファイルマネージャで表示</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>サイズ</translation>
+    </message>
+    <message>
+        <source>或將資料夾拖到這裡  ·  Ctrl+O</source>
+        <translation>またはフォルダをここにドラッグ  ·  Ctrl+O</translation>
+    </message>
+    <message>
+        <source>排序</source>
+        <translation>並べ替え</translation>
+    </message>
+    <message>
+        <source>排序依據</source>
+        <translation>並べ替えの基準</translation>
+    </message>
+    <message>
+        <source>排序依據與方向</source>
+        <translation>並べ替えの基準と順序</translation>
+    </message>
+    <message>
+        <source>排序方向</source>
+        <translation>並べ替えの順序</translation>
+    </message>
+    <message>
+        <source>格式</source>
+        <translation>形式</translation>
+    </message>
+    <message>
+        <source>正在載入縮圖</source>
+        <translation>サムネイルを読み込み中</translation>
+    </message>
+    <message>
+        <source>無法產生縮圖，請點擊開啟原圖。</source>
+        <translation>サムネイルを作成できません。クリックして元の画像を開いてください。</translation>
+    </message>
+    <message>
+        <source>相片與配方</source>
+        <translation>写真とレシピ</translation>
+    </message>
+    <message>
+        <source>看見照片，也看見當時的配方。</source>
+        <translation>写真と一緒に、そのときのレシピも。</translation>
+    </message>
+    <message>
+        <source>縮圖：%@</source>
+        <translation>サムネイル：%@</translation>
+    </message>
+    <message>
+        <source>調整資料欄寬度</source>
+        <translation>情報パネルの幅を調整</translation>
+    </message>
+    <message>
+        <source>開啟</source>
+        <translation>開く</translation>
+    </message>
+    <message>
+        <source>開啟 %@</source>
+        <translation>%@ を開く</translation>
+    </message>
+    <message>
+        <source>開啟相片或資料夾</source>
+        <translation>写真またはフォルダを開く</translation>
+    </message>
+    <message>
+        <source>開啟相片或資料夾（Ctrl+O）</source>
+        <translation>写真またはフォルダを開く（Ctrl+O）</translation>
+    </message>
+    <message>
+        <source>隱藏配方資料</source>
+        <translation>レシピ情報を隠す</translation>
+    </message>
+    <message>
+        <source>顯示 RAW</source>
+        <translation>RAW を表示</translation>
+    </message>
+    <message>
+        <source>顯示或隱藏 RAW 相片</source>
+        <translation>RAW 写真の表示／非表示</translation>
+    </message>
+    <message>
+        <source>顯示配方資料</source>
+        <translation>レシピ情報を表示</translation>
+    </message>
+    <message>
+        <source>網格</source>
+        <translation>グリッド</translation>
+    </message>
+    <message>
+        <source>列表</source>
+        <translation>リスト</translation>
+    </message>
+    <message>
+        <source>圖庫</source>
+        <translation>ギャラリー</translation>
+    </message>
+    <message>
+        <source>檔案名稱</source>
+        <translation>ファイル名</translation>
+    </message>
+    <message>
+        <source>升序</source>
+        <translation>昇順</translation>
+    </message>
+    <message>
+        <source>降序</source>
+        <translation>降順</translation>
+    </message>
+    <message>
+        <source>給日常，
+多一點色彩。</source>
+        <translation>毎日に、
+もう少しの彩りを。</translation>
+    </message>
 </context>
 </TS>

@@ -91,8 +91,8 @@
         <translation>关闭全部</translation>
     </message>
     <message>
-        <source>在 Finder 顯示</source>
-        <translation>在 Finder 显示</translation>
+        <source>在檔案管理員中顯示</source>
+        <translation>在文件管理器中显示</translation>
     </message>
     <message>
         <source>儲存副本⋯</source>
@@ -523,6 +523,30 @@
         <translation>更新公开配方目录</translation>
     </message>
     <message>
+        <source>正在載入縮圖</source>
+        <translation>正在载入缩略图</translation>
+    </message>
+    <message>
+        <source>無法產生縮圖，請點擊開啟原圖。</source>
+        <translation>无法产生缩略图，请点击开启原图。</translation>
+    </message>
+    <message>
+        <source>開啟 %@</source>
+        <translation>开启 %@</translation>
+    </message>
+    <message>
+        <source>縮圖：%@</source>
+        <translation>缩略图：%@</translation>
+    </message>
+    <message>
+        <source>格式</source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>大小</translation>
+    </message>
+    <message>
         <source>請在系統設定的「隱私權與安全性」中允許 MIRVAK.qx 使用定位服務。</source>
         <translation>请在系统设定的“隐私权与安全性”中允许 MIRVAK.qx 使用定位服务。</translation>
     </message>
@@ -568,7 +592,7 @@
     </message>
     <message>
         <source>無法讀取所選照片，請檢查網絡連線後重試。</source>
-        <translation>无法读取所选照片，请检查网络连线后重试。</translation>
+        <translation>无法读取所选照片，请检查网络连接后重试。</translation>
     </message>
     <message>
         <source>無法讀取所選照片，請重試。</source>
@@ -665,6 +689,112 @@
     <message>
         <source>曲線為數值示意，並非相機實際輸出。</source>
         <translation>曲线为数值示意，并非相机实际输出。</translation>
+    </message>
+    <message>
+        <source>給日常，
+多一點色彩。</source>
+        <translation>给日常，
+多一点色彩。</translation>
+    </message>
+    <message>
+        <source>看見照片，也看見當時的配方。</source>
+        <translation>看见照片，也看见当时的配方。</translation>
+    </message>
+    <message>
+        <source>開啟相片或資料夾</source>
+        <translation>开启相片或文件夹</translation>
+    </message>
+    <message>
+        <source>或將資料夾拖到這裡  ·  Ctrl+O</source>
+        <translation>或将文件夹拖到这里  ·  Ctrl+O</translation>
+    </message>
+    <message>
+        <source>OM SYSTEM / Olympus · JPEG 配方讀取</source>
+        <translation>OM SYSTEM / Olympus · JPEG 配方读取</translation>
+    </message>
+    <message>
+        <source>網格</source>
+        <translation>网格</translation>
+    </message>
+    <message>
+        <source>列表</source>
+        <translation>列表</translation>
+    </message>
+    <message>
+        <source>圖庫</source>
+        <translation>图库</translation>
+    </message>
+    <message>
+        <source>排序依據與方向</source>
+        <translation>排序依据与方向</translation>
+    </message>
+    <message>
+        <source>排序</source>
+        <translation>排序</translation>
+    </message>
+    <message>
+        <source>顯示 RAW</source>
+        <translation>显示 RAW</translation>
+    </message>
+    <message>
+        <source>顯示或隱藏 RAW 相片</source>
+        <translation>显示或隐藏 RAW 相片</translation>
+    </message>
+    <message>
+        <source>開啟相片或資料夾（Ctrl+O）</source>
+        <translation>开启相片或文件夹（Ctrl+O）</translation>
+    </message>
+    <message>
+        <source>開啟</source>
+        <translation>开启</translation>
+    </message>
+    <message>
+        <source>在檔案管理員中顯示相片</source>
+        <translation>在文件管理器中显示相片</translation>
+    </message>
+    <message>
+        <source>上一張（←）</source>
+        <translation>上一张（←）</translation>
+    </message>
+    <message>
+        <source>下一張（→）</source>
+        <translation>下一张（→）</translation>
+    </message>
+    <message>
+        <source>排序依據</source>
+        <translation>排序依据</translation>
+    </message>
+    <message>
+        <source>檔案名稱</source>
+        <translation>文件名称</translation>
+    </message>
+    <message>
+        <source>排序方向</source>
+        <translation>排序方向</translation>
+    </message>
+    <message>
+        <source>升序</source>
+        <translation>升序</translation>
+    </message>
+    <message>
+        <source>降序</source>
+        <translation>降序</translation>
+    </message>
+    <message>
+        <source>相片與配方</source>
+        <translation>相片与配方</translation>
+    </message>
+    <message>
+        <source>隱藏配方資料</source>
+        <translation>隐藏配方资料</translation>
+    </message>
+    <message>
+        <source>顯示配方資料</source>
+        <translation>显示配方资料</translation>
+    </message>
+    <message>
+        <source>調整資料欄寬度</source>
+        <translation>调整资料栏宽度</translation>
     </message>
     <message>
         <source>相機</source>

@@ -49,9 +49,9 @@ struct BrowseMode {
     const char *symbol;
 };
 constexpr BrowseMode kBrowseModes[3] = {
-    {"網格", "square.grid.2x2"},
-    {"列表", "list.bullet"},
-    {"圖庫", "rectangle.bottomthird.inset.filled"},
+    {localizationKey("網格"), "square.grid.2x2"},
+    {localizationKey("列表"), "list.bullet"},
+    {localizationKey("圖庫"), "rectangle.bottomthird.inset.filled"},
 };
 
 } // namespace
@@ -268,8 +268,9 @@ void ViewerToolbar::buildSortMenu()
     m_sortButton->setMenu(m_sortMenu);
     m_sortMenu->addSection(localized("排序依據"));
     m_sortFields = new QActionGroup(m_sortMenu);
-    const std::pair<const char *, ImageSortField> fields[] = {{"檔案名稱", ImageSortField::name},
-                                                              {"修改日期", ImageSortField::modificationDate}};
+    const std::pair<const char *, ImageSortField> fields[] = {
+        {localizationKey("檔案名稱"), ImageSortField::name},
+        {localizationKey("修改日期"), ImageSortField::modificationDate}};
     for (const auto &[key, field] : fields) {
         QAction *action = m_sortMenu->addAction(localized(key));
         action->setCheckable(true);
@@ -281,8 +282,9 @@ void ViewerToolbar::buildSortMenu()
     m_sortMenu->addSeparator();
     m_sortMenu->addSection(localized("排序方向"));
     m_sortDirections = new QActionGroup(m_sortMenu);
-    const std::pair<const char *, SortDirection> directions[] = {{"升序", SortDirection::ascending},
-                                                                 {"降序", SortDirection::descending}};
+    const std::pair<const char *, SortDirection> directions[] = {
+        {localizationKey("升序"), SortDirection::ascending},
+        {localizationKey("降序"), SortDirection::descending}};
     for (const auto &[key, direction] : directions) {
         QAction *action = m_sortMenu->addAction(localized(key));
         action->setCheckable(true);
