@@ -165,7 +165,12 @@ QString FolderBrowser::dateText(const QDateTime &date, const QLocale &locale)
 {
     if (!date.isValid() || date == ImageEntry::distantPast())
         return QStringLiteral("—");
-    return locale.toString(date.toLocalTime().date(), QLocale::ShortFormat);
+    // A numeric date: the locale's short form, unless it spells the month out (the C locale's
+    // "d MMM yyyy"), which gives way to the ISO form.
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (format.contains(QLatin1String("MMM")) || format.contains(QLatin1String("ddd")))
+        format = QStringLiteral("yyyy-MM-dd");
+    return locale.toString(date.toLocalTime().date(), format);
 }
 
 QRect FolderBrowser::thumbnailRect(int row) const

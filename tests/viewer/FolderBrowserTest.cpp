@@ -238,6 +238,10 @@ TEST(FolderBrowserColumns, FormatAndDateTexts)
     EXPECT_EQ(FolderBrowser::dateText(date, locale),
               locale.toString(QDate(2024, 5, 1), QLocale::ShortFormat));
     EXPECT_FALSE(FolderBrowser::dateText(date, locale).contains(QStringLiteral("23")));
+    EXPECT_EQ(FolderBrowser::dateText(date, QLocale::c()),
+              QStringLiteral("2024-05-01")); // "d MMM yyyy" is not numeric
+    EXPECT_EQ(FolderBrowser::dateText(date, QLocale(QLocale::Chinese, QLocale::Taiwan)),
+              QStringLiteral("2024/5/1"));
 }
 
 TEST(FolderBrowserModel, SelectsOnlyTheEntryWithAnEqualReference)
