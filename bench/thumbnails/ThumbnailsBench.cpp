@@ -9,7 +9,8 @@
 // - a 1,000-entry folder browser grid (1280 × 800, offscreen) scrolled from top to bottom at a
 //   steady pace (60 px every 16 ms) while its thumbnails are made: the longest gap of a 2 ms timer on
 //   the GUI thread (how long the event loop could not run), beside the same scroll when every
-//   thumbnail is already stored. Goal: at most 16 ms.
+//   thumbnail is already stored. Goal: at most 16 ms. Beside it the most CPU time the GUI thread
+//   spent between two ticks: its own work, without the waits for a core that a busy machine adds.
 //
 // Our figures are the median of three runs; each baseline runs once (qimgv alone takes minutes). The
 // machine's load is printed first: other work on the machine shows in every figure.
@@ -35,6 +36,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 #include <unistd.h>
 
 using namespace mirvak;
@@ -235,9 +237,17 @@ void thumbnailsOf1000(benchmark::State &state, std::string tool, bool exif)
 
 // --- scrolling --------------------------------------------------------------------------------
 
+qint64 threadCpuNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 // Scrolls `browser` from the top to the bottom, 60 px every 16 ms; answers the longest gap of a 2 ms
-// timer meanwhile.
-double scrollAndMeasure(FolderBrowser &browser)
+// timer meanwhile, and in `longestWork` the most CPU time the GUI thread spent between two ticks (its
+// own work; the rest of a gap is waiting for a core on a busy machine).
+double scrollAndMeasure(FolderBrowser &browser, double *longestWork)
 {
     QScrollBar *bar = browser.verticalScrollBar();
     bar->setValue(0);
@@ -246,6 +256,8 @@ double scrollAndMeasure(FolderBrowser &browser)
     QElapsedTimer clock;
     qint64 lastBeat = 0;
     qint64 longest = 0;
+    qint64 lastCpu = threadCpuNanoseconds();
+    qint64 longestCpu = 0;
     QTimer heartbeat;
     heartbeat.setTimerType(Qt::PreciseTimer);
     heartbeat.setInterval(2);
@@ -253,6 +265,9 @@ double scrollAndMeasure(FolderBrowser &browser)
         const qint64 now = clock.nsecsElapsed();
         longest = qMax(longest, now - lastBeat);
         lastBeat = now;
+        const qint64 cpu = threadCpuNanoseconds();
+        longestCpu = qMax(longestCpu, cpu - lastCpu);
+        lastCpu = cpu;
     });
     QTimer scroller;
     scroller.setTimerType(Qt::PreciseTimer);
@@ -267,7 +282,9 @@ double scrollAndMeasure(FolderBrowser &browser)
     clock.start();
     heartbeat.start();
     scroller.start();
+    lastCpu = threadCpuNanoseconds();
     loop.exec();
+    *longestWork = double(longestCpu) / 1e6;
     return double(longest) / 1e6;
 }
 
@@ -296,9 +313,11 @@ void gridScroll(benchmark::State &state, bool stored)
         browser.setEntries(entries);
         browser.show();
         QCoreApplication::processEvents();
-        const double ms = scrollAndMeasure(browser);
+        double work = 0;
+        const double ms = scrollAndMeasure(browser, &work);
         state.SetIterationTime(ms / 1000);
         g_ms[stored ? "scroll/stored" : "scroll/making"].push_back(ms);
+        g_ms[stored ? "scroll-work/stored" : "scroll-work/making"].push_back(work);
     }
 }
 
@@ -401,5 +420,12 @@ int main(int argc, char **argv)
             "BENCH grid_scroll_1000_longest_gui_stall value=%.1fms baseline=all_stored:%.1fms ratio=%.2f "
             "goal=<=16ms\n",
             making, stored, making / stored);
+    const double makingWork = median(g_ms["scroll-work/making"]);
+    const double storedWork = median(g_ms["scroll-work/stored"]);
+    if (makingWork > 0 && storedWork > 0)
+        std::printf(
+            "BENCH grid_scroll_1000_longest_gui_work value=%.1fms baseline=all_stored:%.1fms ratio=%.2f "
+            "goal=<=16ms\n",
+            makingWork, storedWork, makingWork / storedWork);
     return 0;
 }

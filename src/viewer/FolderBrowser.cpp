@@ -37,8 +37,9 @@ FolderBrowser::FolderBrowser(ThumbnailCache *cache, QWidget *parent)
     // No background of its own: the window content's backdrop shows through.
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, Qt::transparent);
+    setPalette(colours);
 
     m_model->setAccessibleDescription([this](int row) {
         const PhotoThumbnail *cell = m_cells->existingCell(row);

@@ -7,10 +7,12 @@
 #include "viewer/ThumbnailCells.h"
 #include "viewer/ThumbnailGenerator.h"
 
+#include <QEventLoop>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -84,6 +86,25 @@ bool awaitSettled(QAbstractItemView &view, ThumbnailCells &cells)
     return false;
 }
 
+// Asks the cache for `path` and runs the event loop until its answer is back. For a stored path that
+// answer comes from the cache's thread after everything queued there before it: a barrier.
+bool requestAndAwait(ThumbnailCache &cache, const QString &path)
+{
+    QEventLoop loop;
+    bool answered = false;
+    QObject::connect(&cache, &ThumbnailCache::thumbnailFinished, &loop, [&](const QString &answeredPath) {
+        if (answeredPath == path) {
+            answered = true;
+            loop.quit();
+        }
+    });
+    cache.request(path);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    if (!answered)
+        loop.exec();
+    return answered;
+}
+
 class BrowserFixture : public ::testing::TestWithParam<bool>
 {
 protected:
@@ -117,9 +138,15 @@ TEST_P(BrowserFixture, OnlyCellsOnScreenAskForThumbnails)
 
 TEST_P(BrowserFixture, CellsThatLeaveTheScreenBeforeTheirDecodeStartsCostNothing)
 {
+    browser.hide(); // nothing is drawn (and asked for) until the gate is closed
+    const QString barrier = QStringLiteral("/elsewhere/barrier.jpg");
+    ASSERT_TRUE(requestAndAwait(cache, barrier));
     probe.close();
     browser.resize(800, 1600); // more cells on screen than the pool has threads
+    browser.show();
     paintNow(browser);
+    EXPECT_EQ(browser.entryModel()->index(0).data(Qt::AccessibleDescriptionRole).toString(),
+              QStringLiteral("正在載入縮圖"));
     const QList<int> first = rowsOnScreen(browser);
     const int threads = qMax(1, QThread::idealThreadCount());
     ASSERT_GT(first.size(), threads) << "the first screen must queue more requests than the pool runs";
@@ -127,6 +154,7 @@ TEST_P(BrowserFixture, CellsThatLeaveTheScreenBeforeTheirDecodeStartsCostNothing
     browser.verticalScrollBar()->setValue(browser.verticalScrollBar()->maximum());
     paintNow(browser);
     EXPECT_EQ(browser.thumbnailCells()->cellCount(), rowsOnScreen(browser).size());
+    ASSERT_TRUE(requestAndAwait(cache, barrier)); // the withdrawals have reached the cache
     probe.open();
     ASSERT_TRUE(awaitSettled(browser, *browser.thumbnailCells()));
     int firstScreenCalls = 0;

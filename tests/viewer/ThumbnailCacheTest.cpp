@@ -4,8 +4,10 @@
 #include "support/ImageFixtures.h"
 #include "viewer/ThumbnailStore.h"
 
-#include <QSignalSpy>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -14,26 +16,43 @@ namespace {
 
 using Answers = QList<QPair<QString, bool>>; // path, made
 
-// Collects the cache's answers on the GUI thread.
-struct Listener {
-    explicit Listener(ThumbnailCache &cache) : spy(&cache, &ThumbnailCache::thumbnailFinished) {}
-    // Waits (event loop running) until `count` answers have come in all.
+// Collects the cache's answers on the GUI thread (the cache emits on its own thread; the queued
+// connection brings each answer here).
+struct Listener : QObject {
+    explicit Listener(ThumbnailCache &cache)
+    {
+        connect(&cache, &ThumbnailCache::thumbnailFinished, this,
+                [this](const QString &path, const QImage &image) {
+                    received.append({path, image});
+                    if (loop)
+                        loop->quit();
+                });
+    }
+    // Runs the event loop until `count` answers have come in all; false after ten seconds without.
     bool awaitAnswers(int count)
     {
-        while (spy.count() < count) {
-            if (!spy.wait(10000))
+        QElapsedTimer clock;
+        clock.start();
+        while (received.size() < count) {
+            if (clock.hasExpired(10000))
                 return false;
+            QEventLoop waiting;
+            loop = &waiting;
+            QTimer::singleShot(200, &waiting, &QEventLoop::quit);
+            waiting.exec();
+            loop = nullptr;
         }
         return true;
     }
     Answers answers() const
     {
         Answers list;
-        for (const QList<QVariant> &arguments : spy)
-            list.append({arguments[0].toString(), !arguments[1].value<QImage>().isNull()});
+        for (const auto &[path, image] : received)
+            list.append({path, !image.isNull()});
         return list;
     }
-    QSignalSpy spy;
+    QList<QPair<QString, QImage>> received;
+    QEventLoop *loop = nullptr;
 };
 
 ThumbnailCache::Options withProbe(test::GeneratorProbe &probe)
@@ -106,9 +125,13 @@ TEST(ThumbnailCache, ASecondRequestForAPathInProgressJoinsIt)
 TEST(ThumbnailCache, ARequestWithdrawnBeforeItsDecodeStartsIsDropped)
 {
     test::GeneratorProbe probe;
-    probe.close();
     ThumbnailCache cache(withProbe(probe));
     Listener listener(cache);
+    // A stored path: asking for it again is answered by the cache's thread once it has handled
+    // everything queued before, which tells the test when the withdrawal has arrived.
+    cache.request(QStringLiteral("/photos/stored.jpg"));
+    ASSERT_TRUE(listener.awaitAnswers(1));
+    probe.close();
     // Every thread of the pool busy, then one more request that waits in the queue.
     const int threads = qMax(1, QThread::idealThreadCount());
     for (int k = 0; k < threads; ++k)
@@ -116,12 +139,13 @@ TEST(ThumbnailCache, ARequestWithdrawnBeforeItsDecodeStartsIsDropped)
     ASSERT_TRUE(probe.awaitWaiting(threads));
     const ThumbnailCache::Ticket ticket = cache.request(QStringLiteral("/photos/scrolled-away.jpg"));
     cache.cancel(ticket);
-    const ThumbnailCache::Ticket kept = cache.request(QStringLiteral("/photos/kept.jpg"));
-    Q_UNUSED(kept);
+    cache.request(QStringLiteral("/photos/kept.jpg"));
+    cache.request(QStringLiteral("/photos/stored.jpg"));
+    ASSERT_TRUE(listener.awaitAnswers(2)); // the withdrawal has been handled; nothing has started
     probe.open();
-    ASSERT_TRUE(listener.awaitAnswers(threads + 1));
+    ASSERT_TRUE(listener.awaitAnswers(threads + 3));
     cache.request(QStringLiteral("/photos/sentinel.jpg"));
-    ASSERT_TRUE(listener.awaitAnswers(threads + 2));
+    ASSERT_TRUE(listener.awaitAnswers(threads + 4));
     EXPECT_EQ(probe.callsFor(QStringLiteral("/photos/scrolled-away.jpg")), 0);
     EXPECT_EQ(probe.callsFor(QStringLiteral("/photos/kept.jpg")), 1);
     for (const auto &answer : listener.answers())
@@ -181,7 +205,7 @@ TEST(ThumbnailCache, AFileReplacedOnDiskKeepsItsStoredThumbnail)
     ASSERT_TRUE(test::writeFile(path, test::encodeJpeg(blue)));
     cache.request(path);
     ASSERT_TRUE(listener.awaitAnswers(2));
-    const QImage answered = listener.spy.at(1).at(1).value<QImage>();
+    const QImage answered = listener.received.at(1).second;
     EXPECT_TRUE(test::colorsClose(answered.pixelColor(100, 50), QColor(220, 20, 20)));
     EXPECT_EQ(cache.generatedCount(), 1u);
 }
