@@ -37,8 +37,9 @@ FolderBrowser::FolderBrowser(ThumbnailCache *cache, QWidget *parent)
     // No background of its own: the window content's backdrop shows through.
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, Qt::transparent);
+    setPalette(colours);
 
     m_model->setAccessibleDescription([this](int row) {
         const PhotoThumbnail *cell = m_cells->existingCell(row);
@@ -165,7 +166,12 @@ QString FolderBrowser::dateText(const QDateTime &date, const QLocale &locale)
 {
     if (!date.isValid() || date == ImageEntry::distantPast())
         return QStringLiteral("—");
-    return locale.toString(date.toLocalTime().date(), QLocale::ShortFormat);
+    // A numeric date: the locale's short form, unless it spells the month out (the C locale's
+    // "d MMM yyyy"), which gives way to the ISO form.
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (format.contains(QLatin1String("MMM")) || format.contains(QLatin1String("ddd")))
+        format = QStringLiteral("yyyy-MM-dd");
+    return locale.toString(date.toLocalTime().date(), format);
 }
 
 QRect FolderBrowser::thumbnailRect(int row) const

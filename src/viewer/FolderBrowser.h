@@ -64,7 +64,8 @@ public:
     // The texts of the list's columns. Format: "相片" (translated) for a camera item, else the name's
     // extension in upper case (empty without one). Size: "—" for a negative (unknown) size, else
     // QLocale::formattedDataSize in decimal (SI) units. Date: "—" for the distant past (unknown),
-    // else the locale's short numeric date without time.
+    // else the locale's short numeric date without time (ISO yyyy-MM-dd where the locale's short
+    // form names the month in words, as the C locale's does).
     static QString formatText(const ImageReference &reference);
     static QString sizeText(qint64 bytes, const QLocale &locale = QLocale());
     static QString dateText(const QDateTime &date, const QLocale &locale = QLocale());

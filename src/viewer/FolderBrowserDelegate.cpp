@@ -24,29 +24,43 @@ constexpr int kFormatWidth = 60;
 constexpr int kSizeWidth = 80;
 constexpr int kDateWidth = 120;
 
-QFont nameFont()
+// Fonts and their metrics are made once: every card and row of every frame uses them.
+const QFont &nameFont()
 {
-    QFont font;
-    font.setPixelSize(12);
-    font.setWeight(QFont::Medium);
+    static const QFont font = [] {
+        QFont made;
+        made.setPixelSize(12);
+        made.setWeight(QFont::Medium);
+        return made;
+    }();
     return font;
 }
 
-QFont captionFont()
+const QFont &captionFont()
 {
-    QFont font;
-    font.setPixelSize(10);
+    static const QFont font = [] {
+        QFont made;
+        made.setPixelSize(10);
+        return made;
+    }();
     return font;
+}
+
+const QFontMetrics &nameMetrics()
+{
+    static const QFontMetrics metrics(nameFont());
+    return metrics;
 }
 
 int nameLineHeight()
 {
-    return QFontMetrics(nameFont()).height();
+    return nameMetrics().height();
 }
 
 int captionLineHeight()
 {
-    return QFontMetrics(captionFont()).height();
+    static const int height = QFontMetrics(captionFont()).height();
+    return height;
 }
 
 ImageEntry entryOf(const QModelIndex &index)
@@ -149,9 +163,8 @@ void FolderBrowserDelegate::paintCard(QPainter &painter, const QRect &item, cons
     painter.setPen(primaryText());
     const QRect name(card.x() + kCardInset, card.y() + FolderBrowser::cardPictureHeight,
                      card.width() - 2 * kCardInset, nameLineHeight());
-    painter.drawText(
-        name, Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetrics(nameFont()).elidedText(entry.image.displayName(), Qt::ElideRight, name.width()));
+    painter.drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
+                     nameMetrics().elidedText(entry.image.displayName(), Qt::ElideRight, name.width()));
 
     painter.setRenderHint(QPainter::Antialiasing, true);
     QColor outline = primaryText();

@@ -39,7 +39,7 @@ PhotoThumbnail::Begin PhotoThumbnail::begin(const ThumbnailStore &store)
         m_image = *hit;
         m_loadedReference = m_reference;
         m_failedReference.reset();
-        m_scaled = QPixmap();
+        m_scaled = QImage();
         return Begin::settled;
     }
     return Begin::needsRequest;
@@ -56,7 +56,7 @@ void PhotoThumbnail::finish(const ImageReference &forReference, const QImage &im
     m_image = image;
     m_loadedReference = m_reference;
     m_failedReference.reset();
-    m_scaled = QPixmap();
+    m_scaled = QImage();
 }
 
 QString PhotoThumbnail::loadingAccessibleText()
@@ -77,15 +77,14 @@ void PhotoThumbnail::paintImage(QPainter &painter, const QRect &frame) const
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QSize pixels = (QSizeF(fitted) * ratio).toSize().expandedTo(QSize(1, 1));
     if (m_scaled.isNull() || m_scaledFor != pixels) {
-        // Scaled once per size; repaints while scrolling draw the finished pixmap.
-        m_scaled =
-            QPixmap::fromImage(m_image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        // Scaled once per size; repaints while scrolling draw the finished image.
+        m_scaled = m_image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         m_scaled.setDevicePixelRatio(ratio);
         m_scaledFor = pixels;
     }
     const QPoint topLeft(frame.x() + (frame.width() - fitted.width()) / 2,
                          frame.y() + (frame.height() - fitted.height()) / 2);
-    painter.drawPixmap(topLeft, m_scaled);
+    painter.drawImage(topLeft, m_scaled);
 }
 
 void PhotoThumbnail::paint(QPainter &painter, const QRect &frame, const QColor &foreground) const

@@ -20,7 +20,6 @@
 #include "images/ImageReference.h"
 
 #include <QImage>
-#include <QPixmap>
 #include <QString>
 
 #include <optional>
@@ -76,7 +75,7 @@ private:
     std::optional<ImageReference> m_loadedReference;
     std::optional<ImageReference> m_failedReference;
     // The image scaled once for the frame it was last drawn in (drawing never scales twice).
-    mutable QPixmap m_scaled;
+    mutable QImage m_scaled;
     mutable QSize m_scaledFor;
 };
 

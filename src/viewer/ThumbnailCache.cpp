@@ -113,14 +113,15 @@ struct ThumbnailCache::State {
     void submit(const std::shared_ptr<State> &self, const QString &path, const std::shared_ptr<Job> &job)
     {
         thumbnailPool()->start([self, path, job] {
-            if (!job->wanted) {
+            if (!job->wanted || self->closed) {
                 self->post(self, [path, job](State &state) {
                     state.handleDone(state.shared(), path, job, false, {});
                 });
                 return;
             }
             lowerThisThreadOnce();
-            std::optional<QImage> image = self->options.generate(path, [job] { return !job->wanted; });
+            std::optional<QImage> image =
+                self->options.generate(path, [job, self] { return !job->wanted || self->closed; });
             ++self->generated;
             self->post(self, [path, job, image = std::move(image)](State &state) {
                 state.handleDone(state.shared(), path, job, true, image);
@@ -157,6 +158,7 @@ struct ThumbnailCache::State {
     std::weak_ptr<State> weakSelf;
     std::atomic<quint64> nextTicket{1};
     std::atomic<quint64> generated{0};
+    std::atomic<bool> closed{false}; // the cache is gone: work not started yet is dropped
 
     std::mutex ownerMutex; // guards owner and context
     ThumbnailCache *owner = nullptr;
@@ -187,6 +189,7 @@ ThumbnailCache::ThumbnailCache(Options options, QObject *parent) : QObject(paren
 ThumbnailCache::~ThumbnailCache()
 {
     QThread *thread = nullptr;
+    m_state->closed = true;
     {
         const std::lock_guard lock(m_state->ownerMutex);
         m_state->owner = nullptr; // no answer is emitted and nothing is queued from now on

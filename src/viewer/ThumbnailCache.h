@@ -21,8 +21,9 @@
 // behind a folder of thumbnails. The store (ThumbnailStore) is the only state shared between the
 // threads, behind its own mutex.
 //
-// Destroying the cache stops its thread; work still running on the pool finishes there and is
-// dropped. Answers are never emitted after the destructor has returned.
+// Destroying the cache stops its thread; work queued on the pool and not started is dropped, work
+// already running finishes there and is dropped. Answers are never emitted after the destructor has
+// returned.
 
 #include "viewer/ThumbnailStore.h"
 

@@ -147,5 +147,32 @@ TEST(JpegDecoderTest, ReadsTheOrientationOfAnExifSegmentAndNothingElse)
     EXPECT_EQ(JpegDecoder::exifOrientation(farOffset), 1);
 }
 
+TEST(JpegDecoderTest, ScaledDecodeTakesTheSmallestEighthThatIsNotSmallerThanAsked)
+{
+    struct Case {
+        QSize stored;
+        int minimumLongSide;
+        QSize expected;
+    };
+    for (const Case &sample : {Case{{2400, 1600}, 500, {600, 400}}, Case{{6000, 4000}, 500, {750, 500}},
+                               Case{{1000, 800}, 500, {500, 400}}, Case{{400, 300}, 500, {400, 300}},
+                               Case{{4000, 6000}, 500, {500, 750}}}) {
+        SCOPED_TRACE(sample.stored.width());
+        const JpegDecoder::Decoded decoded = JpegDecoder::decodeScaled(
+            encodeJpeg(quadrantImage(sample.stored.width(), sample.stored.height())), maxPixels,
+            sample.minimumLongSide);
+        ASSERT_EQ(decoded.outcome, JpegDecoder::Outcome::decoded);
+        EXPECT_EQ(decoded.image.size(), sample.expected);
+        EXPECT_TRUE(colorsClose(averageColor(decoded.image, {10, 10}), quadrantTopLeft));
+    }
+    // The orientation applies to the reduced image, and the limit to the stored size.
+    const QByteArray turned = withExifOrientation(encodeJpeg(quadrantImage(2400, 1600)), 6);
+    const JpegDecoder::Decoded upright = JpegDecoder::decodeScaled(turned, maxPixels, 500);
+    ASSERT_EQ(upright.outcome, JpegDecoder::Outcome::decoded);
+    EXPECT_EQ(upright.image.size(), QSize(400, 600));
+    EXPECT_TRUE(colorsClose(averageColor(upright.image, {390, 10}), quadrantTopLeft));
+    EXPECT_EQ(JpegDecoder::decodeScaled(turned, 2400 * 1600 - 1, 500).outcome, JpegDecoder::Outcome::refused);
+}
+
 } // namespace
 } // namespace mirvak
