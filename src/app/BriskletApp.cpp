@@ -2,12 +2,14 @@
 
 #include "app/AppDelegate.h"
 #include "app/BriskletCommands.h"
+#include "app/LaunchDecode.h"
 #include "app/WindowManager.h"
 #include "app/settings/AboutWindowController.h"
 #include "app/settings/SettingsWindowController.h"
 #include "camera/CameraBrowser.h"
 #include "camera/GphotoCameraBackend.h"
 #include "images/AppPreferences.h"
+#include "images/ImagePreloadCache.h"
 #include "metadata/EquipmentBlueprints.h"
 #include "metadata/ExifPropertyReader.h"
 #include "metadata/PhotoLocationNotifier.h"
@@ -93,7 +95,7 @@ bool forwardToRunningInstance(SingleInstance &instance, const QStringList &paths
 BriskletApp::BriskletApp(AppPreferences *preferences, EquipmentBlueprints *equipmentCatalogue,
                          CameraBrowser *cameraBrowser, ThumbnailCache *thumbnailCache,
                          DesktopAccessibility *accessibility, PublicRecipeCatalog *recipeCatalog,
-                         PhotoLocationSheets *locationSheets, QObject *parent)
+                         PhotoLocationSheets *locationSheets, LaunchDecode *launchDecode, QObject *parent)
     : QObject(parent)
 {
     WindowManager::Dependencies parts;
@@ -104,6 +106,7 @@ BriskletApp::BriskletApp(AppPreferences *preferences, EquipmentBlueprints *equip
     parts.locationSheets = locationSheets;
     parts.accessibility = accessibility;
     parts.thumbnailCache = thumbnailCache;
+    parts.launchDecode = launchDecode;
     m_windowManager = new WindowManager(std::move(parts), this);
 
     BriskletCommands::Handlers handlers;
@@ -165,6 +168,11 @@ int BriskletApp::run(int argc, char **argv)
     // The program's one copy of each shared object, handed to whatever uses it.
     DefaultsStore defaults(DefaultsStore::defaultFilePath());
     AppPreferences preferences(&defaults);
+    // One photo named on the command line decodes while everything below and its window are built.
+    LaunchDecode launchDecode = paths.size() == 1 ? LaunchDecode(preferences, paths.first(),
+                                                                 decodeMode(preferences.imageDynamicRange()),
+                                                                 ImagePreloadCache::create())
+                                                  : LaunchDecode();
     ExifPropertyReader::initialize(); // before any background metadata read
     EquipmentBlueprints equipmentCatalogue(EquipmentBlueprints::defaultRoot(),
                                            EquipmentBlueprints::endpointFor(recipeServiceBaseUrl(&defaults)));
@@ -206,7 +214,7 @@ int BriskletApp::run(int argc, char **argv)
                                        [] { return std::make_unique<QtPositionProvider>(); });
 
     BriskletApp app(&preferences, &equipmentCatalogue, &cameraBrowser, &thumbnailCache, &accessibility,
-                    &recipeCatalog, &locationSheets);
+                    &recipeCatalog, &locationSheets, &launchDecode);
     AppDelegate &delegate = app.delegate();
     delegate.install();
     delegate.applicationWillFinishLaunching();

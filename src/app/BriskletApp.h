@@ -23,6 +23,7 @@ class BriskletCommands;
 class CameraBrowser;
 class DesktopAccessibility;
 class EquipmentBlueprints;
+class LaunchDecode;
 class PhotoLocationSheets;
 class PublicRecipeCatalog;
 class SettingsWindowController;
@@ -44,7 +45,8 @@ public:
     BriskletApp(AppPreferences *preferences, EquipmentBlueprints *equipmentCatalogue,
                 CameraBrowser *cameraBrowser = nullptr, ThumbnailCache *thumbnailCache = nullptr,
                 DesktopAccessibility *accessibility = nullptr, PublicRecipeCatalog *recipeCatalog = nullptr,
-                PhotoLocationSheets *locationSheets = nullptr, QObject *parent = nullptr);
+                PhotoLocationSheets *locationSheets = nullptr, LaunchDecode *launchDecode = nullptr,
+                QObject *parent = nullptr);
     ~BriskletApp() override;
 
     WindowManager &windowManager() const { return *m_windowManager; }

@@ -2,6 +2,7 @@
 
 #include "app/FileManagerReveal.h"
 #include "app/KeyboardNavigation.h"
+#include "app/LaunchDecode.h"
 #include "app/OpenPanel.h"
 #include "app/RecentDocuments.h"
 #include "app/WindowSessionKeeper.h"
@@ -10,6 +11,8 @@
 #include "camera/CameraImageSource.h"
 #include "camera/CameraPicker.h"
 #include "images/AppPreferences.h"
+#include "images/FileImageSource.h"
+#include "images/ImagePreloadCache.h"
 #include "inspector/RecipeInspector.h"
 #include "metadata/PhotoLocationSheets.h"
 #include "viewer/ImageViewerView.h"
@@ -24,6 +27,7 @@
 #include <QWindowStateChangeEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace mirvak {
 namespace {
@@ -119,7 +123,8 @@ QList<ViewerWindowController *> WindowManager::windowControllersInActivationOrde
     return order;
 }
 
-std::unique_ptr<ViewerWindowController> WindowManager::makeWindowController()
+std::unique_ptr<ViewerWindowController>
+WindowManager::makeWindowController(std::shared_ptr<ImagePreloadCache> launchCache)
 {
     std::unique_ptr<ViewerWindowController> controller;
     if (m_dependencies.makeController) {
@@ -146,6 +151,13 @@ std::unique_ptr<ViewerWindowController> WindowManager::makeWindowController()
             };
         }
         parts.thumbnailCache = m_dependencies.thumbnailCache;
+        if (launchCache) {
+            parts.makeFolderSource = [preferences = m_preferences, cache = std::move(launchCache)]() mutable {
+                std::shared_ptr<ImagePreloadCache> first = std::exchange(cache, nullptr);
+                return std::make_shared<FileImageSource>(preferences, first ? std::move(first)
+                                                                            : ImagePreloadCache::create());
+            };
+        }
         parts.makeCameraSourceLike = [preferences = m_preferences](ImageSource &cameraSource) {
             return CameraImageSource::makeLike(cameraSource, preferences);
         };
@@ -229,7 +241,10 @@ void WindowManager::bringToFront(ViewerWindowController *controller)
 ViewerWindowController *WindowManager::openWindow(const std::optional<QUrl> &url)
 {
     resetKeyboardNavigation();
-    ViewerWindowController *controller = registerController(makeWindowController());
+    std::shared_ptr<ImagePreloadCache> launchCache;
+    if (url && m_dependencies.launchDecode)
+        launchCache = m_dependencies.launchDecode->takeCache(*url);
+    ViewerWindowController *controller = registerController(makeWindowController(std::move(launchCache)));
     if (!controller)
         return nullptr;
     // Only starts the listing and decoding: the window shows at once and fills in later.

@@ -44,7 +44,9 @@ class CameraBrowser;
 class DesktopAccessibility;
 class EquipmentBlueprints;
 class CameraPicker;
+class ImagePreloadCache;
 class KeyboardNavigation;
+class LaunchDecode;
 class PhotoLocationSheets;
 class PublicRecipeCatalog;
 class RecentDocuments;
@@ -89,6 +91,9 @@ public:
         // The program's one thumbnail cache, handed to every window's content; must outlive the
         // manager. Without it the windows show no thumbnails.
         ThumbnailCache *thumbnailCache = nullptr;
+        // The command-line photo's early decode, taken by the window opened for that photo (may be
+        // null); must outlive the manager.
+        LaunchDecode *launchDecode = nullptr;
     };
 
     // What the menus read; see updateActiveDocumentState() and updateActiveZoomState().
@@ -126,7 +131,10 @@ public:
     QList<ViewerWindowController *> windowControllersInActivationOrder() const;
 
     // A new wired controller, neither registered nor shown.
-    std::unique_ptr<ViewerWindowController> makeWindowController();
+    // A window whose first folder source uses `launchCache` when one is given (a new cache
+    // otherwise, as for every later source).
+    std::unique_ptr<ViewerWindowController>
+    makeWindowController(std::shared_ptr<ImagePreloadCache> launchCache = nullptr);
     // A new registered window, opening `url` when given, shown centred and active.
     ViewerWindowController *openWindow(const std::optional<QUrl> &url = std::nullopt);
     // A new registered window shown centred and active, for an action that needs one.

@@ -1,6 +1,11 @@
 #include "images/ImagePyramid.h"
 
+#include "platform/TaskPools.h"
+
+#include <QtConcurrent/QtConcurrentMap>
+
 #include <algorithm>
+#include <vector>
 
 #include <cstdint>
 
@@ -16,6 +21,42 @@ QImage paintableImage(const QImage &image)
         return image;
     return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                          : QImage::Format_RGB32);
+}
+
+// Where halveRows() reads and writes; the halved image is `width` pixels wide.
+struct Rows {
+    const uchar *source;
+    qsizetype sourceStride;
+    bool stepsX; // false for a source one pixel wide: both columns of a block are that pixel
+    bool stepsY;
+    uchar *half;
+    qsizetype halfStride;
+    int width;
+};
+
+// Rows [first, end) of the half of a 32-bit image: each pixel the rounded mean of its 2×2 block.
+void halveRows(const Rows &rows, int first, int end)
+{
+    const int stepX = rows.stepsX ? 1 : 0;
+    const int stepY = rows.stepsY ? 1 : 0;
+    for (int y = first; y < end; ++y) {
+        const auto *row0 =
+            reinterpret_cast<const uint32_t *>(rows.source + qsizetype(2 * y * stepY) * rows.sourceStride);
+        const auto *row1 = reinterpret_cast<const uint32_t *>(rows.source + qsizetype((2 * y + 1) * stepY) *
+                                                                                rows.sourceStride);
+        auto *out = reinterpret_cast<uint32_t *>(rows.half + qsizetype(y) * rows.halfStride);
+        for (int x = 0; x < rows.width; ++x) {
+            const int x0 = 2 * x * stepX;
+            const int x1 = (2 * x + 1) * stepX;
+            const uint32_t a = row0[x0], b = row0[x1], c = row1[x0], d = row1[x1];
+            // Two channels at a time: bytes 0 and 2, then bytes 1 and 3, each sum fits in 10 bits.
+            const uint32_t lowSum =
+                (a & 0x00ff00ffu) + (b & 0x00ff00ffu) + (c & 0x00ff00ffu) + (d & 0x00ff00ffu) + 0x00020002u;
+            const uint32_t highSum = ((a >> 8) & 0x00ff00ffu) + ((b >> 8) & 0x00ff00ffu) +
+                                     ((c >> 8) & 0x00ff00ffu) + ((d >> 8) & 0x00ff00ffu) + 0x00020002u;
+            out[x] = ((lowSum >> 2) & 0x00ff00ffu) | (((highSum >> 2) & 0x00ff00ffu) << 8);
+        }
+    }
 }
 
 } // namespace
@@ -68,24 +109,28 @@ QImage ImagePyramid::halved(const QImage &image)
     QImage result(width, height, source.format());
     if (result.isNull())
         return result; // out of memory: the caller gets a null level
-    const int stepX = source.width() > 1 ? 1 : 0;
-    const int stepY = source.height() > 1 ? 1 : 0;
-    for (int y = 0; y < height; ++y) {
-        const auto *row0 = reinterpret_cast<const uint32_t *>(source.constScanLine(2 * y * stepY + 0));
-        const auto *row1 = reinterpret_cast<const uint32_t *>(source.constScanLine((2 * y + 1) * stepY));
-        auto *out = reinterpret_cast<uint32_t *>(result.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int x0 = 2 * x * stepX;
-            const int x1 = (2 * x + 1) * stepX;
-            const uint32_t a = row0[x0], b = row0[x1], c = row1[x0], d = row1[x1];
-            // Two channels at a time: bytes 0 and 2, then bytes 1 and 3, each sum fits in 10 bits.
-            const uint32_t lowSum =
-                (a & 0x00ff00ffu) + (b & 0x00ff00ffu) + (c & 0x00ff00ffu) + (d & 0x00ff00ffu) + 0x00020002u;
-            const uint32_t highSum = ((a >> 8) & 0x00ff00ffu) + ((b >> 8) & 0x00ff00ffu) +
-                                     ((c >> 8) & 0x00ff00ffu) + ((d >> 8) & 0x00ff00ffu) + 0x00020002u;
-            out[x] = ((lowSum >> 2) & 0x00ff00ffu) | (((highSum >> 2) & 0x00ff00ffu) << 8);
-        }
+    // Raw pointers taken once: scanLine() on the result would touch its detach counter from every
+    // thread below.
+    const Rows rows{source.constBits(),
+                    source.bytesPerLine(),
+                    source.width() > 1,
+                    source.height() > 1,
+                    result.bits(),
+                    result.bytesPerLine(),
+                    width};
+    if (qint64(width) * height < parallelHalvingPixels) {
+        halveRows(rows, 0, height);
+        return result;
     }
+    // The first level of a large photo is most of the pyramid's work and sits between its decode
+    // and its first paint: its bands are shared with the idle decode threads. The calling thread
+    // takes bands too and only threads free at this moment join, so a full pool never blocks it.
+    std::vector<int> bandStarts;
+    for (int first = 0; first < height; first += halvingBandRows)
+        bandStarts.push_back(first);
+    QtConcurrent::blockingMap(TaskPools::decoding(), bandStarts, [&rows, height](int first) {
+        halveRows(rows, first, std::min(height, first + halvingBandRows));
+    });
     return result;
 }
 

@@ -39,8 +39,13 @@ public:
     int levelIndexFor(double deviceScale) const;
 
     // A 2×2 box-filtered half of a 32-bit image (RGB32 or premultiplied ARGB32); odd last rows and
-    // columns are dropped. Sides of 1 stay 1.
+    // columns are dropped. Sides of 1 stay 1. A half of at least parallelHalvingPixels is made in
+    // bands of halvingBandRows rows, on the calling thread and whichever TaskPools::decoding()
+    // threads are idle; the pixels are the same either way.
     static QImage halved(const QImage &image);
+
+    static constexpr qint64 parallelHalvingPixels = qint64(1) << 20;
+    static constexpr int halvingBandRows = 64;
 
 private:
     std::vector<QImage> m_levels;

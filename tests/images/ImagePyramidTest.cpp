@@ -49,6 +49,43 @@ TEST(ImagePyramidTest, HalvingSizes)
     }
 }
 
+// A half large enough to be made in bands on several threads, with odd sides and a last band
+// shorter than the others: every pixel is still the rounded mean of its own block.
+TEST(ImagePyramidTest, BandedHalvingOfALargeImageMatchesTheBlockMeans)
+{
+    const QSize source(2903, 1451);
+    const QSize expectedHalf(1451, 725);
+    ASSERT_GE(qint64(expectedHalf.width()) * expectedHalf.height(), ImagePyramid::parallelHalvingPixels);
+    ASSERT_NE(expectedHalf.height() % ImagePyramid::halvingBandRows, 0);
+    QImage image(source, QImage::Format_RGB32);
+    for (int y = 0; y < source.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < source.width(); ++x)
+            line[x] = qRgb((x * 7 + y * 3) & 255, (x * y) & 255, (x ^ y) & 255);
+    }
+
+    const QImage half = ImagePyramid::halved(image);
+    ASSERT_EQ(half.size(), expectedHalf);
+    int wrong = 0;
+    for (int y = 0; y < half.height(); ++y) {
+        const auto *top = reinterpret_cast<const QRgb *>(image.constScanLine(2 * y));
+        const auto *bottom = reinterpret_cast<const QRgb *>(image.constScanLine(2 * y + 1));
+        const auto *out = reinterpret_cast<const QRgb *>(half.constScanLine(y));
+        for (int x = 0; x < half.width(); ++x) {
+            const QRgb block[] = {top[2 * x], top[2 * x + 1], bottom[2 * x], bottom[2 * x + 1]};
+            int red = 2, green = 2, blue = 2;
+            for (const QRgb pixel : block) {
+                red += qRed(pixel);
+                green += qGreen(pixel);
+                blue += qBlue(pixel);
+            }
+            if (out[x] != qRgb(red / 4, green / 4, blue / 4) && ++wrong <= 5)
+                ADD_FAILURE() << "pixel " << x << "," << y;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(ImagePyramidTest, TranslucentPixelsStayPremultiplied)
 {
     QImage image(2, 2, QImage::Format_ARGB32);
