@@ -7,6 +7,7 @@
 // Prints the figures as BENCH lines after Google Benchmark's own table.
 
 #include "common/BenchFigures.h"
+#include "common/GeneratedRecipes.h"
 #include "platform/StrictJson.h"
 #include "recipe/PublicRecipe.h"
 #include "recipe/PublicRecipeCatalog.h"
@@ -40,43 +41,6 @@ constexpr double kIndexedMatchGoalMs = 0.5;
 constexpr int kCreationRuns = 5;
 constexpr double kCreationStallGoalMs = 16; // one frame at 60 Hz
 
-// Entries as the service would publish them: their settings, a verified digest, a few versions of
-// some recipes, a tenth monochrome, a twentieth without settings (matched on the digest alone).
-PublicRecipe generatedEntry(std::mt19937 &random, int number)
-{
-    std::uniform_int_distribution<int> step(-5, 5);
-    std::uniform_int_distribution<int> percent(0, 99);
-    ColorRecipeSettings settings;
-    if (percent(random) < 10) {
-        settings.monochrome =
-            ColorRecipeSettings::Mono{step(random) & 3, step(random) & 3, step(random) & 3, step(random) + 5};
-    } else {
-        for (int64_t i = 0; i < 12; ++i)
-            settings.colors.push_back({i, step(random)});
-    }
-    settings.tone = {step(random), step(random), step(random)};
-    settings.contrast = step(random) % 3;
-    settings.sharpness = step(random) % 3;
-    settings.shading = step(random);
-    settings.whiteBalance = ColorRecipeSettings::WB{1, 5300, {0, 0}};
-
-    PublicRecipe entry;
-    entry.id = QStringLiteral("entry-%1").arg(number);
-    entry.title = QStringLiteral("Generated recipe %1").arg(number);
-    PublicRecipe::Source source;
-    source.sourceId = QStringLiteral("recipe-%1").arg(number / 3);
-    source.versionId = QStringLiteral("v%1").arg(number % 3);
-    source.revision = number % 3 + 1;
-    source.author.name = QStringLiteral("author-%1").arg(number % 977);
-    source.settingsFingerprint = {QStringLiteral("om-profile-settings-raw-v1"), QStringLiteral("sha256"),
-                                  QStringLiteral("validated-profile-settings"), QStringLiteral("available"),
-                                  fingerprintDigest(settings)};
-    entry.source = source;
-    if (percent(random) >= 5)
-        entry.settings = settings;
-    return entry;
-}
-
 QByteArray snapshotBytes(const QList<PublicRecipe> &recipes)
 {
     const QJsonObject object{{QStringLiteral("updatedAt"), 740'000'000.25},
@@ -94,7 +58,7 @@ Catalogue largeCatalogue()
     std::mt19937 random(100'000);
     Catalogue catalogue;
     for (int i = 0; i < kLargeEntryCount; ++i)
-        catalogue.recipes.append(generatedEntry(random, i));
+        catalogue.recipes.append(bench::generatedRecipe(random, i));
     catalogue.bytes = snapshotBytes(catalogue.recipes);
     return catalogue;
 }
@@ -106,7 +70,7 @@ Catalogue limitCatalogue()
     Catalogue catalogue;
     qint64 size = snapshotBytes({}).size();
     for (int i = 0;; ++i) {
-        PublicRecipe entry = generatedEntry(random, i);
+        PublicRecipe entry = bench::generatedRecipe(random, i);
         const qint64 entrySize = QJsonDocument(entry.toJson()).toJson(QJsonDocument::Compact).size() + 1;
         if (size + entrySize > PublicRecipeCatalog::kMaximumTotalBytes)
             break;

@@ -13,6 +13,7 @@
 // previews of 640 x 480 pixels of distinct content.
 
 #include "common/BenchFigures.h"
+#include "common/GeneratedRecipes.h"
 #include "metadata/EquipmentBlueprints.h"
 #include "metadata/EquipmentSnapshotFiles.h"
 #include "platform/BoundedFileReader.h"
@@ -58,41 +59,6 @@ const QUrl kClosedService(QStringLiteral("http://127.0.0.1:9"));
 
 // ---- fixtures ----
 
-PublicRecipe generatedRecipe(std::mt19937 &random, int number)
-{
-    std::uniform_int_distribution<int> step(-5, 5);
-    std::uniform_int_distribution<int> percent(0, 99);
-    ColorRecipeSettings settings;
-    if (percent(random) < 10) {
-        settings.monochrome =
-            ColorRecipeSettings::Mono{step(random) & 3, step(random) & 3, step(random) & 3, step(random) + 5};
-    } else {
-        for (int64_t i = 0; i < 12; ++i)
-            settings.colors.push_back({i, step(random)});
-    }
-    settings.tone = {step(random), step(random), step(random)};
-    settings.contrast = step(random) % 3;
-    settings.sharpness = step(random) % 3;
-    settings.shading = step(random);
-    settings.whiteBalance = ColorRecipeSettings::WB{1, 5300, {0, 0}};
-
-    PublicRecipe entry;
-    entry.id = QStringLiteral("entry-%1").arg(number);
-    entry.title = QStringLiteral("Generated recipe %1").arg(number);
-    PublicRecipe::Source source;
-    source.sourceId = QStringLiteral("recipe-%1").arg(number / 3);
-    source.versionId = QStringLiteral("v%1").arg(number % 3);
-    source.revision = number % 3 + 1;
-    source.author.name = QStringLiteral("author-%1").arg(number % 977);
-    source.settingsFingerprint = {QStringLiteral("om-profile-settings-raw-v1"), QStringLiteral("sha256"),
-                                  QStringLiteral("validated-profile-settings"), QStringLiteral("available"),
-                                  fingerprintDigest(settings)};
-    entry.source = source;
-    if (percent(random) >= 5)
-        entry.settings = settings;
-    return entry;
-}
-
 // As many entries as fit in the cache file's limit; the number of entries written.
 qsizetype writeRecipeCache(const QString &path)
 {
@@ -101,7 +67,7 @@ qsizetype writeRecipeCache(const QString &path)
     QList<PublicRecipe> recipes;
     qint64 size = PublicRecipeCacheFile::encode(updatedAt, {}).size();
     for (int i = 0;; ++i) {
-        PublicRecipe entry = generatedRecipe(random, i);
+        PublicRecipe entry = bench::generatedRecipe(random, i);
         const qint64 entrySize = QJsonDocument(entry.toJson()).toJson(QJsonDocument::Compact).size() + 1;
         if (size + entrySize > PublicRecipeCatalog::kMaximumTotalBytes)
             break;
