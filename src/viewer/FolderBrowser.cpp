@@ -41,13 +41,7 @@ FolderBrowser::FolderBrowser(ThumbnailCache *cache, QWidget *parent)
     colours.setColor(QPalette::Base, Qt::transparent);
     setPalette(colours);
 
-    m_model->setAccessibleDescription([this](int row) {
-        const PhotoThumbnail *cell = m_cells->existingCell(row);
-        if (!cell || cell->display() == PhotoThumbnail::Display::loading)
-            return PhotoThumbnail::loadingAccessibleText();
-        return cell->display() == PhotoThumbnail::Display::failed ? PhotoThumbnail::failedToolTip()
-                                                                  : QString();
-    });
+    m_model->setAccessibleDescription([this](int row) { return m_cells->accessibleDescription(row); });
     connect(m_cells, &ThumbnailCells::rowChanged, this,
             [this](int row) { viewport()->update(visualRect(m_model->index(row))); });
     connect(this, &QAbstractItemView::clicked, this, &FolderBrowser::emitOpen);
@@ -188,11 +182,7 @@ void FolderBrowser::paintEvent(QPaintEvent *event)
 {
     QListView::paintEvent(event);
     // Cells that left the screen let their thumbnails go (asked again when they come back).
-    const QRect visible = viewport()->rect();
-    m_cells->sweep([this, &visible](int row) {
-        const QModelIndex index = m_model->index(row);
-        return index.isValid() && visualRect(index).intersects(visible);
-    });
+    m_cells->sweepOffScreen(*this);
 }
 
 bool FolderBrowser::viewportEvent(QEvent *event)
@@ -200,14 +190,7 @@ bool FolderBrowser::viewportEvent(QEvent *event)
     if (event->type() == QEvent::ToolTip) {
         const auto *help = static_cast<QHelpEvent *>(event);
         const QModelIndex index = indexAt(help->pos());
-        const PhotoThumbnail *cell = index.isValid() ? m_cells->existingCell(index.row()) : nullptr;
-        if (cell && cell->display() == PhotoThumbnail::Display::failed &&
-            thumbnailRect(index.row()).contains(help->pos())) {
-            QToolTip::showText(help->globalPos(), PhotoThumbnail::failedToolTip(), viewport(),
-                               thumbnailRect(index.row()));
-        } else {
-            QToolTip::hideText();
-        }
+        m_cells->showToolTip(*help, index.row(), thumbnailRect(index.row()), viewport());
         return true;
     }
     return QListView::viewportEvent(event);

@@ -41,13 +41,7 @@ GalleryFilmstrip::GalleryFilmstrip(ThumbnailCache *cache, QWidget *parent)
     setAutoFillBackground(true);
     viewport()->setAutoFillBackground(true);
 
-    m_model->setAccessibleDescription([this](int row) {
-        const PhotoThumbnail *cell = m_cells->existingCell(row);
-        if (!cell || cell->display() == PhotoThumbnail::Display::loading)
-            return PhotoThumbnail::loadingAccessibleText();
-        return cell->display() == PhotoThumbnail::Display::failed ? PhotoThumbnail::failedToolTip()
-                                                                  : QString();
-    });
+    m_model->setAccessibleDescription([this](int row) { return m_cells->accessibleDescription(row); });
     connect(m_cells, &ThumbnailCells::rowChanged, this,
             [this](int row) { viewport()->update(visualRect(m_model->index(row))); });
     connect(this, &QAbstractItemView::clicked, this, &GalleryFilmstrip::emitOpen);
@@ -129,11 +123,7 @@ void GalleryFilmstrip::paintEvent(QPaintEvent *event)
 {
     m_centreOnResize = false;
     QListView::paintEvent(event);
-    const QRect visible = viewport()->rect();
-    m_cells->sweep([this, &visible](int row) {
-        const QModelIndex index = m_model->index(row);
-        return index.isValid() && visualRect(index).intersects(visible);
-    });
+    m_cells->sweepOffScreen(*this);
 }
 
 bool GalleryFilmstrip::viewportEvent(QEvent *event)
@@ -141,15 +131,11 @@ bool GalleryFilmstrip::viewportEvent(QEvent *event)
     if (event->type() == QEvent::ToolTip) {
         const auto *help = static_cast<QHelpEvent *>(event);
         const QModelIndex index = indexAt(help->pos());
-        const PhotoThumbnail *cell = index.isValid() ? m_cells->existingCell(index.row()) : nullptr;
         const QRect picture =
             index.isValid()
                 ? GalleryFilmstripDelegate::thumbnailRect(visualRect(index), index.row(), m_model->rowCount())
                 : QRect();
-        if (cell && cell->display() == PhotoThumbnail::Display::failed && picture.contains(help->pos()))
-            QToolTip::showText(help->globalPos(), PhotoThumbnail::failedToolTip(), viewport(), picture);
-        else
-            QToolTip::hideText();
+        m_cells->showToolTip(*help, index.row(), picture, viewport());
         return true;
     }
     if (event->type() == QEvent::MouseButtonRelease)

@@ -1,5 +1,8 @@
 #include "viewer/ThumbnailCells.h"
 
+#include <QAbstractItemView>
+#include <QToolTip>
+
 namespace mirvak {
 
 ThumbnailCells::ThumbnailCells(ThumbnailCache *cache, QObject *parent) : QObject(parent), m_cache(cache)
@@ -58,6 +61,34 @@ void ThumbnailCells::sweep(const std::function<bool(int row)> &isVisible)
         withdraw(it.value());
         it = m_cells.erase(it);
     }
+}
+
+void ThumbnailCells::sweepOffScreen(const QAbstractItemView &view)
+{
+    const QRect visible = view.viewport()->rect();
+    sweep([&view, &visible](int row) {
+        const QModelIndex index = view.model()->index(row, 0);
+        return index.isValid() && view.visualRect(index).intersects(visible);
+    });
+}
+
+QString ThumbnailCells::accessibleDescription(int row) const
+{
+    const PhotoThumbnail *thumbnail = existingCell(row);
+    if (!thumbnail || thumbnail->display() == PhotoThumbnail::Display::loading)
+        return PhotoThumbnail::loadingAccessibleText();
+    return thumbnail->display() == PhotoThumbnail::Display::failed ? PhotoThumbnail::failedToolTip()
+                                                                   : QString();
+}
+
+void ThumbnailCells::showToolTip(const QHelpEvent &help, int row, const QRect &picture,
+                                 QWidget *viewport) const
+{
+    const PhotoThumbnail *thumbnail = existingCell(row);
+    if (thumbnail && thumbnail->display() == PhotoThumbnail::Display::failed && picture.contains(help.pos()))
+        QToolTip::showText(help.globalPos(), PhotoThumbnail::failedToolTip(), viewport, picture);
+    else
+        QToolTip::hideText();
 }
 
 void ThumbnailCells::clear()

@@ -14,9 +14,12 @@
 #include "viewer/ThumbnailCache.h"
 
 #include <QHash>
+#include <QHelpEvent>
 #include <QObject>
 
 #include <functional>
+
+class QAbstractItemView;
 
 namespace mirvak {
 
@@ -35,8 +38,16 @@ public:
 
     // Forgets every cell whose row `isVisible` denies.
     void sweep(const std::function<bool(int row)> &isVisible);
+    // sweep() for a view: forgets the cells of rows not within its viewport.
+    void sweepOffScreen(const QAbstractItemView &view);
     // Forgets every cell (a new listing).
     void clear();
+
+    // The accessible description of a row's thumbnail: loading (or no cell yet), failed, or none.
+    QString accessibleDescription(int row) const;
+    // Answers a tool-tip event over `row`: the failure text while the pointer is over the picture
+    // of a failed cell, else no tool tip.
+    void showToolTip(const QHelpEvent &help, int row, const QRect &picture, QWidget *viewport) const;
 
     int cellCount() const { return int(m_cells.size()); }
     int pendingRequestCount() const;
