@@ -34,8 +34,8 @@ QString PhotoLocation::description(LocationError error)
 
 bool PhotoLocation::isLocalJPEG(const QString &path)
 {
-    const auto head = BoundedFileReader::readPrefix(path, 3);
-    return head && *head == QByteArrayLiteral("\xFF\xD8\xFF");
+    const auto head = BoundedFileReader::readHead(path, 3);
+    return head && head->bytes == QByteArrayLiteral("\xFF\xD8\xFF");
 }
 
 std::optional<GeoCoordinate> PhotoLocation::coordinate(const QString &path)

@@ -72,30 +72,6 @@ Result<struct stat, Error> openRegularFile(const QString &path, int &fd)
 
 } // namespace
 
-Result<QByteArray, BoundedFileReader::Error> BoundedFileReader::readPrefix(const QString &path, qint64 count)
-{
-    int fd = -1;
-    const auto opened = openRegularFile(path, fd);
-    const Descriptor file(fd);
-    if (!opened)
-        return fail(opened.error());
-    QByteArray bytes(qsizetype(std::clamp<qint64>(count, 0, opened->st_size)), '\0');
-    qint64 filled = 0;
-    while (filled < qint64(bytes.size())) {
-        const ssize_t got = ::read(file.get(), bytes.data() + filled, size_t(qint64(bytes.size()) - filled));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return systemError(errno);
-        }
-        if (got == 0)
-            break;
-        filled += got;
-    }
-    bytes.resize(qsizetype(filled));
-    return bytes;
-}
-
 Result<QByteArray, BoundedFileReader::Error> BoundedFileReader::readWholeFile(const QString &path,
                                                                               qint64 limit)
 {
@@ -142,33 +118,26 @@ Result<QByteArray, BoundedFileReader::Error> BoundedFileReader::readWholeFile(co
 Result<BoundedFileReader::Head, BoundedFileReader::Error> BoundedFileReader::readHead(const QString &path,
                                                                                       qint64 count)
 {
-    count = std::max<qint64>(count, 0);
-    const Descriptor file(
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (file.get() < 0)
-        return systemError(errno);
-    struct stat status {
-    };
-    if (::fstat(file.get(), &status) != 0)
-        return systemError(errno);
-    if (!S_ISREG(status.st_mode))
-        return fail(Error{Error::Kind::notRegularFile, S_ISDIR(status.st_mode) ? EISDIR : EINVAL});
-
+    int fd = -1;
+    const auto opened = openRegularFile(path, fd);
+    const Descriptor file(fd);
+    if (!opened)
+        return fail(opened.error());
     Head head;
-    head.fileSize = qint64(status.st_size);
-    head.bytes.resize(qsizetype(std::min<qint64>(count, head.fileSize)));
+    head.fileSize = qint64(opened->st_size);
+    head.bytes.resize(qsizetype(std::clamp<qint64>(count, 0, head.fileSize)));
     qint64 filled = 0;
     while (filled < qint64(head.bytes.size())) {
-        const ssize_t read =
-            ::read(file.get(), head.bytes.data() + filled, size_t(head.bytes.size() - filled));
-        if (read < 0) {
+        const ssize_t got =
+            ::read(file.get(), head.bytes.data() + filled, size_t(qint64(head.bytes.size()) - filled));
+        if (got < 0) {
             if (errno == EINTR)
                 continue;
             return systemError(errno);
         }
-        if (read == 0)
+        if (got == 0)
             break; // the file shrank
-        filled += read;
+        filled += got;
     }
     head.bytes.resize(qsizetype(filled));
     return head;

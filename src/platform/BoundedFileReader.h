@@ -41,9 +41,6 @@ public:
         qint64 fileSize = 0;
     };
     static Result<Head, Error> readHead(const QString &path, qint64 count);
-    // The first `count` bytes of a regular file (all of it when it is shorter), opened and checked
-    // the same way; for content tests that need only a file's signature.
-    static Result<QByteArray, Error> readPrefix(const QString &path, qint64 count);
 };
 
 } // namespace mirvak

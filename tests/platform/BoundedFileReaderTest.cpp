@@ -176,23 +176,23 @@ TEST(BoundedFileReaderPrefixTest, ReadsAtMostTheAskedBytesOfARegularFileOnly)
                  {"photo.jpg", 1'000'000, bytes},
                  {"short.jpg", 3, "ab"}};
     for (const auto &read : reads) {
-        const auto prefix = BoundedFileReader::readPrefix(dir.filePath(read.name), read.count);
+        const auto prefix = BoundedFileReader::readHead(dir.filePath(read.name), read.count);
         ASSERT_TRUE(prefix.ok()) << read.name << ' ' << read.count;
-        EXPECT_EQ(*prefix, read.expected) << read.name << ' ' << read.count;
+        EXPECT_EQ(prefix->bytes, read.expected) << read.name << ' ' << read.count;
     }
 
-    const auto folder = BoundedFileReader::readPrefix(dir.filePath("folder.jpg"), 3);
+    const auto folder = BoundedFileReader::readHead(dir.filePath("folder.jpg"), 3);
     ASSERT_FALSE(folder.ok());
     EXPECT_EQ(folder.error().kind, Kind::notRegularFile);
     EXPECT_EQ(folder.error().code, EISDIR);
-    const auto missing = BoundedFileReader::readPrefix(dir.filePath("missing.jpg"), 3);
+    const auto missing = BoundedFileReader::readHead(dir.filePath("missing.jpg"), 3);
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().code, ENOENT);
 
     test::FifoFixture fifo(dir.filePath("pipe.jpg"));
     ASSERT_TRUE(fifo.isValid());
-    std::optional<Result<QByteArray, BoundedFileReader::Error>> piped;
-    EXPECT_TRUE(fifo.returnsPromptly([&] { piped.emplace(BoundedFileReader::readPrefix(fifo.path(), 3)); }));
+    std::optional<Result<BoundedFileReader::Head, BoundedFileReader::Error>> piped;
+    EXPECT_TRUE(fifo.returnsPromptly([&] { piped.emplace(BoundedFileReader::readHead(fifo.path(), 3)); }));
     ASSERT_TRUE(piped.has_value());
     ASSERT_FALSE(piped->ok());
     EXPECT_EQ(piped->error().kind, Kind::notRegularFile);
