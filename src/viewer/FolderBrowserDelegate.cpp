@@ -3,6 +3,7 @@
 #include "images/ImageEntry.h"
 #include "platform/Localization.h"
 #include "viewer/AppPalette.h"
+#include "viewer/CardOutline.h"
 #include "viewer/FolderBrowser.h"
 #include "viewer/ImageEntryListModel.h"
 #include "viewer/ThumbnailCells.h"
@@ -166,14 +167,9 @@ void FolderBrowserDelegate::paintCard(QPainter &painter, const QRect &item, cons
     painter.drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
                      nameMetrics().elidedText(entry.image.displayName(), Qt::ElideRight, name.width()));
 
-    painter.setRenderHint(QPainter::Antialiasing, true);
     QColor outline = primaryText();
     outline.setAlphaF(outline.alphaF() * 0.1);
-    const qreal width = selected ? 2.0 : 1.0;
-    painter.setPen(
-        QPen(selected ? AppPalette::mist() : outline, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(card).adjusted(width / 2, width / 2, -width / 2, -width / 2), 10, 10);
+    CardOutline::paint(painter, card, 10, selected ? AppPalette::mist() : outline, selected ? 2.0 : 1.0);
 }
 
 void FolderBrowserDelegate::paintHeader(QPainter &painter, const QRect &header) const

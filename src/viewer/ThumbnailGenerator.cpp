@@ -1,6 +1,7 @@
 #include "viewer/ThumbnailGenerator.h"
 
 #include "images/ImageDecoder.h"
+#include "images/ImageDownscaler.h"
 #include "images/ImageFileTypes.h"
 #include "images/JpegDecoder.h"
 #include "images/RawImageDecoder.h"
@@ -78,7 +79,7 @@ std::optional<QImage> finished(QImage image)
         image = image.convertToFormat(format);
     const QSize bounded = ThumbnailGenerator::boundedSize(image.size());
     if (bounded != image.size())
-        image = image.scaled(bounded, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        image = ImageDownscaler::downscaled(image, bounded); // on this thread, not Qt's pool
     if (image.isNull())
         return std::nullopt;
     return image;

@@ -8,8 +8,11 @@
 #include <QBuffer>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
+
+#include <future>
 
 namespace mirvak {
 namespace {
@@ -104,6 +107,39 @@ TEST(ThumbnailGenerator, ALargePhotoIsBoundedTo500OnItsLongerSide)
     EXPECT_EQ(made->size(), QSize(500, 333));
     EXPECT_TRUE(test::colorsClose(test::averageColor(*made, {60, 40}), test::quadrantTopLeft));
     EXPECT_TRUE(test::colorsClose(test::averageColor(*made, {440, 290}), test::quadrantBottomRight));
+}
+
+// Qt's smooth scaling hands a larger image to its global thread pool and waits for it; that pool
+// also draws the GUI thread's larger fills, so thumbnails made on every core must not queue work
+// there. With the pool's only thread held, a thumbnail that needs a last reduction still gets made.
+TEST(ThumbnailGenerator, TheLastReductionNeverWaitsForQtsGlobalPool)
+{
+    QThreadPool *global = QThreadPool::globalInstance();
+    const int threads = global->maxThreadCount();
+    global->setMaxThreadCount(1);
+    std::promise<void> holding;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    global->start([&holding, released] {
+        holding.set_value();
+        released.wait();
+    });
+    holding.get_future().wait();
+
+    // 2400 × 1600 decodes at 2/8 (600 × 400): the reduction to 500 × 333 starts from 240,000 pixels,
+    // which Qt would split.
+    const QByteArray jpeg = test::encodeJpeg(test::quadrantImage(2400, 1600));
+    std::future<std::optional<QImage>> made = std::async(
+        std::launch::async, [&jpeg] { return ThumbnailGenerator::fromBytes(jpeg, QStringLiteral("a.jpg")); });
+    const bool finished = made.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    release.set_value();
+    global->waitForDone();
+    global->setMaxThreadCount(threads);
+
+    ASSERT_TRUE(finished) << "the reduction waited for Qt's global thread pool";
+    const std::optional<QImage> thumbnail = made.get();
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->size(), QSize(500, 333));
 }
 
 TEST(ThumbnailGenerator, ASmallPhotoIsNeverEnlarged)
