@@ -1,5 +1,7 @@
 #include "images/ImageDownscaler.h"
 
+#include <QColorSpace>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -89,8 +91,10 @@ QImage ImageDownscaler::downscaled(const QImage &image, const QSize &size)
 
     QImage source = image;
     if (source.format() != QImage::Format_RGB32 && source.format() != QImage::Format_ARGB32_Premultiplied)
-        source = source.convertToFormat(source.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                                 : QImage::Format_RGB32);
+        source = converted(source, source.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                            : QImage::Format_RGB32);
+    if (source.isNull())
+        return {};
     if (size == source.size())
         return source;
 
@@ -144,6 +148,30 @@ QImage ImageDownscaler::downscaled(const QImage &image, const QSize &size)
         }
     }
     result.setDevicePixelRatio(image.devicePixelRatio());
+    return result;
+}
+
+QImage ImageDownscaler::converted(const QImage &image, QImage::Format format)
+{
+    if (image.isNull() || image.format() == format)
+        return image;
+    QImage result(image.size(), format);
+    if (result.isNull())
+        return {};
+    const QList<QRgb> colours = image.colorTable();
+    for (int y = 0; y < image.height(); ++y) {
+        // A single row is converted by the calling thread.
+        QImage row(image.constScanLine(y), image.width(), 1, image.bytesPerLine(), image.format());
+        if (!colours.isEmpty())
+            row.setColorTable(colours);
+        const QImage done = row.convertToFormat(format);
+        if (done.isNull())
+            return {};
+        std::memcpy(result.scanLine(y), done.constScanLine(0),
+                    size_t(std::min(done.bytesPerLine(), result.bytesPerLine())));
+    }
+    result.setDevicePixelRatio(image.devicePixelRatio());
+    result.setColorSpace(image.colorSpace());
     return result;
 }
 

@@ -75,11 +75,12 @@ std::optional<QImage> finished(QImage image)
         return std::nullopt;
     const QImage::Format format =
         image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    if (image.format() != format)
-        image = image.convertToFormat(format);
+    // Both on this thread: Qt would hand a large conversion or reduction to its global pool, which
+    // also draws the GUI thread's larger fills.
+    image = ImageDownscaler::converted(image, format);
     const QSize bounded = ThumbnailGenerator::boundedSize(image.size());
-    if (bounded != image.size())
-        image = ImageDownscaler::downscaled(image, bounded); // on this thread, not Qt's pool
+    if (!image.isNull() && bounded != image.size())
+        image = ImageDownscaler::downscaled(image, bounded);
     if (image.isNull())
         return std::nullopt;
     return image;

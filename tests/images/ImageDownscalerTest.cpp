@@ -159,6 +159,30 @@ TEST(ImageDownscaler, OtherFormatsComeBackInOneOfTheTwo)
     EXPECT_EQ(reducedAlpha.pixelColor(3, 3), QColor(0, 0, 255, 51));
 }
 
+TEST(ImageDownscaler, ConvertingRowByRowGivesQtsWholeImageConversion)
+{
+    const QImage colours = noise(QSize(301, 97), QImage::Format_ARGB32_Premultiplied, 11)
+                               .convertToFormat(QImage::Format_ARGB32);
+    QImage indexed(37, 21, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgb(0, 0, 0), qRgba(255, 0, 0, 128), qRgb(0, 255, 0), qRgb(10, 20, 30)});
+    for (int y = 0; y < indexed.height(); ++y)
+        for (int x = 0; x < indexed.width(); ++x)
+            indexed.setPixel(x, y, uint((x + 3 * y) % 4));
+    QImage mono(45, 13, QImage::Format_Mono);
+    for (int y = 0; y < mono.height(); ++y)
+        for (int x = 0; x < mono.width(); ++x)
+            mono.setPixel(x, y, uint((x * y) % 3 == 0));
+    const QImage sources[] = {colours, colours.convertToFormat(QImage::Format_RGB888),
+                              colours.convertToFormat(QImage::Format_Grayscale8), indexed, mono};
+    for (const QImage &source : sources) {
+        for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+            const QImage mine = ImageDownscaler::converted(source, format);
+            EXPECT_EQ(mine, source.convertToFormat(format)) << "from " << source.format() << " to " << format;
+        }
+    }
+    EXPECT_TRUE(ImageDownscaler::converted(QImage(), QImage::Format_RGB32).isNull());
+}
+
 TEST(ImageDownscaler, NothingToReduceOrGrowingIsHandledAsDocumented)
 {
     QImage image(30, 20, QImage::Format_RGB32);

@@ -109,10 +109,9 @@ TEST(ThumbnailGenerator, ALargePhotoIsBoundedTo500OnItsLongerSide)
     EXPECT_TRUE(test::colorsClose(test::averageColor(*made, {440, 290}), test::quadrantBottomRight));
 }
 
-// Qt's smooth scaling hands a larger image to its global thread pool and waits for it; that pool
-// also draws the GUI thread's larger fills, so thumbnails made on every core must not queue work
-// there. With the pool's only thread held, a thumbnail that needs a last reduction still gets made.
-TEST(ThumbnailGenerator, TheLastReductionNeverWaitsForQtsGlobalPool)
+// Makes a thumbnail while Qt's global thread pool has one thread and that thread is busy: whatever
+// the generator handed to that pool would wait until the end. Empty when it did not finish.
+std::optional<std::optional<QImage>> makeWithQtsGlobalPoolHeld(const QByteArray &bytes, const QString &fileName)
 {
     QThreadPool *global = QThreadPool::globalInstance();
     const int threads = global->maxThreadCount();
@@ -126,20 +125,46 @@ TEST(ThumbnailGenerator, TheLastReductionNeverWaitsForQtsGlobalPool)
     });
     holding.get_future().wait();
 
-    // 2400 × 1600 decodes at 2/8 (600 × 400): the reduction to 500 × 333 starts from 240,000 pixels,
-    // which Qt would split.
-    const QByteArray jpeg = test::encodeJpeg(test::quadrantImage(2400, 1600));
     std::future<std::optional<QImage>> made = std::async(
-        std::launch::async, [&jpeg] { return ThumbnailGenerator::fromBytes(jpeg, QStringLiteral("a.jpg")); });
+        std::launch::async, [&bytes, &fileName] { return ThumbnailGenerator::fromBytes(bytes, fileName); });
     const bool finished = made.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
     release.set_value();
     global->waitForDone();
     global->setMaxThreadCount(threads);
+    if (!finished)
+        return std::nullopt;
+    return made.get();
+}
 
-    ASSERT_TRUE(finished) << "the reduction waited for Qt's global thread pool";
-    const std::optional<QImage> thumbnail = made.get();
-    ASSERT_TRUE(thumbnail);
-    EXPECT_EQ(thumbnail->size(), QSize(500, 333));
+// Qt's smooth scaling and format conversion hand a larger image to its global thread pool and wait
+// for it; that pool also draws the GUI thread's larger fills, so thumbnails made on every core must
+// not queue work there.
+TEST(ThumbnailGenerator, TheLastReductionNeverWaitsForQtsGlobalPool)
+{
+    // 2400 × 1600 decodes at 2/8 (600 × 400): the reduction to 500 × 333 starts from 240,000 pixels,
+    // which Qt would split.
+    const std::optional<std::optional<QImage>> made = makeWithQtsGlobalPoolHeld(
+        test::encodeJpeg(test::quadrantImage(2400, 1600)), QStringLiteral("a.jpg"));
+    ASSERT_TRUE(made) << "the reduction waited for Qt's global thread pool";
+    ASSERT_TRUE(*made);
+    EXPECT_EQ((*made)->size(), QSize(500, 333));
+}
+
+TEST(ThumbnailGenerator, AWholeDecodeIsConvertedWithoutQtsGlobalPool)
+{
+    // A PNG with transparency decodes whole into ARGB32 and is converted to premultiplied ARGB
+    // before its reduction: 1200 × 800 pixels, which Qt would split.
+    QImage picture(1200, 800, QImage::Format_ARGB32);
+    picture.fill(QColor(20, 120, 220, 128));
+    const std::optional<std::optional<QImage>> made =
+        makeWithQtsGlobalPoolHeld(encode(picture, "png"), QStringLiteral("a.png"));
+    ASSERT_TRUE(made) << "the conversion or reduction waited for Qt's global thread pool";
+    ASSERT_TRUE(*made);
+    EXPECT_EQ((*made)->size(), QSize(500, 333));
+    EXPECT_EQ((*made)->format(), QImage::Format_ARGB32_Premultiplied);
+    const QColor middle = (*made)->pixelColor(250, 160);
+    EXPECT_EQ(middle.alpha(), 128);
+    EXPECT_TRUE(test::colorsClose(QColor(middle.red(), middle.green(), middle.blue()), QColor(20, 120, 220), 2));
 }
 
 TEST(ThumbnailGenerator, ASmallPhotoIsNeverEnlarged)
