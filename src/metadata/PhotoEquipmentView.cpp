@@ -8,6 +8,7 @@
 #include "metadata/TileMapView.h"
 #include "platform/Localization.h"
 #include "viewer/AppPalette.h"
+#include "viewer/PlainTextLabel.h"
 #include "viewer/SymbolIcon.h"
 
 #include <QDesktopServices>
@@ -44,21 +45,6 @@ QColor secondary()
 QColor tertiary()
 {
     return panelAt(0.35);
-}
-
-QLabel *textLabel(const QString &text, int pixelSize, const QColor &color,
-                  QFont::Weight weight = QFont::Normal)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
 }
 
 QLabel *selectable(QLabel *label)
@@ -110,7 +96,7 @@ QWidget *sectionHeader(const QString &symbol, const QString &title)
     icon->setPixmap(SymbolIcon::pixmap(symbol, AppPalette::panel(), 14));
     icon->setObjectName(QStringLiteral("symbol:") + symbol);
     row->addWidget(icon);
-    row->addWidget(textLabel(title, 13, AppPalette::panel(), QFont::DemiBold));
+    row->addWidget(plainTextLabel(title, 13, AppPalette::panel(), QFont::DemiBold));
     row->addStretch(1);
     return header;
 }
@@ -161,8 +147,8 @@ PhotoEquipmentView::PhotoEquipmentView(PhotoEquipment equipment, QString photoPa
         const auto addCell = [cells](const QString &label, const QString &value) {
             auto *cell = new QVBoxLayout;
             cell->setSpacing(5);
-            cell->addWidget(textLabel(label, 10, secondary()));
-            auto *valueLabel = textLabel(value, 12, AppPalette::panel(), QFont::DemiBold);
+            cell->addWidget(plainTextLabel(label, 10, secondary()));
+            auto *valueLabel = plainTextLabel(value, 12, AppPalette::panel(), QFont::DemiBold);
             valueLabel->setObjectName(QStringLiteral("exposureValue"));
             cell->addWidget(valueLabel);
             cell->addStretch(1);
@@ -188,9 +174,9 @@ PhotoEquipmentView::PhotoEquipmentView(PhotoEquipment equipment, QString photoPa
     const auto addRow = [info](const QString &label, const QString &value) {
         auto *row = new QHBoxLayout;
         row->setSpacing(8);
-        row->addWidget(textLabel(label, 12, secondary()), 0, Qt::AlignBaseline);
+        row->addWidget(plainTextLabel(label, 12, secondary()), 0, Qt::AlignBaseline);
         row->addStretch(1);
-        auto *valueLabel = selectable(textLabel(value, 12, AppPalette::panel()));
+        auto *valueLabel = selectable(plainTextLabel(value, 12, AppPalette::panel()));
         valueLabel->setObjectName(QStringLiteral("informationValue"));
         valueLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         row->addWidget(valueLabel, 0, Qt::AlignBaseline);
@@ -203,7 +189,7 @@ PhotoEquipmentView::PhotoEquipmentView(PhotoEquipment equipment, QString photoPa
     if (m_equipment.exposureBias)
         addRow(localized("曝光補償"), EquipmentTexts::exposureBiasText(*m_equipment.exposureBias));
     if (!EquipmentTexts::hasInformationRows(m_equipment))
-        info->addWidget(textLabel(localized("相片未提供其他 EXIF 資料。 "), 10, secondary()));
+        info->addWidget(plainTextLabel(localized("相片未提供其他 EXIF 資料。 "), 10, secondary()));
     column->addLayout(info);
 
     auto *locationCard = new CardSurface;
@@ -267,9 +253,9 @@ void PhotoEquipmentView::rebuildEquipment()
         row->addWidget(picture);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(5);
-        texts->addWidget(textLabel(camera ? localized("相機") : localized("鏡頭"), 10, secondary()));
+        texts->addWidget(plainTextLabel(camera ? localized("相機") : localized("鏡頭"), 10, secondary()));
         auto *modelLabel =
-            selectable(textLabel(model ? *model : localized("相片未提供"), 11, AppPalette::panel()));
+            selectable(plainTextLabel(model ? *model : localized("相片未提供"), 11, AppPalette::panel()));
         modelLabel->setObjectName(camera ? QStringLiteral("cameraModel") : QStringLiteral("lensModel"));
         modelLabel->setWordWrap(true);
         texts->addWidget(modelLabel);
@@ -310,10 +296,10 @@ void PhotoEquipmentView::rebuildLocation()
     if (!m_state->locationKnown)
         return; // nothing to say until the file was looked at
     if (!m_state->location) {
-        m_locationBox->addWidget(textLabel(localized("相片未提供 GPS 位置。"), 10, secondary()));
+        m_locationBox->addWidget(plainTextLabel(localized("相片未提供 GPS 位置。"), 10, secondary()));
         if (!m_isLocalJPEG)
             m_locationBox->addWidget(
-                textLabel(localized("目前僅支援為本機 JPEG 新增位置。 "), 10, secondary()));
+                plainTextLabel(localized("目前僅支援為本機 JPEG 新增位置。 "), 10, secondary()));
         return;
     }
     const GeoCoordinate position = *m_state->location;
@@ -327,7 +313,8 @@ void PhotoEquipmentView::rebuildLocation()
     map->setRegion(position, kMapSpan, kMapSpan);
     m_state->map = map;
     m_locationBox->addWidget(map);
-    auto *text = selectable(textLabel(EquipmentTexts::coordinateText(position), 12, AppPalette::panel()));
+    auto *text =
+        selectable(plainTextLabel(EquipmentTexts::coordinateText(position), 12, AppPalette::panel()));
     text->setObjectName(QStringLiteral("positionText"));
     text->setFont([&] {
         QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);

@@ -9,6 +9,7 @@
 #include "platform/PositionProvider.h"
 #include "platform/TaskPools.h"
 #include "viewer/AppPalette.h"
+#include "viewer/PlainTextLabel.h"
 #include "viewer/SymbolIcon.h"
 
 #include <QFileDialog>
@@ -31,21 +32,6 @@ QColor secondary()
     QColor color = AppPalette::panel();
     color.setAlphaF(0.62f);
     return color;
-}
-
-QLabel *textLabel(const QString &text, int pixelSize, const QColor &color,
-                  QFont::Weight weight = QFont::Normal)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
 }
 
 QProgressBar *smallProgress()
@@ -116,10 +102,10 @@ PhotoLocationView::PhotoLocationView(QString photoPath, PhotoLocationNotifier &n
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(14);
-    column->addWidget(textLabel(localized("設定拍攝位置"), 17, AppPalette::panel(), QFont::DemiBold));
+    column->addWidget(plainTextLabel(localized("設定拍攝位置"), 17, AppPalette::panel(), QFont::DemiBold));
 
     auto *tools = new QHBoxLayout;
-    tools->addWidget(textLabel(localized("拖動地圖，將十字標記移至拍攝地點。"), 13, secondary()));
+    tools->addWidget(plainTextLabel(localized("拖動地圖，將十字標記移至拍攝地點。"), 13, secondary()));
     tools->addStretch(1);
     m_referenceButton = new QPushButton(SymbolIcon::icon(QStringLiteral("photo"), AppPalette::panel(), 16),
                                         localized("從照片讀取"));
@@ -140,13 +126,13 @@ PhotoLocationView::PhotoLocationView(QString photoPath, PhotoLocationNotifier &n
     m_map->setRegion(m_coordinate, kInitialSpan, kInitialSpan);
     column->addWidget(m_map, 1);
 
-    m_readout = textLabel(QString(), 12, AppPalette::panel());
+    m_readout = plainTextLabel(QString(), 12, AppPalette::panel());
     m_readout->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_readout->setObjectName(QStringLiteral("coordinateReadout"));
     column->addWidget(m_readout);
     auto *note =
-        textLabel(localized("GPS 座標將寫入原始 JPEG。部分相片程式可按座標顯示地名；不會寫入地名文字。"), 11,
-                  secondary());
+        plainTextLabel(localized("GPS 座標將寫入原始 JPEG。部分相片程式可按座標顯示地名；不會寫入地名文字。"),
+                       11, secondary());
     note->setWordWrap(true);
     column->addWidget(note);
 

@@ -8,6 +8,7 @@
 #include "viewer/BusyIndicator.h"
 #include "viewer/ImageViewportController.h"
 #include "viewer/ListingPosition.h"
+#include "viewer/PlainTextLabel.h"
 #include "viewer/SymbolIcon.h"
 #include "viewer/TinvaBokehBackground.h"
 #include "viewer/TinvaWelcomeView.h"
@@ -28,20 +29,6 @@
 
 namespace mirvak {
 namespace {
-
-QLabel *plainLabel(QWidget *parent, int pixels, QFont::Weight weight, const QColor &color)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText); // file names and error texts come from outside
-    QFont font = label->font();
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 bool hasLocalFile(const QList<QUrl> &urls)
 {
@@ -132,7 +119,7 @@ ImageStage::ImageStage(ImageDocument *document, ViewerWindowPresentation *presen
     m_outline = new DropOutline(this);
     m_outline->hide();
 
-    m_bubble = plainLabel(this, 12, QFont::Normal, QColor::fromRgbF(1, 1, 1, 0.92f));
+    m_bubble = plainTextLabel(QString(), 12, QColor::fromRgbF(1, 1, 1, 0.92f), QFont::Normal, this);
     m_bubble->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_bubble->setFixedHeight(kBubbleHeight);
     m_bubble->setContentsMargins(10, 0, 10, 0);
@@ -162,9 +149,9 @@ void ImageStage::buildCaption()
     auto *lines = new QVBoxLayout(m_caption);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(7);
-    m_frameNumber = plainLabel(m_caption, 48, QFont::Thin, QColor::fromRgbF(1, 1, 1, 0.72f));
-    m_name = plainLabel(m_caption, 13, QFont::Normal, QColor::fromRgbF(1, 1, 1, 0.92f));
-    m_date = plainLabel(m_caption, 12, QFont::Normal, QColor::fromRgbF(1, 1, 1, 0.55f));
+    m_frameNumber = plainTextLabel(QString(), 48, QColor::fromRgbF(1, 1, 1, 0.72f), QFont::Thin, m_caption);
+    m_name = plainTextLabel(QString(), 13, QColor::fromRgbF(1, 1, 1, 0.92f), QFont::Normal, m_caption);
+    m_date = plainTextLabel(QString(), 12, QColor::fromRgbF(1, 1, 1, 0.55f), QFont::Normal, m_caption);
     lines->addWidget(m_frameNumber);
     lines->addWidget(m_name);
     lines->addWidget(m_date);
@@ -183,8 +170,10 @@ void ImageStage::buildMessages()
     m_warningIcon->setPixmap(SymbolIcon::pixmap(QStringLiteral("exclamationmark.triangle"),
                                                 QColor::fromRgbF(1, 1, 1, 0.55f), 36, devicePixelRatioF()));
     layout->addWidget(m_warningIcon, 0, Qt::AlignHCenter);
-    m_messageTitle = plainLabel(m_message, 17, QFont::DemiBold, QColor::fromRgbF(1, 1, 1, 0.92f));
-    m_messageDetail = plainLabel(m_message, 13, QFont::Normal, QColor::fromRgbF(1, 1, 1, 0.55f));
+    m_messageTitle =
+        plainTextLabel(QString(), 17, QColor::fromRgbF(1, 1, 1, 0.92f), QFont::DemiBold, m_message);
+    m_messageDetail =
+        plainTextLabel(QString(), 13, QColor::fromRgbF(1, 1, 1, 0.55f), QFont::Normal, m_message);
     for (QLabel *label : {m_messageTitle, m_messageDetail}) {
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
