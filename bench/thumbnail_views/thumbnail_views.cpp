@@ -5,6 +5,7 @@
 // the folder browser's grid and list and in the filmstrip over the viewer's dark background, waits
 // until every thumbnail on screen is settled, and saves grid.png, list.png and filmstrip.png.
 
+#include "support/ExifThumbnailFixture.h"
 #include "support/ImageFixtures.h"
 #include "viewer/AppPalette.h"
 #include "viewer/FolderBrowser.h"
@@ -48,29 +49,6 @@ QImage scene(int width, int height, QColor sky, QColor ground, const QString &la
     painter.setPen(Qt::white);
     painter.drawText(image.rect().adjusted(0, 0, 0, -height / 3), Qt::AlignCenter, label);
     return image;
-}
-
-QByteArray withThumbnail(const QByteArray &jpeg, const QImage &thumbnailImage)
-{
-    const QByteArray thumbnail = test::encodeJpeg(thumbnailImage.scaled(160, 120), 85);
-    QByteArray tiff("II*\0\x08\0\0\0", 8);
-    const auto u16 = [&tiff](quint16 v) { tiff.append(char(v & 0xFF)).append(char(v >> 8)); };
-    const auto u32 = [&tiff](quint32 v) {
-        for (int s = 0; s < 32; s += 8)
-            tiff.append(char((v >> s) & 0xFF));
-    };
-    u16(1);
-    u16(0x0112), u16(3), u32(1), u16(1), u16(0);
-    u32(26);
-    u16(2);
-    u16(0x0201), u16(4), u32(1), u32(56);
-    u16(0x0202), u16(4), u32(1), u32(quint32(thumbnail.size()));
-    u32(0);
-    tiff.append(thumbnail);
-    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
-    QByteArray segment("\xFF\xE1", 2);
-    segment.append(char((payload.size() + 2) >> 8)).append(char((payload.size() + 2) & 0xFF));
-    return jpeg.left(2) + segment + payload + jpeg.mid(2);
 }
 
 // Paints until every cell on screen is loaded or failed (at most ten seconds).
@@ -140,8 +118,9 @@ int main(int argc, char **argv)
     // An Exif thumbnail of its own: magenta, unlike the photo.
     QImage magenta(160, 120, QImage::Format_RGB32);
     magenta.fill(QColor(200, 40, 200));
-    const QByteArray embedded = withThumbnail(
-        test::encodeJpeg(scene(3000, 2000, skies[1], grounds[1], QStringLiteral("Exif")), 90), magenta);
+    const QByteArray embedded = test::withExifThumbnail(
+        test::encodeJpeg(scene(3000, 2000, skies[1], grounds[1], QStringLiteral("Exif")), 90),
+        test::encodeJpeg(magenta, 85));
     add(QStringLiteral("P2002-exif-thumbnail.JPG"), embedded, embedded.size());
     const QByteArray png = [&] {
         QByteArray bytes;

@@ -16,6 +16,7 @@
 // machine's load is printed first: other work on the machine shows in every figure.
 
 #include "common/BenchFigures.h"
+#include "support/ExifThumbnailFixture.h"
 #include "support/ImageFixtures.h"
 #include "viewer/FolderBrowser.h"
 #include "viewer/ThumbnailCache.h"
@@ -57,31 +58,6 @@ Folders *g_folders = nullptr;
 QString g_display; // the Xvfb server's, ":N"
 std::map<std::string, std::vector<double>> g_ms;
 
-QByteArray exifThumbnailSegment(const QImage &photo)
-{
-    const QByteArray thumbnail =
-        test::encodeJpeg(photo.scaled(160, 120, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), 85);
-    // TIFF: header, IFD0 (Orientation 1), IFD1 (JPEGInterchangeFormat, JPEGInterchangeFormatLength).
-    QByteArray tiff("II*\0\x08\0\0\0", 8);
-    const auto u16 = [&tiff](quint16 v) { tiff.append(char(v & 0xFF)).append(char(v >> 8)); };
-    const auto u32 = [&tiff](quint32 v) {
-        for (int s = 0; s < 32; s += 8)
-            tiff.append(char((v >> s) & 0xFF));
-    };
-    u16(1);
-    u16(0x0112), u16(3), u32(1), u16(1), u16(0);
-    u32(8 + 18);
-    u16(2);
-    u16(0x0201), u16(4), u32(1), u32(8 + 18 + 30);
-    u16(0x0202), u16(4), u32(1), u32(quint32(thumbnail.size()));
-    u32(0);
-    tiff.append(thumbnail);
-    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
-    QByteArray segment("\xFF\xE1", 2);
-    segment.append(char((payload.size() + 2) >> 8)).append(char((payload.size() + 2) & 0xFF));
-    return segment + payload;
-}
-
 // A camera-sized photo: gradients under per-pixel noise, different for each seed.
 QImage cameraLikePhoto(quint32 seed)
 {
@@ -111,8 +87,11 @@ bool makeFolders(Folders &folders)
         const QImage photo = cameraLikePhoto(quint32(k));
         const QByteArray jpeg = test::encodeJpeg(photo, 92);
         if (!test::writeFile(QStringLiteral("%1/plain%2.jpg").arg(sources).arg(k), jpeg) ||
-            !test::writeFile(QStringLiteral("%1/exif%2.jpg").arg(sources).arg(k),
-                             jpeg.left(2) + exifThumbnailSegment(photo) + jpeg.mid(2)))
+            !test::writeFile(
+                QStringLiteral("%1/exif%2.jpg").arg(sources).arg(k),
+                test::withExifThumbnail(
+                    jpeg, test::encodeJpeg(
+                              photo.scaled(160, 120, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), 85))))
             return false;
     }
     for (int n = 0; n < kEntries; ++n) {
