@@ -1,19 +1,9 @@
 #include "ExifThumbnailFixture.h"
 
+#include "ImageFixtures.h"
+
 namespace mirvak::test {
 namespace {
-
-void appendU16(QByteArray &out, uint16_t value)
-{
-    out.append(char(value & 0xFF));
-    out.append(char(value >> 8));
-}
-
-void appendU32(QByteArray &out, uint32_t value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out.append(char((value >> shift) & 0xFF));
-}
 
 void appendEntry(QByteArray &out, uint16_t tag, uint16_t type, uint32_t value)
 {

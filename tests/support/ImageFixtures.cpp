@@ -12,18 +12,6 @@
 namespace mirvak::test {
 namespace {
 
-void appendU16(QByteArray &out, uint16_t value)
-{
-    out.append(char(value & 0xFF));
-    out.append(char(value >> 8));
-}
-
-void appendU32(QByteArray &out, uint32_t value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out.append(char((value >> shift) & 0xFF));
-}
-
 void appendU16BigEndian(QByteArray &out, uint16_t value)
 {
     out.append(char(value >> 8));
@@ -37,6 +25,18 @@ void putU32(QByteArray &out, int offset, uint32_t value)
 }
 
 } // namespace
+
+void appendU16(QByteArray &out, uint16_t value)
+{
+    out.append(char(value & 0xFF));
+    out.append(char(value >> 8));
+}
+
+void appendU32(QByteArray &out, uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.append(char((value >> shift) & 0xFF));
+}
 
 QImage quadrantImage(int width, int height)
 {

@@ -31,6 +31,10 @@ bool colorsClose(const QColor &actual, const QColor &expected, int tolerance = 4
 
 QByteArray encodeJpeg(const QImage &image, int quality = 90);
 
+// Little-endian integers appended to `out`, for building TIFF structures by hand.
+void appendU16(QByteArray &out, uint16_t value);
+void appendU32(QByteArray &out, uint32_t value);
+
 // `jpeg` with an Exif APP1 segment, whose IFD0 holds only the Orientation tag (Exif 2.3,
 // 4.6.4 A: 1 normal ... 8 rotated 90° counter-clockwise), inserted right after the SOI marker.
 QByteArray withExifOrientation(const QByteArray &jpeg, uint16_t orientation);
