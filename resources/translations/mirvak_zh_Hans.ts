@@ -1,8 +1,9 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <!-- Simplified Chinese texts of the interface, written by scripts/regenerate-zh-hans from the
-     keys of mirvak_en.ts (OpenCC tw2s.json, then the script's corrections). Do not edit: change
-     the script and run it again. English keys need no entry and stay English. -->
+     keys of mirvak_en.ts and the entries of mirvak_zh_Hant.ts (OpenCC tw2s.json, then the
+     script's corrections). Do not edit: change the script or mirvak_zh_Hant.ts and run it
+     again. -->
 <TS version="2.1" language="zh_CN" sourcelanguage="zh_TW">
 <context>
     <name>MIRVAK</name>
@@ -572,7 +573,7 @@
     </message>
     <message>
         <source>GPS 座標將寫入原始 JPEG。部分相片程式可按座標顯示地名；不會寫入地名文字。</source>
-        <translation>GPS 座标将写入原始 JPEG。部分相片程式可按座标显示地名；不会写入地名文字。</translation>
+        <translation>GPS 座标将写入原始 JPEG。部分相片程序可按座标显示地名；不会写入地名文字。</translation>
     </message>
     <message>
         <source>取消</source>
@@ -851,6 +852,234 @@
     <message>
         <source>相片在儲存期間已被更改，請重新開啟後再試。</source>
         <translation>相片在储存期间已被更改，请重新开启后再试。</translation>
+    </message>
+    <message>
+        <source>A window’s frame or zoom is not a number that the session file can hold.</source>
+        <translation>窗口的位置、大小或缩放比例不是浏览状态文件能储存的数值。</translation>
+    </message>
+    <message>
+        <source>Application</source>
+        <translation>应用程序</translation>
+    </message>
+    <message>
+        <source>Ascending</source>
+        <translation>升序</translation>
+    </message>
+    <message>
+        <source>Browse all supported images on this camera. Camera images are not included in saved sessions.</source>
+        <translation>浏览这部相机内所有支持的影像。重新开启时，不会返回相机内的影像。</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>相机</translation>
+    </message>
+    <message>
+        <source>Camera Path</source>
+        <translation>相机内路径</translation>
+    </message>
+    <message>
+        <source>Camera disconnected. Reconnect it and choose Open Camera again.</source>
+        <translation>相机已断开连接。请重新连接相机，然后再次选择“开启相机”。</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Connect a Camera</source>
+        <translation>连接相机</translation>
+    </message>
+    <message>
+        <source>Connect and turn on your camera, then select it above.</source>
+        <translation>请连接相机并开启电源，然后在上方选择相机。</translation>
+    </message>
+    <message>
+        <source>Constrained High</source>
+        <translation>高（受限）</translation>
+    </message>
+    <message>
+        <source>Couldn’t Save a Copy</source>
+        <translation>无法储存副本</translation>
+    </message>
+    <message>
+        <source>Date Modified</source>
+        <translation>修改日期</translation>
+    </message>
+    <message>
+        <source>Descending</source>
+        <translation>降序</translation>
+    </message>
+    <message>
+        <source>Dynamic Range</source>
+        <translation>动态范围</translation>
+    </message>
+    <message>
+        <source>File Name</source>
+        <translation>文件名称</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>高</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>影像</translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation>影像</translation>
+    </message>
+    <message>
+        <source>Jump distance</source>
+        <translation>跳转张数</translation>
+    </message>
+    <message>
+        <source>Keep zoom and pan position when changing images. Changing this default also updates all open windows.</source>
+        <translation>切换影像时保持缩放比例与显示位置。变更此预设值也会套用到所有已开启的窗口。</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>Navigation</source>
+        <translation>浏览</translation>
+    </message>
+    <message>
+        <source>Navigation speed</source>
+        <translation>连续切换间隔</translation>
+    </message>
+    <message>
+        <source>No supported images on this camera.</source>
+        <translation>这部相机内没有支持的影像。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>开启</translation>
+    </message>
+    <message>
+        <source>Open Camera</source>
+        <translation>开启相机</translation>
+    </message>
+    <message>
+        <source>Opening camera…</source>
+        <translation>正在开启相机…</translation>
+    </message>
+    <message>
+        <source>Reading camera contents…</source>
+        <translation>正在读取相机内容…</translation>
+    </message>
+    <message>
+        <source>Restart MIRVAK.qx to apply the language change.</source>
+        <translation>请重新启动 MIRVAK.qx 以套用语言变更。</translation>
+    </message>
+    <message>
+        <source>Save a Copy</source>
+        <translation>储存副本</translation>
+    </message>
+    <message>
+        <source>Saving a Copy…</source>
+        <translation>正在储存副本…</translation>
+    </message>
+    <message>
+        <source>Select a camera</source>
+        <translation>选择相机</translation>
+    </message>
+    <message>
+        <source>Set Zoom Level</source>
+        <translation>设定缩放比例</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>设定</translation>
+    </message>
+    <message>
+        <source>Sort by</source>
+        <translation>排序依据</translation>
+    </message>
+    <message>
+        <source>Sort order</source>
+        <translation>排序方向</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>标准</translation>
+    </message>
+    <message>
+        <source>TINVA.QX</source>
+        <translation>TINVA.QX</translation>
+    </message>
+    <message>
+        <source>The camera is disconnected or its session is closed.</source>
+        <translation>相机已断开连接，或会话已结束。</translation>
+    </message>
+    <message>
+        <source>The camera returned incomplete or invalid image data.</source>
+        <translation>相机传回的影像资料不完整或无效。</translation>
+    </message>
+    <message>
+        <source>The image format isn’t supported, or the file is damaged.</source>
+        <translation>不支持此影像格式，或文件已损毁。</translation>
+    </message>
+    <message>
+        <source>The session couldn’t be remembered.</source>
+        <translation>无法记住目前的浏览状态。</translation>
+    </message>
+    <message>
+        <source>This image is no longer available on the camera.</source>
+        <translation>相机内已没有这张影像。</translation>
+    </message>
+    <message>
+        <source>Try Again</source>
+        <translation>重试</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>Zoom level (%)</source>
+        <translation>缩放比例（%）</translation>
+    </message>
+    <message>
+        <source>Zoom step</source>
+        <translation>缩放幅度</translation>
+    </message>
+    <message>
+        <source>Preload adjacent images</source>
+        <translation>预先载入前后影像</translation>
+    </message>
+    <message>
+        <source>Sticky zoom</source>
+        <translation>保持缩放比例</translation>
+    </message>
+    <message>
+        <source>Quit when last window is closed</source>
+        <translation>关闭最后一个窗口时结束程序</translation>
+    </message>
+    <message>
+        <source>Hide window title bar</source>
+        <translation>隐藏窗口标题栏</translation>
+    </message>
+    <message>
+        <source>System default</source>
+        <translation>系统预设</translation>
+    </message>
+    <message>
+        <source>%lld / %lld</source>
+        <translation>%lld / %lld</translation>
+    </message>
+    <message>
+        <source>MIRVAK.qx</source>
+        <translation>MIRVAK.qx</translation>
+    </message>
+    <message>
+        <source>RAW</source>
+        <translation>RAW</translation>
     </message>
 </context>
 </TS>

@@ -55,17 +55,31 @@ QString Translations::preferredLocalization(const QStringList &available, const 
     return {};
 }
 
+QStringList Translations::interfaceLanguages()
+{
+    QStringList languages = keysLanguages();
+    for (const QString &language : tableLanguages()) {
+        if (!languages.contains(language))
+            languages.append(language);
+    }
+    return languages;
+}
+
+QString Translations::tableFor(const QString &interfaceLanguage)
+{
+    return keysLanguages().contains(interfaceLanguage) ? keysLanguage() : interfaceLanguage;
+}
+
 QString Translations::interfaceLanguage(const QVariant &storedOverride, const QStringList &systemLanguages)
 {
     const QStringList preferences = languageOverride(storedOverride).value_or(systemLanguages);
-    const QString chosen = preferredLocalization(keysLanguages() + tableLanguages(), preferences);
+    const QString chosen = preferredLocalization(interfaceLanguages(), preferences);
     return chosen.isEmpty() ? keysLanguage() : chosen;
 }
 
 QString Translations::chooseTable(const QVariant &storedOverride, const QStringList &systemLanguages)
 {
-    const QString language = interfaceLanguage(storedOverride, systemLanguages);
-    return tableLanguages().contains(language) ? language : QString();
+    return tableFor(interfaceLanguage(storedOverride, systemLanguages));
 }
 
 QString Translations::hanFontFamily(const QString &interfaceLanguage)

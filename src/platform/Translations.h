@@ -1,12 +1,12 @@
 #pragma once
 // Which translation table the interface uses, chosen once at start.
 //
-// The interface texts are keys in Traditional Chinese or English and are shown as they stand by
-// default, which is also how Cantonese (Traditional) reads them. The program ships tables for
-// English, Simplified Chinese and Japanese. The user's preference list is the "AppleLanguages"
-// override in the defaults store when that is a non-empty list of texts, otherwise the system's UI
-// languages; the first entry that names a language the program has (one the keys serve, or a
-// table's) decides, and only a table's language loads a table.
+// The interface texts are keys in Traditional Chinese or English. The program ships tables for
+// Traditional Chinese (texts for the keys written in English; the Chinese keys stand as they are),
+// English, Simplified Chinese and Japanese. Traditional Chinese is the default, and Cantonese
+// (Traditional) reads the same table. The user's preference list is the "AppleLanguages" override
+// in the defaults store when that is a non-empty list of texts, otherwise the system's UI
+// languages; the first entry that names a language the program has decides.
 
 #include <QString>
 #include <QStringList>
@@ -25,17 +25,25 @@ public:
     // Key of the language override in the defaults store: a list of language tags.
     static constexpr const char *languageOverrideKey = "AppleLanguages";
 
-    // The language of the keys themselves.
+    // The language of the Chinese keys, and the interface's when nothing else is picked.
     static QString keysLanguage() { return QStringLiteral("zh-Hant"); }
-    // Languages that show the keys as they stand, with no table: the keys' own and Cantonese
-    // written in Traditional characters.
+    // Languages written like the Chinese keys, which show them as they stand: the keys' own and
+    // Cantonese written in Traditional characters. Both read the Traditional Chinese table.
     static QStringList keysLanguages() { return {keysLanguage(), QStringLiteral("yue-Hant")}; }
 
     // Languages with a table, each stored as mirvak_<tag with '_' for '-'>.qm (mirvak_zh_Hans.qm).
     static QStringList tableLanguages()
     {
-        return {QStringLiteral("en"), QStringLiteral("zh-Hans"), QStringLiteral("ja")};
+        return {QStringLiteral("zh-Hant"), QStringLiteral("en"), QStringLiteral("zh-Hans"),
+                QStringLiteral("ja")};
     }
+
+    // Every language the interface can show: keysLanguages() and tableLanguages(), each once.
+    static QStringList interfaceLanguages();
+
+    // The table an interface language reads: the Traditional Chinese one for the languages the
+    // keys serve, else the language's own.
+    static QString tableFor(const QString &interfaceLanguage);
 
     // The stored override as a preference list, or nothing when it is absent, not a list of texts,
     // or empty.
@@ -47,11 +55,11 @@ public:
     // unknown tags match nothing.
     static QString preferredLocalization(const QStringList &available, const QStringList &preferences);
 
-    // The language the interface shows: a table's language, or one the keys serve (zh-Hant,
-    // yue-Hant) when the preferences pick it or pick nothing we have.
+    // The language the interface shows: one of interfaceLanguages(), the keys' own (zh-Hant) when
+    // the preferences pick nothing we have.
     static QString interfaceLanguage(const QVariant &storedOverride, const QStringList &systemLanguages);
 
-    // The table to load: a tag of tableLanguages(), or an empty text for the keys themselves.
+    // The table to load, a tag of tableLanguages(): tableFor() of the interface language.
     static QString chooseTable(const QVariant &storedOverride, const QStringList &systemLanguages);
 
     // The face of the Noto CJK fonts (Debian's fonts-noto-cjk) whose Han glyphs follow the
@@ -74,8 +82,8 @@ public:
                                                     const QString &directory = QString());
 
     // Chooses, loads and installs the table on the application, which then owns it, and Qt's own
-    // catalogue for the same language. Answers the language loaded, or an empty text when the
-    // keys stay as they are.
+    // catalogue for the same language. Answers the table's language, or an empty text when no
+    // table loaded and the keys stay as they are.
     static QString install(const QVariant &storedOverride, const QStringList &systemLanguages,
                            const QString &directory);
 };

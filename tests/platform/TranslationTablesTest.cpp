@@ -245,14 +245,17 @@ TEST(TranslationKeyScannerTest, ChineseTextsOutsideCallsAreSeenAndCommentsAreNot
 
 // ---- The tables ----
 
-// Whether a table needs an entry for keys written in English: the Chinese tables show them as they
-// stand, as the keys themselves do; English needs none.
+// Which keys need an entry in a table: the Traditional Chinese table gives the English keys their
+// text and shows the Chinese keys as they stand; English needs none for its own keys; Simplified
+// Chinese and Japanese need one for every key.
 struct TableRule {
     const char *language;
+    bool chineseKeysNeedEntries;
     bool englishKeysNeedEntries;
 };
 
-constexpr TableRule kTableRules[] = {{"en", false}, {"zh-Hans", false}, {"ja", true}};
+constexpr TableRule kTableRules[] = {
+    {"zh-Hant", false, true}, {"en", true, false}, {"zh-Hans", true, true}, {"ja", true, true}};
 
 void PrintTo(const TableRule &rule, std::ostream *out)
 {
@@ -280,7 +283,7 @@ TEST_P(TableCoverageTest, EveryKeyInTheSourcesHasAnEntry)
 
     QStringList missing;
     for (const QString &key : programKeys()) {
-        if (!isChinese(key) && !rule.englishKeysNeedEntries)
+        if (isChinese(key) ? !rule.chineseKeysNeedEntries : !rule.englishKeysNeedEntries)
             continue;
         if (table->translate(kTranslationContext, key.toUtf8().constData()).isEmpty())
             missing.append(key);
@@ -294,6 +297,34 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TableRule> &info) {
         return QString::fromLatin1(info.param.language).replace(u'-', u'_').toStdString();
     });
+
+// A Chinese interface shows no English: every English key reads as Chinese in the Chinese
+// tables, except the names and formats that stand as they are in every language.
+TEST(TranslationTableTest, TheChineseTablesLeaveNoEnglishKeyInEnglish)
+{
+    const std::set<QString> standAsTheyAre = {QStringLiteral("MIRVAK.qx"), QStringLiteral("TINVA.QX"),
+                                              QStringLiteral("RAW"), QStringLiteral("%lld / %lld")};
+    for (const char *language : {"zh-Hant", "zh-Hans"}) {
+        SCOPED_TRACE(language);
+        std::unique_ptr<QTranslator> table =
+            Translations::loadTable(QString::fromLatin1(language), BundledResources::translationsDirectory());
+        ASSERT_TRUE(table);
+        QStringList english;
+        int translated = 0;
+        for (const QString &key : programKeys()) {
+            if (isChinese(key) || standAsTheyAre.count(key))
+                continue;
+            const QString text = table->translate(kTranslationContext, key.toUtf8().constData());
+            if (isChinese(text))
+                ++translated;
+            else
+                english.append(QStringLiteral("%1 → %2").arg(key, text));
+        }
+        EXPECT_GT(translated, 40) << "the scan found too few English keys";
+        EXPECT_TRUE(english.isEmpty()) << "English keys that stay English:\n"
+                                       << english.join(u'\n').toStdString();
+    }
+}
 
 // The placeholders of a text in order, as formatLocalized reads them: %@, %d, %lld, %.6f, %2$@ ...
 // and the escaped percent sign %%.
@@ -396,7 +427,8 @@ TEST(TranslationTableTest, EveryEntryOfEveryTableKeepsItsPlaceholders)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
         const std::optional<std::vector<Entry>> entries = entriesOf(file.readAll());
         ASSERT_TRUE(entries) << path.toStdString() << " does not parse";
-        EXPECT_GT(entries->size(), 100u) << path.toStdString();
+        // The Traditional Chinese table holds the English keys only.
+        EXPECT_GT(entries->size(), language == QLatin1String("zh-Hant") ? 50u : 100u) << path.toStdString();
 
         QStringList empty;
         std::map<QString, int> seen;
@@ -415,6 +447,22 @@ TEST(TranslationTableTest, EveryEntryOfEveryTableKeepsItsPlaceholders)
         EXPECT_TRUE(mismatches.isEmpty()) << language.toStdString() << " entries that change placeholders:\n"
                                           << mismatches.join(u'\n').toStdString();
     }
+}
+
+// The Traditional Chinese table is only for the keys written in English: an entry for a Chinese
+// key would show another text in place of the key in the default interface.
+TEST(TranslationTableTest, TheTraditionalChineseTableHoldsOnlyEnglishKeys)
+{
+    QFile file(QStringLiteral(MIRVAK_TRANSLATIONS_DIR "/mirvak_zh_Hant.ts"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::optional<std::vector<Entry>> entries = entriesOf(file.readAll());
+    ASSERT_TRUE(entries);
+    QStringList chinese;
+    for (const Entry &entry : *entries) {
+        if (isChinese(entry.source))
+            chinese.append(entry.source);
+    }
+    EXPECT_TRUE(chinese.isEmpty()) << "entries for Chinese keys: " << chinese.join(u' ').toStdString();
 }
 
 } // namespace

@@ -50,7 +50,7 @@ TEST(TranslationsTest, PreferencesMatchByLanguageAndScript)
             << c.preferences.join(u',').toStdString();
 }
 
-TEST(TranslationsTest, TheFirstLanguageTheProgramHasDecidesAndOnlyATableLanguageLoadsOne)
+TEST(TranslationsTest, TheFirstLanguageTheProgramHasDecidesTheTable)
 {
     const QVariant none;
     const struct {
@@ -64,9 +64,10 @@ TEST(TranslationsTest, TheFirstLanguageTheProgramHasDecidesAndOnlyATableLanguage
         {"override regional English", list({"en-GB"}), {"zh-TW"}, "en"},
         {"override Simplified Chinese", list({"zh-Hans"}), {"en-US"}, "zh-Hans"},
         {"override Japanese", list({"ja"}), {"en-US"}, "ja"},
-        {"override Traditional Chinese: the keys", list({"zh-Hant"}), {"en-US"}, ""},
-        {"override Cantonese: the keys", list({"yue-Hant"}), {"en-US"}, ""},
-        {"override Cantonese before English: the keys", list({"yue-Hant", "en"}), {"ja"}, ""},
+        {"override Traditional Chinese", list({"zh-Hant"}), {"en-US"}, "zh-Hant"},
+        {"override Cantonese: Traditional Chinese", list({"yue-Hant"}), {"en-US"}, "zh-Hant"},
+        {"override Cantonese before English", list({"yue-Hant", "en"}), {"ja"}, "zh-Hant"},
+        {"override Hong Kong Chinese", list({"zh-HK"}), {"ja"}, "zh-Hant"},
         {"override unknown, then Japanese", list({"de", "ja"}), {"en-US"}, "ja"},
         {"empty override falls back to the system", QVariant(QVariantList()), {"ja-JP"}, "ja"},
         {"malformed override falls back to the system", QVariant(QStringLiteral("en")), {"zh-CN"}, "zh-Hans"},
@@ -79,14 +80,15 @@ TEST(TranslationsTest, TheFirstLanguageTheProgramHasDecidesAndOnlyATableLanguage
         {"system Japanese then English", none, {"ja-JP", "en-US"}, "ja"},
         {"system German then Japanese", none, {"de-DE", "ja-JP", "en"}, "ja"},
         {"system German then English", none, {"de-DE", "en-GB"}, "en"},
-        {"system Taiwanese Chinese", none, {"zh-TW", "zh-Hant-TW", "en"}, ""},
-        {"system Hong Kong Chinese before English", none, {"zh-HK", "en"}, ""},
-        {"system Cantonese before English", none, {"yue-HK", "en"}, ""},
-        {"system Cantonese without a region", none, {"yue", "ja"}, ""},
+        {"system Taiwanese Chinese", none, {"zh-TW", "zh-Hant-TW", "en"}, "zh-Hant"},
+        {"system Hong Kong Chinese before English", none, {"zh-HK", "en"}, "zh-Hant"},
+        {"system Cantonese before English", none, {"yue-HK", "en"}, "zh-Hant"},
+        {"system Cantonese without a region", none, {"yue", "ja"}, "zh-Hant"},
         {"system English before Simplified Chinese", none, {"en-US", "zh-CN"}, "en"},
-        {"system languages we do not have", none, {"de-DE", "fr"}, ""},
-        {"system C locale", none, {"C"}, ""},
-        {"nothing at all", none, {}, ""},
+        // Nothing we have: the default interface, Traditional Chinese.
+        {"system languages we do not have", none, {"de-DE", "fr"}, "zh-Hant"},
+        {"system C locale", none, {"C"}, "zh-Hant"},
+        {"nothing at all", none, {}, "zh-Hant"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Translations::chooseTable(c.override, c.system).toStdString(), c.expected.toStdString())
@@ -131,15 +133,15 @@ TEST_F(InstalledTranslationsTest, EachPickerChoiceShowsItsLanguageInOurTextsAndQ
         const char *tag;
         QString loaded;
         QString chineseKey; // 檔案
-        QString englishKey; // Sort by
+        QString englishKey; // Select a camera
         QString formatted;  // 色彩 %d with 7
         QString qtOpen;     // Qt's button "Open"
     } cases[] = {
-        {"zh-Hant", "", "檔案", "Sort by", "色彩 7", "開啟"},
-        {"zh-Hans", "zh-Hans", "文件", "Sort by", "色彩 7", "打开"},
-        {"en", "en", "File", "Sort by", "Color 7", "Open"},
-        {"ja", "ja", "ファイル", "並べ替え", "カラー 7", "開く"},
-        {"yue-Hant", "", "檔案", "Sort by", "色彩 7", "開啟"},
+        {"zh-Hant", "zh-Hant", "檔案", "選擇相機", "色彩 7", "開啟"},
+        {"zh-Hans", "zh-Hans", "文件", "选择相机", "色彩 7", "打开"},
+        {"en", "en", "File", "Select a camera", "Color 7", "Open"},
+        {"ja", "ja", "ファイル", "カメラを選択", "カラー 7", "開く"},
+        {"yue-Hant", "zh-Hant", "檔案", "選擇相機", "色彩 7", "開啟"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.tag);
@@ -147,7 +149,7 @@ TEST_F(InstalledTranslationsTest, EachPickerChoiceShowsItsLanguageInOurTextsAndQ
                                                      BundledResources::translationsDirectory());
         EXPECT_EQ(loaded.toStdString(), c.loaded.toStdString());
         EXPECT_EQ(localized("檔案").toStdString(), c.chineseKey.toStdString());
-        EXPECT_EQ(localized("Sort by").toStdString(), c.englishKey.toStdString());
+        EXPECT_EQ(localized("Select a camera").toStdString(), c.englishKey.toStdString());
         EXPECT_EQ(localizedFormat("色彩 %d", {QStringLiteral("7")}).toStdString(), c.formatted.toStdString());
         EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Open").toStdString(),
                   c.qtOpen.toStdString());
@@ -165,12 +167,28 @@ TEST_F(InstalledTranslationsTest, TheSystemsLanguagesPickTheTableWithoutAnOverri
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
 }
 
-TEST_F(InstalledTranslationsTest, WithoutATableTheKeysAreShown)
+// The default interface and Cantonese show the Chinese keys as they stand and the English keys in
+// Traditional Chinese, formats and names untouched.
+TEST_F(InstalledTranslationsTest, TheDefaultInterfaceShowsTheChineseKeysAndTranslatesTheEnglishOnes)
 {
-    const QString loaded = Translations::install(QVariant(), {QStringLiteral("zh-TW")},
-                                                 BundledResources::translationsDirectory());
-    EXPECT_TRUE(loaded.isEmpty());
-    EXPECT_EQ(localized("前往"), QStringLiteral("前往"));
+    const QStringList systems[] = {{QStringLiteral("zh-TW")},
+                                   {QStringLiteral("zh-HK")},
+                                   {QStringLiteral("yue-HK")},
+                                   {QStringLiteral("de-DE"), QStringLiteral("fr")},
+                                   {}};
+    for (const QStringList &system : systems) {
+        SCOPED_TRACE(system.join(u',').toStdString());
+        const QString loaded =
+            Translations::install(QVariant(), system, BundledResources::translationsDirectory());
+        EXPECT_EQ(loaded, QStringLiteral("zh-Hant"));
+        EXPECT_EQ(localized("前往"), QStringLiteral("前往"));
+        EXPECT_EQ(localized("Open Camera"), QStringLiteral("開啟相機"));
+        EXPECT_EQ(localized("Navigation speed"), QStringLiteral("連續切換間隔"));
+        EXPECT_EQ(localizedFormat("%lld / %lld", {QStringLiteral("3"), QStringLiteral("12")}),
+                  QStringLiteral("3 / 12"));
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+        removeInstalledTables();
+    }
 }
 
 TEST(TranslationsTest, TheInterfaceLanguageIsTheKeysOwnWhenNothingElseIsPicked)
@@ -191,6 +209,23 @@ TEST(TranslationsTest, TheInterfaceLanguageIsTheKeysOwnWhenNothingElseIsPicked)
     };
     for (const auto &c : cases)
         EXPECT_EQ(Translations::interfaceLanguage(c.override, c.system).toStdString(), c.expected) << c.name;
+}
+
+TEST(TranslationsTest, TheLanguagesTheKeysServeReadTheTraditionalChineseTable)
+{
+    EXPECT_EQ(Translations::interfaceLanguages(),
+              QStringList({"zh-Hant", "yue-Hant", "en", "zh-Hans", "ja"}));
+    const struct {
+        const char *language;
+        const char *table;
+    } cases[] = {
+        {"zh-Hant", "zh-Hant"}, {"yue-Hant", "zh-Hant"}, {"zh-Hans", "zh-Hans"}, {"en", "en"}, {"ja", "ja"},
+    };
+    for (const auto &c : cases) {
+        const QString table = Translations::tableFor(QString::fromLatin1(c.language));
+        EXPECT_EQ(table.toStdString(), c.table) << c.language;
+        EXPECT_TRUE(Translations::tableLanguages().contains(table)) << c.language;
+    }
 }
 
 TEST(TranslationsTest, HanTextTakesTheGlyphFormsOfTheInterfaceLanguage)
