@@ -5,10 +5,15 @@
 #include "support/AwaitTask.h"
 #include "support/LoopbackHttpResponder.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
 
 #include <unistd.h>
 
@@ -27,11 +32,120 @@ Response bytesResponse(QByteArray body, int status = 200)
     return response;
 }
 
+// A finished HTTP 200 answer whose final URL is `finalUrl`, as after a redirect the loopback
+// server cannot produce (to another scheme on the same host).
+class CannedReply : public QNetworkReply
+{
+public:
+    CannedReply(const QNetworkRequest &request, const QUrl &finalUrl, QByteArray body, QObject *parent)
+        : QNetworkReply(parent), m_body(std::move(body))
+    {
+        setRequest(request);
+        setOperation(QNetworkAccessManager::GetOperation);
+        setUrl(finalUrl);
+        setAttribute(QNetworkRequest::HttpStatusCodeAttribute, 200);
+        setHeader(QNetworkRequest::ContentLengthHeader, m_body.size());
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                emit metaDataChanged();
+                if (isFinished())
+                    return; // refused on its head
+                emit readyRead();
+                if (isFinished())
+                    return;
+                setFinished(true);
+                emit finished();
+            },
+            Qt::QueuedConnection);
+    }
+    void abort() override
+    {
+        if (isFinished())
+            return;
+        setError(OperationCanceledError, QStringLiteral("aborted"));
+        setFinished(true);
+        emit errorOccurred(OperationCanceledError);
+        emit finished();
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_body.size() - m_offset + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 count = std::min(maxSize, qint64(m_body.size()) - m_offset);
+        std::memcpy(data, m_body.constData() + m_offset, size_t(count));
+        m_offset += count;
+        return count;
+    }
+
+private:
+    QByteArray m_body;
+    qint64 m_offset = 0;
+};
+
+// Answers the request for `path` itself with `body`, its final URL the requested one with
+// `finalScheme`; every other request goes to the network.
+class FinalSchemeNetwork : public QNetworkAccessManager
+{
+public:
+    FinalSchemeNetwork(QString path, QString finalScheme, QByteArray body)
+        : m_path(std::move(path)), m_finalScheme(std::move(finalScheme)), m_body(std::move(body))
+    {
+    }
+    int answered = 0;
+
+protected:
+    QNetworkReply *createRequest(Operation operation, const QNetworkRequest &request,
+                                 QIODevice *outgoing) override
+    {
+        if (operation != GetOperation || request.url().path() != m_path)
+            return QNetworkAccessManager::createRequest(operation, request, outgoing);
+        ++answered;
+        QUrl finalUrl = request.url();
+        finalUrl.setScheme(m_finalScheme);
+        return new CannedReply(request, finalUrl, m_body, this);
+    }
+
+private:
+    QString m_path;
+    QString m_finalScheme;
+    QByteArray m_body;
+};
+
+// Distinct decodable pictures of exactly the given sizes.
+QList<QByteArray> picturesOfSizes(const QList<qint64> &sizes)
+{
+    QList<QByteArray> pictures;
+    for (qsizetype i = 0; i < sizes.size(); ++i)
+        pictures.append(test::picture({8, 8}, QColor(int(i) * 11, 90, 40), sizes[i]));
+    return pictures;
+}
+
+// The cameras' pictures of a catalogue whose pictures, with `lensPicture`, total the store step's
+// limit plus `beyond` bytes, the last camera's being `lastPicture`: nineteen of the largest size a
+// picture may have, one that makes up the rest, then the last.
+QList<QByteArray> picturesTotalling(qint64 beyond, const QByteArray &lastPicture,
+                                    const QByteArray &lensPicture)
+{
+    constexpr qint64 largest = EquipmentBlueprints::kMaximumPreviewBytes;
+    QList<qint64> sizes(19, largest);
+    sizes.append(EquipmentBlueprints::kMaximumPreviewTotalBytes - 19 * largest - lastPicture.size() -
+                 lensPicture.size() + beyond);
+    QList<QByteArray> pictures = picturesOfSizes(sizes);
+    pictures.append(lastPicture);
+    return pictures;
+}
+
 struct RefreshTest : ::testing::Test {
     QTemporaryDir directory;
     test::LoopbackHttpResponder server;
     test::SmallCatalogue small;
     QByteArray document = test::catalogueJson(small.catalogue);
+    // The catalogues made by make() use it when set, else a network of their own.
+    std::unique_ptr<QNetworkAccessManager> network;
 
     void SetUp() override
     {
@@ -50,7 +164,7 @@ struct RefreshTest : ::testing::Test {
     }
     std::unique_ptr<EquipmentBlueprints> make()
     {
-        auto catalogue = std::make_unique<EquipmentBlueprints>(root(), endpoint());
+        auto catalogue = std::make_unique<EquipmentBlueprints>(root(), endpoint(), network.get());
         if (catalogue->snapshotLoading()) {
             QSignalSpy loaded(catalogue.get(), &EquipmentBlueprints::snapshotLoaded);
             EXPECT_TRUE(loaded.wait(10'000));
@@ -66,6 +180,31 @@ struct RefreshTest : ::testing::Test {
     {
         return QDir(root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden,
                                       QDir::Name);
+    }
+    // Serves `catalogue` with one picture per camera, in order, and `lensPicture` for every lens.
+    void serve(const EquipmentBlueprints::Catalogue &catalogue, const QList<QByteArray> &cameraPictures,
+               const QByteArray &lensPicture)
+    {
+        document = test::catalogueJson(catalogue);
+        server.respond(kDocumentPath, bytesResponse(document));
+        for (qsizetype i = 0; i < catalogue.cameras.size(); ++i)
+            server.respond(*catalogue.cameras[i].previewAsset, bytesResponse(cameraPictures[i]));
+        for (const auto &entry : catalogue.lenses)
+            server.respond(*entry.previewAsset, bytesResponse(lensPicture));
+    }
+    // A catalogue of one camera per picture and the one lens of the small catalogue with
+    // `lensPicture`, served.
+    EquipmentBlueprints::Catalogue serveCameras(const QList<QByteArray> &cameraPictures,
+                                                const QByteArray &lensPicture)
+    {
+        EquipmentBlueprints::Catalogue catalogue{1, {}, {}};
+        for (qsizetype i = 0; i < cameraPictures.size(); ++i)
+            catalogue.cameras.append(test::entryFor(QStringLiteral("camera-%1").arg(i), cameraPictures[i],
+                                                    {QStringLiteral("E-%1").arg(i)}));
+        catalogue.lenses.append(test::entryFor(QStringLiteral("m17"), lensPicture,
+                                               {QStringLiteral("OLYMPUS M.17mm F1.2")}, false));
+        serve(catalogue, cameraPictures, lensPicture);
+        return catalogue;
     }
     // Refreshes a new catalogue object; true when it installed a download.
     bool refreshOnce()
@@ -197,6 +336,45 @@ INSTANTIATE_TEST_SUITE_P(
                         c.lenses.clear();
                         t.server.respond(kDocumentPath, bytesResponse(test::catalogueJson(c)));
                     }},
+        FailureCase{"preview_total_over_limit",
+                    [](RefreshTest &t) {
+                        // The last camera's picture brings the total to one byte over the limit
+                        // even without the lens's: the store step refuses it, before the lens.
+                        const QByteArray last = test::picture({8, 8}, Qt::yellow);
+                        const QByteArray lens = test::picture({9, 9}, Qt::darkYellow);
+                        t.serveCameras(picturesTotalling(lens.size() + 1, last, lens), lens);
+                    },
+                    [](RefreshTest &t) {
+                        // Nothing was asked for after the picture that passed the limit.
+                        EXPECT_EQ(t.server.requests().last(),
+                                  QStringLiteral("/cameras/previews/camera-20.webp"));
+                    }},
+        FailureCase{"picture_does_not_decode",
+                    [](RefreshTest &t) {
+                        t.serveCameras({QByteArray("not a picture, though its hash matches")},
+                                       test::picture({12, 12}, Qt::darkGreen));
+                    },
+                    [](RefreshTest &t) {
+                        // Refused when the pictures are loaded, after every download.
+                        EXPECT_EQ(t.server.requests().last(), *t.small.catalogue.lenses.front().previewAsset);
+                    }},
+        FailureCase{"picture_too_wide",
+                    [](RefreshTest &t) {
+                        t.serveCameras({test::picture({4097, 1})}, test::picture({12, 12}, Qt::darkGreen));
+                    },
+                    [](RefreshTest &t) {
+                        EXPECT_EQ(t.server.requests().last(), *t.small.catalogue.lenses.front().previewAsset);
+                    }},
+        FailureCase{"final_url_on_another_scheme",
+                    [](RefreshTest &t) {
+                        // The document arrives whole with status 200, from the endpoint's host
+                        // but over https.
+                        t.network = std::make_unique<FinalSchemeNetwork>(kDocumentPath,
+                                                                         QStringLiteral("https"), t.document);
+                    },
+                    [](RefreshTest &t) {
+                        EXPECT_EQ(static_cast<FinalSchemeNetwork *>(t.network.get())->answered, 1);
+                    }},
         FailureCase{"current_is_a_folder",
                     [](RefreshTest &t) {
                         // The refresh cannot replace a folder by its "current" file: the moved snapshot
@@ -229,6 +407,34 @@ TEST_F(RefreshTest, ARedirectOnTheSameHostIsFollowed)
     QFile stored(root() + u'/' + current() + QStringLiteral("/catalog.json"));
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
     EXPECT_EQ(stored.readAll(), document); // the answer after the redirect, not the redirect's body
+}
+
+// The stand-in answer of the scheme case, with the endpoint's own scheme: accepted.
+TEST_F(RefreshTest, AFinalUrlOnTheEndpointsSchemePasses)
+{
+    auto *answering = new FinalSchemeNetwork(kDocumentPath, QStringLiteral("http"), document);
+    network.reset(answering);
+    EXPECT_TRUE(refreshOnce());
+    EXPECT_EQ(answering->answered, 1);
+    EXPECT_FALSE(server.requests().contains(kDocumentPath)); // the document came from the stand-in
+}
+
+TEST_F(RefreshTest, PicturesOfExactlyTheTotalLimitPass)
+{
+    const QByteArray last = test::picture({8, 8}, Qt::yellow);
+    const QByteArray lens = test::picture({9, 9}, Qt::darkYellow);
+    const QList<QByteArray> pictures = picturesTotalling(0, last, lens);
+    qint64 total = lens.size();
+    for (const QByteArray &picture : pictures)
+        total += picture.size();
+    ASSERT_EQ(total, EquipmentBlueprints::kMaximumPreviewTotalBytes);
+    const EquipmentBlueprints::Catalogue served = serveCameras(pictures, lens);
+
+    auto catalogue = make();
+    test::awaitTask(catalogue->refresh());
+    EXPECT_EQ(catalogue->revision(), 1);
+    EXPECT_EQ(catalogue->catalogue(), served);
+    EXPECT_EQ(catalogue->previews().size(), pictures.size() + 1);
 }
 
 TEST_F(RefreshTest, DocumentOfExactlyTheLimitPasses)

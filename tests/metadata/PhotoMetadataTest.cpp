@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 namespace mirvak {
 namespace {
 
@@ -96,6 +99,49 @@ TEST_F(PhotoMetadataTest, MistypedBlankAndZeroDenominatorValuesAreAbsent)
     EXPECT_FALSE(record->iso);
     EXPECT_TRUE(record->width);
 }
+
+// The camera model and the ISO list, each as a photo may carry it.
+struct ModelAndIsoCase {
+    const char *name;
+    std::optional<QByteArray> model; // the TIFF model text, or no tag
+    std::vector<int64_t> isoRatings; // the ISO list; no tag when empty and `emptyIso` is false
+    bool emptyIso;                   // an ISO tag that holds no values
+    std::optional<QString> camera;   // expected
+    std::optional<qint64> iso;       // expected
+};
+
+class ModelAndIsoTest : public PhotoMetadataTest, public ::testing::WithParamInterface<ModelAndIsoCase>
+{
+};
+
+TEST_P(ModelAndIsoTest, ReadsTheTrimmedModelAndTheFirstRating)
+{
+    const ModelAndIsoCase &c = GetParam();
+    if (c.model)
+        jpeg.ifd0().set(TiffIfd::Entry::ascii(kModel, *c.model));
+    if (!c.isoRatings.empty() || c.emptyIso)
+        jpeg.exifIfd().set(TiffIfd::Entry::shorts(kIso, c.isoRatings));
+    // A lens model that is always there: the record is read, whatever the two members hold.
+    jpeg.exifIfd().set(TiffIfd::Entry::ascii(kLensModel, "OLYMPUS M.17mm F1.2"));
+    const auto record = PhotoEquipment::fromFile(write(jpeg.build()));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->lens, QStringLiteral("OLYMPUS M.17mm F1.2"));
+    EXPECT_EQ(record->camera, c.camera);
+    EXPECT_EQ(record->iso, c.iso);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ModelAndIsoTest,
+    ::testing::Values(
+        ModelAndIsoCase{"model_and_two_ratings", "E-M1MarkIII", {200, 0}, false, "E-M1MarkIII", 200},
+        ModelAndIsoCase{"model_with_spaces_and_line_breaks", " \tOM-1\r\n ", {6400}, false, "OM-1", 6400},
+        ModelAndIsoCase{"blank_model", "    ", {200}, false, std::nullopt, 200},
+        ModelAndIsoCase{"model_of_line_breaks_and_tabs", "\n\t\r\n", {200}, false, std::nullopt, 200},
+        ModelAndIsoCase{"empty_model", "", {200}, false, std::nullopt, 200},
+        ModelAndIsoCase{"empty_iso_list", "OM-1", {}, true, "OM-1", std::nullopt},
+        ModelAndIsoCase{"no_iso_tag", "OM-1", {}, false, "OM-1", std::nullopt},
+        ModelAndIsoCase{"blank_model_and_empty_iso_list", "  ", {}, true, std::nullopt, std::nullopt}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PhotoMetadataTest, PngWithoutExifHasOnlyItsSizeAndTextIsNoImage)
 {
