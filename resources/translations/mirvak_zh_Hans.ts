@@ -465,7 +465,7 @@
     </message>
     <message>
         <source>影像日期</source>
-        <translation>影像日期</translation>
+        <translation>图像日期</translation>
     </message>
     <message>
         <source>修改日期</source>
@@ -867,7 +867,7 @@
     </message>
     <message>
         <source>Browse all supported images on this camera. Camera images are not included in saved sessions.</source>
-        <translation>浏览这部相机内所有支持的影像。重新开启时，不会返回相机内的影像。</translation>
+        <translation>浏览这部相机内所有支持的图像。重新开启时，不会返回相机内的图像。</translation>
     </message>
     <message>
         <source>Camera</source>
@@ -923,11 +923,11 @@
     </message>
     <message>
         <source>Image</source>
-        <translation>影像</translation>
+        <translation>图像</translation>
     </message>
     <message>
         <source>Images</source>
-        <translation>影像</translation>
+        <translation>图像</translation>
     </message>
     <message>
         <source>Jump distance</source>
@@ -935,7 +935,7 @@
     </message>
     <message>
         <source>Keep zoom and pan position when changing images. Changing this default also updates all open windows.</source>
-        <translation>切换影像时保持缩放比例与显示位置。变更此预设值也会套用到所有已开启的窗口。</translation>
+        <translation>切换图像时保持缩放比例与显示位置。变更此预设值也会套用到所有已开启的窗口。</translation>
     </message>
     <message>
         <source>Language</source>
@@ -951,7 +951,7 @@
     </message>
     <message>
         <source>No supported images on this camera.</source>
-        <translation>这部相机内没有支持的影像。</translation>
+        <translation>这部相机内没有支持的图像。</translation>
     </message>
     <message>
         <source>OK</source>
@@ -1019,11 +1019,11 @@
     </message>
     <message>
         <source>The camera returned incomplete or invalid image data.</source>
-        <translation>相机传回的影像资料不完整或无效。</translation>
+        <translation>相机传回的图像资料不完整或无效。</translation>
     </message>
     <message>
         <source>The image format isn’t supported, or the file is damaged.</source>
-        <translation>不支持此影像格式，或文件已损毁。</translation>
+        <translation>不支持此图像格式，或文件已损毁。</translation>
     </message>
     <message>
         <source>The session couldn’t be remembered.</source>
@@ -1031,7 +1031,7 @@
     </message>
     <message>
         <source>This image is no longer available on the camera.</source>
-        <translation>相机内已没有这张影像。</translation>
+        <translation>相机内已没有这张图像。</translation>
     </message>
     <message>
         <source>Try Again</source>
@@ -1051,7 +1051,7 @@
     </message>
     <message>
         <source>Preload adjacent images</source>
-        <translation>预先载入前后影像</translation>
+        <translation>预先载入前后图像</translation>
     </message>
     <message>
         <source>Sticky zoom</source>
