@@ -3,6 +3,7 @@
 #include "images/AppPreferences.h"
 #include "platform/Localization.h"
 #include "platform/TaskPools.h"
+#include "viewer/SymbolIcon.h"
 
 #include <QCollator>
 #include <QHBoxLayout>
@@ -13,7 +14,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedLayout>
-#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -107,9 +107,13 @@ CameraContentsView::CameraContentsView(std::shared_ptr<CameraSession> session, A
     auto *errorLayout = new QVBoxLayout(m_error);
     errorLayout->setSpacing(12);
     errorLayout->addStretch(1);
-    auto *symbol = new QLabel(m_error);
-    symbol->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
-    errorLayout->addWidget(symbol, 0, Qt::AlignCenter);
+    m_errorSymbol = new QLabel(m_error);
+    m_errorSymbol->setObjectName(QStringLiteral("errorSymbol"));
+    QColor symbolColor = palette().color(QPalette::WindowText);
+    symbolColor.setAlphaF(0.55f);
+    m_errorSymbol->setPixmap(
+        SymbolIcon::pixmap(QStringLiteral("exclamationmark.triangle"), symbolColor, kErrorSymbolSize));
+    errorLayout->addWidget(m_errorSymbol, 0, Qt::AlignCenter);
     m_tryAgainButton = new QPushButton(localized("Try Again"), m_error);
     m_tryAgainButton->setAutoDefault(false);
     errorLayout->addWidget(m_tryAgainButton, 0, Qt::AlignCenter);

@@ -35,6 +35,8 @@ class CameraContentsView : public QWidget
 public:
     using OpenAction = std::function<void(const ImageReference &, const std::shared_ptr<CameraSession> &)>;
     using CancelAction = std::function<void()>;
+    // The error state's warning symbol, in points.
+    static constexpr int kErrorSymbolSize = 32;
 
     // `preferences` must outlive the view.
     CameraContentsView(std::shared_ptr<CameraSession> session, AppPreferences *preferences, OpenAction open,
@@ -69,6 +71,8 @@ public:
     QWidget *currentArea() const;
     QWidget *progressArea() const { return m_progress; }
     QWidget *errorArea() const { return m_error; }
+    // The error state's warning triangle (a built-in symbol, not the desktop style's).
+    QLabel *errorSymbol() const { return m_errorSymbol; }
 
 signals:
     // A sort result was applied (for tests and the scroll into view).
@@ -108,6 +112,7 @@ private:
     QTableWidget *m_table = nullptr;
     QWidget *m_progress = nullptr;
     QWidget *m_error = nullptr;
+    QLabel *m_errorSymbol = nullptr;
     QPushButton *m_tryAgainButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
     QPushButton *m_openButton = nullptr;

@@ -4,6 +4,7 @@
 #include "camera/CameraContentsView.h"
 #include "camera/CameraPickerModel.h"
 #include "platform/Localization.h"
+#include "viewer/SymbolIcon.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -49,6 +50,13 @@ CameraPickerView::CameraPickerView(CameraPickerModel &model, CameraBrowser &brow
     auto *empty = new QVBoxLayout(m_emptyState);
     empty->setContentsMargins(0, 0, 0, 0);
     empty->addStretch(1);
+    m_emptySymbol = new QLabel(m_emptyState);
+    m_emptySymbol->setObjectName(QStringLiteral("emptySymbol"));
+    QColor symbolColor = palette().color(QPalette::WindowText);
+    symbolColor.setAlphaF(0.55f);
+    m_emptySymbol->setPixmap(SymbolIcon::pixmap(QStringLiteral("camera"), symbolColor, kEmptySymbolSize));
+    m_emptySymbol->setAlignment(Qt::AlignCenter);
+    empty->addWidget(m_emptySymbol);
     auto *title = plainLabel(localized("Connect a Camera"), m_emptyState);
     title->setObjectName(QStringLiteral("emptyTitle"));
     QFont titleFont = title->font();

@@ -18,6 +18,7 @@
 #include <optional>
 
 class QComboBox;
+class QLabel;
 class QStackedLayout;
 
 namespace mirvak {
@@ -34,6 +35,8 @@ class CameraPickerView : public QWidget
 public:
     using OpenAction = std::function<void(const ImageReference &, const std::shared_ptr<CameraSession> &)>;
     using CancelAction = std::function<void()>;
+    // The empty state's camera symbol, in points.
+    static constexpr int kEmptySymbolSize = 44;
 
     // `model`, `browser` and `preferences` must outlive the view.
     CameraPickerView(CameraPickerModel &model, CameraBrowser &browser, AppPreferences *preferences,
@@ -48,6 +51,8 @@ public:
     CameraContentsView *contentsView() const { return m_contents; }
     // The "Connect a Camera" state.
     QWidget *emptyState() const { return m_emptyState; }
+    // Its camera symbol (a built-in symbol, not the desktop style's).
+    QLabel *emptySymbol() const { return m_emptySymbol; }
 
 private:
     void sessionsDidChange();
@@ -64,6 +69,7 @@ private:
     QComboBox *m_cameraMenu = nullptr;
     QStackedLayout *m_area = nullptr;
     QWidget *m_emptyState = nullptr;
+    QLabel *m_emptySymbol = nullptr;
     CameraContentsView *m_contents = nullptr;
 };
 

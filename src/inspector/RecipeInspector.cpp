@@ -9,6 +9,7 @@
 #include "platform/Localization.h"
 #include "platform/TaskPools.h"
 #include "viewer/AppPalette.h"
+#include "viewer/LightPanelPalette.h"
 #include "viewer/TinvaSpectrumMark.h"
 
 #include <QApplication>
@@ -25,40 +26,6 @@ namespace {
 
 constexpr int kBodySize = 13;
 constexpr int kHeadlineSize = 13;
-
-// Every role in every group, so that nothing of the desktop theme shows through and a later
-// change of the application palette (a theme switch) does not reach the panel.
-QPalette lightPalette()
-{
-    const QColor paper = AppPalette::paper();
-    const QColor text = AppPalette::panel();
-    const QColor secondary = InspectorColors::withOpacity(text, 0.5);
-    QPalette palette;
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        const bool disabled = group == QPalette::Disabled;
-        for (int index = 0; index < QPalette::NColorRoles; ++index) {
-            const auto role = QPalette::ColorRole(index);
-            if (role == QPalette::NoRole)
-                continue;
-            palette.setColor(group, role, paper);
-        }
-        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
-                                         QPalette::ToolTipText, QPalette::Link, QPalette::LinkVisited})
-            palette.setColor(group, role, disabled ? secondary : text);
-        palette.setColor(group, QPalette::PlaceholderText, secondary);
-        palette.setColor(group, QPalette::BrightText, Qt::white);
-        palette.setColor(group, QPalette::Highlight, text);
-        palette.setColor(group, QPalette::HighlightedText, Qt::white);
-        palette.setColor(group, QPalette::Light, Qt::white);
-        palette.setColor(group, QPalette::Midlight, paper.lighter(104));
-        palette.setColor(group, QPalette::Mid, paper.darker(125));
-        palette.setColor(group, QPalette::Dark, paper.darker(150));
-        palette.setColor(group, QPalette::Shadow, InspectorColors::withOpacity(text, 0.6));
-        palette.setColor(group, QPalette::Base, Qt::white);
-        palette.setColor(group, QPalette::AlternateBase, paper);
-    }
-    return palette;
-}
 
 QLabel *wrappingLabel(const QString &text, const QFont &font, const QColor &color)
 {
@@ -132,7 +99,7 @@ RecipeInspector::RecipeInspector(ImageDocument *document, Services services, QWi
     if (!m_services.reader)
         m_services.reader = &RecipeInspector::readDetails;
 
-    setPalette(lightPalette());
+    setPalette(LightPanelPalette::palette());
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
 

@@ -309,7 +309,7 @@ void PhotoEquipmentView::rebuildLocation()
     map->setInteractive(false);
     map->setFixedHeight(kMapHeight);
     map->setCornerRadius(8);
-    map->setPin(position);
+    map->setPin(position, localized("拍攝位置"));
     map->setRegion(position, kMapSpan, kMapSpan);
     m_state->map = map;
     m_locationBox->addWidget(map);

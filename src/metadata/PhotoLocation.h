@@ -3,11 +3,11 @@
 // position into a local JPEG.
 //
 // The write never opens the photo for writing. It builds the new bytes (JpegGpsWriter), writes them
-// to a temporary file beside the photo (".mirvak-location-<UUID>.jpg", created exclusively with the
-// photo's permission bits), reads the copy back and checks its bytes, its position and its colour
-// recipe, checks that the photo did not change meanwhile, and only then renames the copy over the
-// photo. Either the photo keeps its old bytes, or it has the new ones and they were verified; the
-// temporary file is gone on every path.
+// to a copy beside the photo (unnamed where the file system allows it, with the photo's permission
+// bits), reads the copy back and checks its bytes, its position and its colour recipe, checks that
+// the photo did not change meanwhile, and only then names the copy ".mirvak-location-<UUID>.jpg"
+// and renames it over the photo. Either the photo keeps its old bytes, or it has the new ones and
+// they were verified; the copy is gone on every path (PhotoLocationWrite has the details).
 //
 // Threads: isLocalJPEG(), coordinate() and write() block on the disk (write() also waits for the
 // storage to sync); call them on the I/O pool (TaskPools::io()), never on the GUI thread. The

@@ -9,6 +9,7 @@
 #include "platform/PositionProvider.h"
 #include "platform/TaskPools.h"
 #include "viewer/AppPalette.h"
+#include "viewer/LightPanelPalette.h"
 #include "viewer/PlainTextLabel.h"
 #include "viewer/SymbolIcon.h"
 
@@ -94,10 +95,8 @@ PhotoLocationView::PhotoLocationView(QString photoPath, PhotoLocationNotifier &n
     setWindowModality(Qt::WindowModal);
     setWindowTitle(localized("設定拍攝位置"));
     setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, AppPalette::paper());
-    palette.setColor(QPalette::WindowText, AppPalette::panel());
-    setPalette(palette);
+    // Light all through, its buttons and its alerts too, whatever the desktop's scheme.
+    setPalette(LightPanelPalette::palette());
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
@@ -325,6 +324,7 @@ void PhotoLocationView::showAlert(const QString &title, const QString &message, 
     alert->setInformativeText(message); // our fixed texts and the system's error texts
     alert->addButton(localized("確定"), QMessageBox::AcceptRole);
     alert->setWindowModality(Qt::WindowModal);
+    alert->setPalette(LightPanelPalette::palette());
     // However the alert is dismissed ("確定", Escape, closed), its text is cleared and it goes.
     connect(alert, &QDialog::finished, this, [this, alert, cleared] {
         if (m_alert == alert)

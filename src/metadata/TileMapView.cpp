@@ -52,10 +52,49 @@ void TileMapView::setCentreMarker(bool shown)
     update();
 }
 
-void TileMapView::setPin(std::optional<GeoCoordinate> position)
+void TileMapView::setPin(std::optional<GeoCoordinate> position, const QString &title)
 {
     m_pin = position;
+    if (m_pin && !title.isEmpty()) {
+        if (!m_pinMarker) {
+            // No painting of its own: it gives the painted pin its tool tip and an element for
+            // assistive technology. Presses on it reach the map.
+            m_pinMarker = new QWidget(this);
+            m_pinMarker->setObjectName(QStringLiteral("mapPin"));
+        }
+        m_pinMarker->setToolTip(title);
+        m_pinMarker->setAccessibleName(title);
+        m_pinMarker->show();
+    } else if (m_pinMarker) {
+        m_pinMarker->hide();
+    }
+    placePinMarker();
     update();
+}
+
+QPointF TileMapView::pinTip() const
+{
+    if (!m_pin)
+        return {};
+    const QPointF world = WebMercator::project(m_pin->latitude, m_pin->longitude, m_zoom);
+    const QPointF centre = centrePixel();
+    // The nearest copy of the pin's world to the centre.
+    const double size = WebMercator::worldSize(m_zoom);
+    double x = world.x();
+    while (x - centre.x() > size / 2)
+        x -= size;
+    while (centre.x() - x > size / 2)
+        x += size;
+    return QPointF(width() / 2.0, height() / 2.0) - centre + QPointF(x, world.y());
+}
+
+void TileMapView::placePinMarker()
+{
+    if (!m_pinMarker || !m_pin)
+        return;
+    // The painted pin: 18 wide, 28 high above its tip.
+    const QPointF tip = pinTip();
+    m_pinMarker->setGeometry(QRectF(tip.x() - 9, tip.y() - 28, 18, 29).toAlignedRect());
 }
 
 void TileMapView::setCornerRadius(qreal radius)
@@ -79,6 +118,7 @@ void TileMapView::applyRegion()
                 WebMercator::normalizedLongitude(m_region->centre.longitude)};
     m_zoom = WebMercator::zoomForRegion(m_centre.latitude, m_region->latitudeSpan, m_region->longitudeSpan,
                                         QSizeF(std::max(1, width()), std::max(1, height())));
+    placePinMarker();
     requestTiles();
     update();
 }
@@ -102,6 +142,7 @@ void TileMapView::setCentrePixel(QPointF pixel)
     double longitude = 0;
     WebMercator::unproject(pixel, m_zoom, latitude, longitude);
     m_centre = {latitude, longitude};
+    placePinMarker();
 }
 
 int TileMapView::tileZoom() const
@@ -192,6 +233,7 @@ void TileMapView::resizeEvent(QResizeEvent *event)
     if (m_region && !m_dragged) {
         applyRegion();
     } else {
+        placePinMarker();
         requestTiles();
     }
 }
@@ -288,15 +330,7 @@ void TileMapView::paintEvent(QPaintEvent *)
     }
 
     if (m_pin) {
-        const QPointF world = WebMercator::project(m_pin->latitude, m_pin->longitude, m_zoom);
-        // The nearest copy of the pin's world to the centre.
-        const double size = WebMercator::worldSize(m_zoom);
-        double x = world.x();
-        while (x - centre.x() > size / 2)
-            x -= size;
-        while (centre.x() - x > size / 2)
-            x += size;
-        const QPointF at = origin + QPointF(x, world.y());
+        const QPointF at = pinTip();
         QPainterPath pin;
         pin.moveTo(at);
         pin.cubicTo(at + QPointF(-4, -7), at + QPointF(-9, -12), at + QPointF(-9, -19));

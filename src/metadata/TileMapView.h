@@ -33,7 +33,11 @@ public:
     void setInteractive(bool interactive);
     bool isInteractive() const { return m_interactive; }
     void setCentreMarker(bool shown);
-    void setPin(std::optional<GeoCoordinate> position);
+    // A red pin at `position`; a `title` is the pin's tool tip and its name for assistive
+    // technology (an element of its own inside the map).
+    void setPin(std::optional<GeoCoordinate> position, const QString &title = QString());
+    // The pin's element while it has a title, else null (tests).
+    QWidget *pinMarker() const { return m_pin ? m_pinMarker : nullptr; }
     void setCornerRadius(qreal radius);
 
     // Shows the region around `centre` with the given spans in degrees (the largest zoom that
@@ -74,12 +78,15 @@ private:
     void requestTiles();
     int tileZoom() const;
     QPointF centrePixel() const; // world pixel of the centre at m_zoom
+    QPointF pinTip() const;      // where the pin points, in widget coordinates
+    void placePinMarker();
 
     MapTileService &m_tiles;
     int m_client;
     bool m_interactive = true;
     bool m_centreMarker = false;
     std::optional<GeoCoordinate> m_pin;
+    QWidget *m_pinMarker = nullptr;
     qreal m_cornerRadius = 8;
     std::optional<Region> m_region; // applied at the first resize
     GeoCoordinate m_centre;         // normalised

@@ -511,8 +511,11 @@ void ImageViewerView::resizeEvent(QResizeEvent *event)
     m_headerDivider->setGeometry(0, ViewerToolbar::kHeight, w, 1);
     m_body->setGeometry(0, ViewerToolbar::kHeight + 1, w, std::max(0, height() - ViewerToolbar::kHeight - 1));
     layoutBody();
+    // The card itself, not the room for its shadow around it, starts kBannerOffset below the top.
     const QSize banner = m_banner->sizeHint();
-    m_banner->setGeometry((w - banner.width()) / 2, kBannerOffset, banner.width(), banner.height());
+    const int shadowAbove = int(std::lround(m_banner->cardRect().top()));
+    m_banner->setGeometry((w - banner.width()) / 2, kBannerOffset - shadowAbove, banner.width(),
+                          banner.height());
 }
 
 // --- Banner and window buttons -------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "camera/CameraPickerView.h"
 #include "images/AppPreferences.h"
 #include "platform/DefaultsStore.h"
+#include "viewer/SymbolIcon.h"
 
 #include "CameraTestSupport.h"
 #include "FakeCameraDevice.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -191,6 +193,75 @@ TEST_F(CameraPickerTest, AReSortKeepsTheSelectionAndARemovedSelectionDisablesOpe
     EXPECT_FALSE(contents->openButton()->isEnabled());
     contents->openSelection();
     EXPECT_TRUE(events.isEmpty());
+}
+
+// The share of pixels whose inked-or-not differs between two drawings of one size; 1 for sizes
+// that differ.
+double shapeDifference(const QImage &first, const QImage &second)
+{
+    if (first.size() != second.size() || first.isNull())
+        return 1;
+    const QImage a = first.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = second.convertToFormat(QImage::Format_ARGB32);
+    // Inked: at least half the drawing's strongest coverage, whatever its colour's opacity.
+    const auto strongest = [](const QImage &image) {
+        int most = 1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                most = std::max(most, qAlpha(image.pixel(x, y)));
+        }
+        return most;
+    };
+    const int inkA = strongest(a);
+    const int inkB = strongest(b);
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x)
+            differing += (2 * qAlpha(a.pixel(x, y)) >= inkA) != (2 * qAlpha(b.pixel(x, y)) >= inkB);
+    }
+    return double(differing) / (a.width() * a.height());
+}
+
+// Which of the built-in symbols (or the desktop style's warning icon) a label shows.
+QString symbolShown(const QLabel *label, int size)
+{
+    const QImage shown = label->pixmap().toImage();
+    if (shown.isNull())
+        return QStringLiteral("nothing");
+    const QImage styleWarning =
+        label->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(shown.size()).toImage();
+    if (shapeDifference(shown, styleWarning) < 0.01)
+        return QStringLiteral("style warning");
+    for (const char *name : {"camera", "exclamationmark.triangle", "photo", "folder"}) {
+        const QImage symbol = SymbolIcon::pixmap(QString::fromLatin1(name), Qt::black, size).toImage();
+        if (shapeDifference(shown, symbol) < 0.01)
+            return QString::fromLatin1(name);
+    }
+    return QStringLiteral("unknown");
+}
+
+TEST_F(CameraPickerTest, TheEmptyStateShowsTheCameraSymbolAndTheErrorStateTheWarningTriangle)
+{
+    ASSERT_GT(shapeDifference(
+                  SymbolIcon::pixmap(QStringLiteral("camera"), Qt::black, 32).toImage(),
+                  SymbolIcon::pixmap(QStringLiteral("exclamationmark.triangle"), Qt::black, 32).toImage()),
+              0.05); // the two symbols tell apart
+
+    auto picker = makePicker();
+    picker->show();
+    ASSERT_FALSE(picker->view()->contentsView());
+    EXPECT_TRUE(picker->view()->emptyState()->isVisible());
+    EXPECT_TRUE(picker->view()->emptySymbol()->isVisible());
+    EXPECT_EQ(symbolShown(picker->view()->emptySymbol(), CameraPickerView::kEmptySymbolSize), "camera");
+
+    auto device = plugIn(QStringLiteral("Cam"), {{"A.JPG", 1}});
+    device->finishOpen(QStringLiteral("Could not claim the USB device"));
+    CameraContentsView *contents = picker->view()->contentsView();
+    ASSERT_TRUE(contents);
+    ASSERT_EQ(contents->currentArea(), contents->errorArea());
+    EXPECT_TRUE(contents->errorSymbol()->isVisible());
+    EXPECT_EQ(symbolShown(contents->errorSymbol(), CameraContentsView::kErrorSymbolSize),
+              "exclamationmark.triangle");
 }
 
 TEST_F(CameraPickerTest, UnpluggingTheChosenCameraChoosesTheRemainingOneThenTheEmptyState)

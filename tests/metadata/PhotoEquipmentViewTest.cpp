@@ -5,6 +5,7 @@
 #include "metadata/PhotoLocationView.h"
 #include "metadata/TileMapView.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -171,6 +172,40 @@ TEST_F(PhotoEquipmentViewTest, APositionShowsTheFixedMapItsTextAndThePageLink)
         QStringLiteral("https://www.openstreetmap.org/?mlat=22.1987&mlon=113.5439#map=16/22.1987/113.5439"));
     EXPECT_EQ(tab->findChild<QPushButton *>(QStringLiteral("locationButton"))->text(),
               QStringLiteral("編輯"));
+}
+
+// The map's marker is titled: its tool tip and its name for assistive technology, on the pin.
+TEST_F(PhotoEquipmentViewTest, TheMapsMarkerIsTitledWhereThePinIsDrawn)
+{
+    const auto tab = tabFor(writeJpegWithGps(QStringLiteral("marker.jpg"), 48.8584, 2.2945));
+    auto *map = tab->findChild<TileMapView *>(QStringLiteral("locationMap"));
+    ASSERT_NE(map, nullptr);
+    QWidget *marker = map->pinMarker();
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->toolTip(), QStringLiteral("拍攝位置"));
+    EXPECT_EQ(marker->accessibleName(), QStringLiteral("拍攝位置"));
+    EXPECT_TRUE(marker->isVisibleTo(map));
+
+    // An element of the map for assistive technology.
+    QAccessibleInterface *mapElement = QAccessible::queryAccessibleInterface(map);
+    ASSERT_NE(mapElement, nullptr);
+    EXPECT_EQ(mapElement->text(QAccessible::Name), QStringLiteral("拍攝位置地圖"));
+    QStringList childNames;
+    for (int i = 0; i < mapElement->childCount(); ++i)
+        childNames << mapElement->child(i)->text(QAccessible::Name);
+    EXPECT_EQ(childNames, QStringList{QStringLiteral("拍攝位置")});
+
+    // Over the red pin, which points at the photo's position in the middle of the map (drawn first,
+    // so that the map has its laid-out size).
+    const QImage drawn = map->grab().toImage();
+    ASSERT_EQ(drawn.size(), map->size());
+    const QPoint middle(map->width() / 2, map->height() / 2);
+    const QRect over = marker->geometry();
+    EXPECT_TRUE(over.contains(middle - QPoint(0, 1))) << over.x() << "," << over.y();
+    const QRgb head = drawn.pixel(middle.x() - 6, middle.y() - 19);
+    EXPECT_GT(qRed(head), 180);
+    EXPECT_LT(qGreen(head), 90);
+    EXPECT_TRUE(over.contains(middle - QPoint(6, 19)));
 }
 
 TEST_F(PhotoEquipmentViewTest, AWriteToTheSameFileIsReadAgainAndOthersAreIgnored)

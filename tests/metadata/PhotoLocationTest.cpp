@@ -1,6 +1,7 @@
 #include "metadata/PhotoLocation.h"
 #include "metadata/ExifPropertyReader.h"
 #include "metadata/JpegGpsWriter.h"
+#include "metadata/PhotoLocationLeftovers.h"
 #include "metadata/PhotoLocationNotifier.h"
 #include "metadata/PhotoLocationWrite.h"
 #include "recipe/OMRecipeJPEG.h"
@@ -677,6 +678,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"volume full", Operation::write, ENOSPC},
                       FaultCase{"sync fails", Operation::sync, EIO},
                       FaultCase{"close fails", Operation::close, EDQUOT},
+                      FaultCase{"the unnamed copy cannot be linked in", Operation::link, EMLINK},
                       FaultCase{"rename fails", Operation::rename, EXDEV}),
     [](const auto &info) { return test::nameFromLabel(info.param.name); });
 
@@ -685,13 +687,16 @@ TEST_F(PhotoLocationTest, AFileThatAlreadyHasTheTemporaryNameIsNeitherUsedNorRem
     const QByteArray old = plainPhoto();
     const QString photo = write(old);
     RecordingObserver observer;
-    observer.actions[Step::temporaryName] = [](const QString &temporary) {
+    QString theirs;
+    observer.actions[Step::temporaryName] = [&](const QString &temporary) {
+        theirs = temporary;
         test::writeFile(temporary, "theirs");
     };
     const auto result = PhotoLocationWrite::run(1, 2, photo, &observer);
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(), WriteError::system(EEXIST));
-    EXPECT_EQ(readAll(observer.temporaryPath), QByteArray("theirs"));
+    EXPECT_EQ(readAll(theirs), QByteArray("theirs"));
+    EXPECT_EQ(contents(), (QStringList{QFileInfo(theirs).fileName(), "photo.jpg"}));
     EXPECT_EQ(readAll(photo), old);
 }
 
@@ -707,6 +712,87 @@ TEST_F(PhotoLocationTest, ASymbolicLinkAtTheTemporaryNameIsNotFollowed)
     EXPECT_EQ(result.error(), WriteError::system(EEXIST));
     EXPECT_EQ(readAll(victim), QByteArray("victim"));
     EXPECT_EQ(readAll(photo), old);
+}
+
+// Where the folder's file system makes no unnamed files, the copy is named from its creation on.
+struct CopyKindCase {
+    const char *name;
+    int unnamedRefusal; // the errno the unnamed copy fails with, 0 when it is made
+    bool named;
+};
+
+class PhotoLocationCopyKindTest : public PhotoLocationTest, public ::testing::WithParamInterface<CopyKindCase>
+{
+};
+
+TEST_P(PhotoLocationCopyKindTest, TheCopyHasANameOnlyWhereUnnamedFilesAreRefused)
+{
+    const QByteArray old = recipePhoto();
+    const QString photo = write(old);
+    ASSERT_EQ(::chmod(QFile::encodeName(photo).constData(), 0640), 0);
+
+    struct RefusingObserver : RecordingObserver {
+        int refusal = 0;
+        int creates = 0;
+        int failure(Operation operation) override
+        {
+            if (operation != Operation::createTemporary)
+                return 0;
+            return ++creates == 1 ? refusal : 0;
+        }
+    } observer;
+    observer.refusal = GetParam().unnamedRefusal;
+    QStringList whileWritten;
+    QString reachedAs;
+    observer.actions[Step::writeTemporary] = [&](const QString &temporary) {
+        whileWritten = contents();
+        reachedAs = temporary;
+    };
+    const auto result = PhotoLocationWrite::run(1, 2, photo, &observer);
+    ASSERT_TRUE(result.ok()) << qPrintable(result.error().description());
+
+    EXPECT_EQ(observer.creates, GetParam().named ? 2 : 1);
+    if (GetParam().named) {
+        ASSERT_EQ(whileWritten.size(), 2) << qPrintable(whileWritten.join(' '));
+        EXPECT_TRUE(PhotoLocationLeftovers::isCopyName(QFile::encodeName(whileWritten.at(0))))
+            << qPrintable(whileWritten.join(' '));
+        EXPECT_EQ(reachedAs, directory.filePath(whileWritten.at(0)));
+    } else {
+        EXPECT_EQ(whileWritten, QStringList{"photo.jpg"});
+        EXPECT_TRUE(reachedAs.startsWith("/proc/self/fd/")) << qPrintable(reachedAs);
+    }
+    EXPECT_EQ(readAll(photo), *JpegGpsWriter::insertingGPS(old, 1, 2));
+    EXPECT_EQ(contents(), QStringList{"photo.jpg"});
+    struct stat status {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(photo).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(status.st_uid, ::geteuid());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PhotoLocationCopyKindTest,
+                         ::testing::Values(CopyKindCase{"unnamed copy", 0, false},
+                                           CopyKindCase{"not supported", EOPNOTSUPP, true},
+                                           CopyKindCase{"an old kernel takes it for a folder", EISDIR, true},
+                                           CopyKindCase{"invalid flags", EINVAL, true}),
+                         [](const auto &info) { return test::nameFromLabel(info.param.name); });
+
+TEST_F(PhotoLocationTest, AFailedNamedCopyAfterARefusedUnnamedOneIsPassedOn)
+{
+    const QByteArray old = plainPhoto();
+    const QString photo = write(old);
+    struct Observer : RecordingObserver {
+        int creates = 0;
+        int failure(Operation operation) override
+        {
+            return operation == Operation::createTemporary ? (++creates == 1 ? EOPNOTSUPP : ENOSPC) : 0;
+        }
+    } observer;
+    const auto result = PhotoLocationWrite::run(1, 2, photo, &observer);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), WriteError::system(ENOSPC));
+    EXPECT_EQ(readAll(photo), old);
+    EXPECT_EQ(contents(), QStringList{"photo.jpg"});
 }
 
 TEST_F(PhotoLocationTest, TheBackgroundWritePostsTheChangeOnlyAfterSuccess)

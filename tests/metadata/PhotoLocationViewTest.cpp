@@ -4,7 +4,11 @@
 #include "metadata/CurrentLocation.h"
 #include "metadata/TileMapView.h"
 #include "support/TestNames.h"
+#include "viewer/AppPalette.h"
+#include "viewer/LightPanelPalette.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -208,6 +212,60 @@ TEST_F(PhotoLocationViewTest, ACurrentPositionFailureShowsItsAlertAndClearsOnDis
     EXPECT_EQ(dismissAlert(sheet), CurrentLocation::retryMessage());
     EXPECT_FALSE(sheet->hasSelection());
     EXPECT_TRUE(sheet->currentLocationButton()->isEnabled());
+}
+
+// Under a dark desktop scheme the sheet is light all through: its own background, its buttons and
+// the alerts it shows (a message box is a window of its own and inherits no palette).
+TEST_F(PhotoLocationViewTest, TheSheetAndItsAlertsStayLightUnderADarkDesktop)
+{
+    const QPalette original = QApplication::palette();
+    QPalette dark(QColor(45, 45, 48), QColor(20, 20, 22)); // dark buttons, dark window
+    dark.setColor(QPalette::Base, QColor(15, 15, 15));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    dark.setColor(QPalette::WindowText, Qt::white);
+    QApplication::setPalette(dark);
+
+    PhotoLocationView *sheet = openSheet(writeJpeg(QStringLiteral("dark.jpg")));
+    lastProvider->status = PositionProvider::Authorization::denied;
+    sheet->currentLocationButton()->click();
+    QMessageBox *alert = sheet->alert();
+    ASSERT_TRUE(alert);
+
+    const QPalette light = LightPanelPalette::palette();
+    std::vector<std::pair<const char *, QWidget *>> widgets = {
+        {"sheet", sheet},
+        {"write button", sheet->writeButton()},
+        {"cancel button", sheet->cancelButton()},
+        {"reference button", sheet->referenceButton()},
+        {"current-location button", sheet->currentLocationButton()},
+        {"alert", alert}};
+    for (QAbstractButton *button : alert->buttons())
+        widgets.emplace_back("alert button", button);
+    for (const auto &[name, widget] : widgets) {
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            for (QPalette::ColorRole role :
+                 {QPalette::Window, QPalette::WindowText, QPalette::Button, QPalette::ButtonText,
+                  QPalette::Base, QPalette::Text, QPalette::Light, QPalette::Dark, QPalette::Highlight})
+                EXPECT_EQ(widget->palette().color(group, role), light.color(group, role))
+                    << name << " group " << int(group) << " role " << int(role);
+        }
+    }
+    EXPECT_EQ(sheet->palette().color(QPalette::Window), AppPalette::paper());
+    EXPECT_EQ(sheet->palette().color(QPalette::ButtonText), AppPalette::panel());
+
+    // Drawn, too: the faces of a sheet button and of the alert's button, and the alert's ground.
+    const auto lightness = [](QWidget *widget) {
+        const QImage image = widget->grab().toImage();
+        return QColor(image.pixel(image.width() / 2, image.height() - 4)).lightness();
+    };
+    EXPECT_GT(lightness(sheet->cancelButton()), 170);
+    EXPECT_GT(lightness(alert->buttons().first()), 170);
+    const QImage alertImage = alert->grab().toImage();
+    EXPECT_EQ(QColor(alertImage.pixel(2, alertImage.height() - 2)), AppPalette::paper());
+
+    QApplication::setPalette(original);
+    dismissAlert(sheet);
 }
 
 struct ReferenceCase {

@@ -378,7 +378,19 @@ TEST(ImageViewerViewContentTest, TheBannerFloatsWhileTheCatalogueRefreshesAndLet
     EXPECT_FALSE(view.equipmentBanner()->isVisible());
     view.setEquipmentRefreshing(true);
     EXPECT_TRUE(view.equipmentBanner()->isVisible());
-    EXPECT_EQ(view.equipmentBanner()->y(), ImageViewerView::kBannerOffset);
+    // The card, not the widget that leaves room for its shadow, is 66 below the top.
+    TinvaLoadingView *banner = view.equipmentBanner();
+    EXPECT_EQ(banner->mapTo(&view, banner->cardRect().topLeft().toPoint()).y(),
+              ImageViewerView::kBannerOffset);
+    EXPECT_EQ(banner->mapTo(&view, banner->cardRect().center().toPoint()).x(), view.width() / 2);
+    // Drawn so: down the middle, below the header bar, the first row of the light card is row 66.
+    const QImage drawn = view.grab().toImage();
+    int firstCardRow = -1;
+    for (int row = ViewerToolbar::kHeight + 1; row < drawn.height() && firstCardRow < 0; ++row) {
+        if (QColor(drawn.pixel(view.width() / 2, row)).lightness() > 200)
+            firstCardRow = row;
+    }
+    EXPECT_EQ(firstCardRow, ImageViewerView::kBannerOffset);
     EXPECT_TRUE(view.equipmentBanner()->testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_EQ(view.equipmentBanner()->label(), QStringLiteral("正在檢查器材資料更新⋯"));
     view.setEquipmentRefreshing(false);
