@@ -6,6 +6,7 @@
 #include "viewer/ImageEntryListModel.h"
 #include "viewer/PhotoThumbnail.h"
 #include "viewer/ThumbnailCells.h"
+#include "viewer/ThumbnailLoadingAnimation.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -49,6 +50,19 @@ FolderBrowser::FolderBrowser(ThumbnailCache *cache, QWidget *parent)
 }
 
 FolderBrowser::~FolderBrowser() = default;
+
+void FolderBrowser::animateLoading(std::shared_ptr<Clock> clock, DesktopAccessibility *accessibility)
+{
+    delete m_loading;
+    m_loading = new ThumbnailLoadingAnimation(
+        *this, *m_cells, [this](int row) { return thumbnailRect(row); }, std::move(clock), accessibility);
+    viewport()->update();
+}
+
+double FolderBrowser::loadingTurn() const
+{
+    return m_loading ? m_loading->turn() : 0;
+}
 
 void FolderBrowser::setEntries(const QList<ImageEntry> &entries)
 {
@@ -183,6 +197,8 @@ void FolderBrowser::paintEvent(QPaintEvent *event)
     QListView::paintEvent(event);
     // Cells that left the screen let their thumbnails go (asked again when they come back).
     m_cells->sweepOffScreen(*this);
+    if (m_loading)
+        m_loading->reconsider();
 }
 
 bool FolderBrowser::viewportEvent(QEvent *event)

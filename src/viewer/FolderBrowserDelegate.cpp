@@ -64,6 +64,12 @@ int captionLineHeight()
     return height;
 }
 
+// The top of a card: the picture with the inset above and below it.
+constexpr int pictureBlockHeight()
+{
+    return kCardInset + FolderBrowser::cardPictureHeight + kCardInset;
+}
+
 ImageEntry entryOf(const QModelIndex &index)
 {
     return index.data(ImageEntryListModel::EntryRole).value<ImageEntry>();
@@ -88,7 +94,8 @@ QColor FolderBrowserDelegate::secondaryText()
 
 QSize FolderBrowserDelegate::gridCellSize(int columnWidth)
 {
-    const int cardHeight = FolderBrowser::cardPictureHeight + nameLineHeight() + kNameBottom;
+    // The picture and the 8 around it, then the name and the 10 under it.
+    const int cardHeight = pictureBlockHeight() + nameLineHeight() + kNameBottom;
     return QSize(columnWidth + FolderBrowser::columnSpacing, cardHeight + FolderBrowser::rowSpacing);
 }
 
@@ -102,7 +109,7 @@ QRect FolderBrowserDelegate::cardThumbnailRect(const QRect &gridCell)
 {
     const QRect card = cardRect(gridCell);
     return QRect(card.x() + kCardInset, card.y() + kCardInset, card.width() - 2 * kCardInset,
-                 FolderBrowser::cardPictureHeight - 2 * kCardInset);
+                 FolderBrowser::cardPictureHeight);
 }
 
 int FolderBrowserDelegate::headerHeight()
@@ -157,13 +164,14 @@ void FolderBrowserDelegate::paintCard(QPainter &painter, const QRect &item, cons
     const QRect picture = cardThumbnailRect(item);
     painter.save();
     painter.setClipRect(picture);
-    m_cells->cell(index.row(), entry.image).paint(painter, picture, secondaryText());
+    m_cells->cell(index.row(), entry.image)
+        .paint(painter, picture, secondaryText(), m_browser->loadingTurn());
     painter.restore();
 
     painter.setFont(nameFont());
     painter.setPen(primaryText());
-    const QRect name(card.x() + kCardInset, card.y() + FolderBrowser::cardPictureHeight,
-                     card.width() - 2 * kCardInset, nameLineHeight());
+    const QRect name(card.x() + kCardInset, card.y() + pictureBlockHeight(), card.width() - 2 * kCardInset,
+                     nameLineHeight());
     painter.drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
                      nameMetrics().elidedText(entry.image.displayName(), Qt::ElideRight, name.width()));
 
@@ -206,7 +214,7 @@ void FolderBrowserDelegate::paintRow(QPainter &painter, const QRect &item, const
     const QRect thumbnail = listThumbnailRect(item, row);
     painter.save();
     painter.setClipRect(thumbnail);
-    m_cells->cell(row, entry.image).paint(painter, thumbnail, secondaryText());
+    m_cells->cell(row, entry.image).paint(painter, thumbnail, secondaryText(), m_browser->loadingTurn());
     painter.restore();
 
     painter.setFont(captionFont());

@@ -22,6 +22,7 @@
 
 #include <QListView>
 
+#include <memory>
 #include <optional>
 
 namespace mirvak {
@@ -29,6 +30,9 @@ namespace mirvak {
 class ImageEntryListModel;
 class ThumbnailCache;
 class ThumbnailCells;
+class ThumbnailLoadingAnimation;
+class DesktopAccessibility;
+class Clock;
 
 class GalleryFilmstrip : public QListView
 {
@@ -53,8 +57,17 @@ public:
     // For the window content's tests and the benchmarks.
     ImageEntryListModel *entryModel() const { return m_model; }
     ThumbnailCells *thumbnailCells() const { return m_cells; }
+
+    // Turns the marks of loading thumbnails on `clock` (still under reduce motion; `accessibility`
+    // may be null). Without it they stand still.
+    void animateLoading(std::shared_ptr<Clock> clock, DesktopAccessibility *accessibility);
+    ThumbnailLoadingAnimation *loadingAnimation() const { return m_loading; }
+    // The loading marks' rotation for the frame being painted, in turns.
+    double loadingTurn() const;
     // The rectangle of a row's cell in viewport coordinates (invalid for an unknown row).
     QRect cellRect(int row) const;
+    // The rectangle of a row's thumbnail in viewport coordinates (invalid for an unknown row).
+    QRect pictureRect(int row) const;
 
 signals:
     void openRequested(const ImageReference &reference);
@@ -72,6 +85,7 @@ private:
 
     ImageEntryListModel *m_model;
     ThumbnailCells *m_cells;
+    ThumbnailLoadingAnimation *m_loading = nullptr;
     bool m_centreOnResize = false; // shown, not yet painted: the first layout may move the cell
     QPoint m_releasePosition;      // of the click being handled, in viewport coordinates
 };

@@ -89,7 +89,8 @@ void GalleryFilmstripDelegate::paint(QPainter *painter, const QStyleOptionViewIt
     QPainterPath clip;
     clip.addRoundedRect(QRectF(picture), 3, 3);
     painter->setClipPath(clip);
-    m_cells->cell(index.row(), entry.image).paint(*painter, picture, QColor(255, 255, 255, 140));
+    m_cells->cell(index.row(), entry.image)
+        .paint(*painter, picture, QColor(255, 255, 255, 140), m_strip->loadingTurn());
     painter->restore();
 
     const QFont font = nameFont(selected);

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace mirvak {
 
 PhotoThumbnail::PhotoThumbnail(ImageReference reference) : m_reference(std::move(reference))
@@ -87,7 +89,28 @@ void PhotoThumbnail::paintImage(QPainter &painter, const QRect &frame) const
     painter.drawImage(topLeft, m_scaled);
 }
 
-void PhotoThumbnail::paint(QPainter &painter, const QRect &frame, const QColor &foreground) const
+namespace {
+
+constexpr double kMarkRadius = 7;
+constexpr double kMarkPen = 2;
+
+QRectF markCircle(const QRect &frame)
+{
+    const QPointF centre = QRectF(frame).center();
+    return QRectF(centre.x() - kMarkRadius, centre.y() - kMarkRadius, 2 * kMarkRadius, 2 * kMarkRadius);
+}
+
+} // namespace
+
+QRect PhotoThumbnail::loadingMarkRect(const QRect &frame)
+{
+    // Half the pen outside the circle, and a pixel for antialiasing.
+    const double margin = kMarkPen / 2 + 1;
+    return markCircle(frame).adjusted(-margin, -margin, margin, margin).toAlignedRect();
+}
+
+void PhotoThumbnail::paint(QPainter &painter, const QRect &frame, const QColor &foreground,
+                           double loadingTurn) const
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -123,16 +146,17 @@ void PhotoThumbnail::paint(QPainter &painter, const QRect &frame, const QColor &
         break;
     }
     case Display::loading: {
-        // A small progress mark: a faint ring with a brighter arc.
+        // A small progress mark: a faint ring with a brighter arc, turning clockwise.
         QColor ring = foreground;
         ring.setAlphaF(ring.alphaF() * 0.25);
-        const QRectF circle(centre.x() - 7, centre.y() - 7, 14, 14);
-        painter.setPen(QPen(ring, 2));
+        const QRectF circle = markCircle(frame);
+        painter.setPen(QPen(ring, kMarkPen));
         painter.drawEllipse(circle);
         QColor arc = foreground;
         arc.setAlphaF(arc.alphaF() * 0.7);
-        painter.setPen(QPen(arc, 2, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(circle, 90 * 16, -100 * 16);
+        painter.setPen(QPen(arc, kMarkPen, Qt::SolidLine, Qt::RoundCap));
+        const int start = 90 * 16 - int(std::lround(loadingTurn * 360 * 16));
+        painter.drawArc(circle, start, -100 * 16);
         break;
     }
     }
