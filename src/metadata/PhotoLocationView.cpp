@@ -11,6 +11,7 @@
 #include "viewer/AppPalette.h"
 #include "viewer/PlainTextLabel.h"
 #include "viewer/SymbolIcon.h"
+#include "viewer/TabularDigits.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -129,6 +130,7 @@ PhotoLocationView::PhotoLocationView(QString photoPath, PhotoLocationNotifier &n
     m_readout = plainTextLabel(QString(), 12, AppPalette::panel());
     m_readout->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_readout->setObjectName(QStringLiteral("coordinateReadout"));
+    m_readout->setFont(TabularDigits::font(m_readout->font()));
     column->addWidget(m_readout);
     auto *note =
         plainTextLabel(localized("GPS 座標將寫入原始 JPEG。部分相片程式可按座標顯示地名；不會寫入地名文字。"),

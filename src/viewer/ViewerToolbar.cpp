@@ -8,6 +8,7 @@
 #include "viewer/AppPalette.h"
 #include "viewer/ListingPosition.h"
 #include "viewer/SymbolIcon.h"
+#include "viewer/TabularDigits.h"
 #include "viewer/ViewerWindowPresentation.h"
 #include "viewer/WindowButtons.h"
 
@@ -147,7 +148,7 @@ void ViewerToolbar::build()
     // 3. Position counter.
     m_counter = new QLabel(this);
     m_counter->setTextFormat(Qt::PlainText);
-    m_counter->setFont(pixelFont(font(), 12));
+    m_counter->setFont(TabularDigits::font(pixelFont(font(), 12)));
     m_counter->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_row->addWidget(m_counter);
 
