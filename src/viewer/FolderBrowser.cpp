@@ -11,6 +11,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QToolTip>
 
@@ -194,7 +195,9 @@ QRect FolderBrowser::thumbnailRect(int row) const
 
 void FolderBrowser::paintEvent(QPaintEvent *event)
 {
+    m_painting = event->region();
     QListView::paintEvent(event);
+    m_painting = QRegion();
     // Cells that left the screen let their thumbnails go (asked again when they come back).
     m_cells->sweepOffScreen(*this);
     if (m_loading)

@@ -25,6 +25,7 @@
 #include <QDateTime>
 #include <QListView>
 #include <QLocale>
+#include <QRegion>
 
 #include <memory>
 #include <optional>
@@ -88,6 +89,10 @@ public:
     ThumbnailLoadingAnimation *loadingAnimation() const { return m_loading; }
     // The loading marks' rotation for the frame being painted, in turns.
     double loadingTurn() const;
+    // While the viewport paints: whether `area` (viewport coordinates) is part of what it repaints.
+    // A frame of the loading marks repaints their small squares only, and the delegate leaves out
+    // what lies wholly outside them.
+    bool isExposed(const QRegion &area) const { return m_painting.isEmpty() || m_painting.intersects(area); }
     // The rectangle of a row's thumbnail in viewport coordinates (invalid for an unknown row).
     QRect thumbnailRect(int row) const;
 
@@ -109,6 +114,7 @@ private:
     ImageEntryListModel *m_model;
     ThumbnailCells *m_cells;
     ThumbnailLoadingAnimation *m_loading = nullptr;
+    QRegion m_painting; // the region being painted, during paintEvent
     bool m_listMode = false;
     QPoint m_releasePosition; // of the click being handled, in viewport coordinates
 };

@@ -11,6 +11,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QToolTip>
 
 namespace mirvak {
@@ -144,7 +145,9 @@ void GalleryFilmstrip::resizeEvent(QResizeEvent *event)
 void GalleryFilmstrip::paintEvent(QPaintEvent *event)
 {
     m_centreOnResize = false;
+    m_painting = event->region();
     QListView::paintEvent(event);
+    m_painting = QRegion();
     m_cells->sweepOffScreen(*this);
     if (m_loading)
         m_loading->reconsider();

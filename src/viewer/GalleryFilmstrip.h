@@ -21,6 +21,7 @@
 #include "images/ImageReference.h"
 
 #include <QListView>
+#include <QRegion>
 
 #include <memory>
 #include <optional>
@@ -64,6 +65,10 @@ public:
     ThumbnailLoadingAnimation *loadingAnimation() const { return m_loading; }
     // The loading marks' rotation for the frame being painted, in turns.
     double loadingTurn() const;
+    // While the viewport paints: whether `area` (viewport coordinates) is part of what it repaints.
+    // A frame of the loading marks repaints their small squares only, and the delegate leaves out
+    // what lies wholly outside them.
+    bool isExposed(const QRegion &area) const { return m_painting.isEmpty() || m_painting.intersects(area); }
     // The rectangle of a row's cell in viewport coordinates (invalid for an unknown row).
     QRect cellRect(int row) const;
     // The rectangle of a row's thumbnail in viewport coordinates (invalid for an unknown row).
@@ -86,6 +91,7 @@ private:
     ImageEntryListModel *m_model;
     ThumbnailCells *m_cells;
     ThumbnailLoadingAnimation *m_loading = nullptr;
+    QRegion m_painting;            // the region being painted, during paintEvent
     bool m_centreOnResize = false; // shown, not yet painted: the first layout may move the cell
     QPoint m_releasePosition;      // of the click being handled, in viewport coordinates
 };
