@@ -3,8 +3,11 @@
 // Makes a folder of generated photos (landscape and portrait, one turned by its Exif orientation,
 // one with an Exif thumbnail of its own colour, one damaged file) plus a camera item, shows them in
 // the folder browser's grid and list and in the filmstrip over the viewer's dark background, waits
-// until every thumbnail on screen is settled, and saves grid.png, list.png and filmstrip.png.
+// until every thumbnail on screen is settled, and saves grid.png, list.png and filmstrip.png. Then it
+// shows the grid with no thumbnails arriving (every cell loading, its mark turning on the real
+// clock) and saves loading-1.png and, a quarter of a second later, loading-2.png.
 
+#include "platform/SystemClock.h"
 #include "support/ExifThumbnailFixture.h"
 #include "support/ImageFixtures.h"
 #include "viewer/AppPalette.h"
@@ -12,6 +15,7 @@
 #include "viewer/GalleryFilmstrip.h"
 #include "viewer/ThumbnailCache.h"
 #include "viewer/ThumbnailCells.h"
+#include "viewer/ThumbnailLoadingAnimation.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -166,5 +170,24 @@ int main(int argc, char **argv)
     strip.show();
     settle(strip, *strip.thumbnailCells());
     save(strip, output + QStringLiteral("/filmstrip.png"));
+
+    // No cache: every cell stays loading and its mark turns.
+    browser->setListMode(false);
+    auto *loading = new FolderBrowser(nullptr);
+    loading->animateLoading(std::make_shared<SystemClock>(), nullptr);
+    layout->replaceWidget(browser, loading);
+    browser->hide();
+    loading->setEntries(entries);
+    loading->show();
+    const auto wait = [](int milliseconds) {
+        QEventLoop loop;
+        QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    wait(100);
+    save(backdrop, output + QStringLiteral("/loading-1.png"));
+    wait(250);
+    save(backdrop, output + QStringLiteral("/loading-2.png"));
+    std::printf("loading marks turning: %s\n", loading->loadingAnimation()->isRunning() ? "yes" : "no");
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "platform/Localization.h"
 #include "resources/BundledResources.h"
 #include "viewer/AppPalette.h"
+#include "viewer/TabularDigits.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -133,7 +134,8 @@ QWidget *RecipeCards::valueRow(const QString &title, const QString &value)
     row->setContentsMargins(0, 3, 0, 3);
     QLabel *titleLabel = label(title, font(kSubheadlineSize), secondaryTextColor());
     titleLabel->setObjectName(QStringLiteral("valueRowTitle"));
-    QLabel *valueLabel = label(value, font(kSubheadlineSize, QFont::DemiBold), textColor());
+    QLabel *valueLabel =
+        label(value, TabularDigits::font(font(kSubheadlineSize, QFont::DemiBold)), textColor());
     valueLabel->setObjectName(QStringLiteral("valueRowValue"));
     for (QLabel *l : {titleLabel, valueLabel})
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -157,7 +159,8 @@ QWidget *RecipeCards::toneTile(const QString &title, int64_t value)
     column->setSpacing(5);
     QLabel *titleLabel = label(title, font(kCaptionSize), secondaryTextColor());
     titleLabel->setObjectName(QStringLiteral("toneTileTitle"));
-    QLabel *valueLabel = label(signedValueText(value), font(17, QFont::DemiBold), textColor());
+    QLabel *valueLabel =
+        label(signedValueText(value), TabularDigits::font(font(17, QFont::DemiBold)), textColor());
     valueLabel->setObjectName(QStringLiteral("toneTileValue"));
     column->addWidget(titleLabel, 0, Qt::AlignHCenter);
     column->addWidget(valueLabel, 0, Qt::AlignHCenter);
@@ -196,7 +199,7 @@ QWidget *RecipeCards::hueValueGrid(const ColorRecipeSettings &settings)
         auto *column = new QVBoxLayout(cell);
         column->setContentsMargins(0, 0, 0, 0);
         QLabel *title = label(cells[i].first, font(kCaptionSize), secondaryTextColor());
-        QLabel *value = label(cells[i].second, font(kCaptionSize), textColor());
+        QLabel *value = label(cells[i].second, TabularDigits::font(font(kCaptionSize)), textColor());
         column->addWidget(title, 0, Qt::AlignHCenter);
         column->addWidget(value, 0, Qt::AlignHCenter);
         grid->addWidget(cell, int(i / columns), int(i % columns), Qt::AlignHCenter);

@@ -10,6 +10,7 @@
 #include "viewer/AppPalette.h"
 #include "viewer/PlainTextLabel.h"
 #include "viewer/SymbolIcon.h"
+#include "viewer/TabularDigits.h"
 
 #include <QDesktopServices>
 #include <QFontDatabase>
@@ -150,6 +151,7 @@ PhotoEquipmentView::PhotoEquipmentView(PhotoEquipment equipment, QString photoPa
             cell->addWidget(plainTextLabel(label, 10, secondary()));
             auto *valueLabel = plainTextLabel(value, 12, AppPalette::panel(), QFont::DemiBold);
             valueLabel->setObjectName(QStringLiteral("exposureValue"));
+            valueLabel->setFont(TabularDigits::font(valueLabel->font()));
             cell->addWidget(valueLabel);
             cell->addStretch(1);
             cells->addLayout(cell, 1);

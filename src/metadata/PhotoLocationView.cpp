@@ -12,6 +12,7 @@
 #include "viewer/LightPanelPalette.h"
 #include "viewer/PlainTextLabel.h"
 #include "viewer/SymbolIcon.h"
+#include "viewer/TabularDigits.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -128,6 +129,7 @@ PhotoLocationView::PhotoLocationView(QString photoPath, PhotoLocationNotifier &n
     m_readout = plainTextLabel(QString(), 12, AppPalette::panel());
     m_readout->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_readout->setObjectName(QStringLiteral("coordinateReadout"));
+    m_readout->setFont(TabularDigits::font(m_readout->font()));
     column->addWidget(m_readout);
     auto *note =
         plainTextLabel(localized("GPS 座標將寫入原始 JPEG。部分相片程式可按座標顯示地名；不會寫入地名文字。"),

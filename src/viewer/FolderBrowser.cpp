@@ -6,10 +6,12 @@
 #include "viewer/ImageEntryListModel.h"
 #include "viewer/PhotoThumbnail.h"
 #include "viewer/ThumbnailCells.h"
+#include "viewer/ThumbnailLoadingAnimation.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QToolTip>
 
@@ -49,6 +51,19 @@ FolderBrowser::FolderBrowser(ThumbnailCache *cache, QWidget *parent)
 }
 
 FolderBrowser::~FolderBrowser() = default;
+
+void FolderBrowser::animateLoading(std::shared_ptr<Clock> clock, DesktopAccessibility *accessibility)
+{
+    delete m_loading;
+    m_loading = new ThumbnailLoadingAnimation(
+        *this, *m_cells, [this](int row) { return thumbnailRect(row); }, std::move(clock), accessibility);
+    viewport()->update();
+}
+
+double FolderBrowser::loadingTurn() const
+{
+    return m_loading ? m_loading->turn() : 0;
+}
 
 void FolderBrowser::setEntries(const QList<ImageEntry> &entries)
 {
@@ -180,9 +195,13 @@ QRect FolderBrowser::thumbnailRect(int row) const
 
 void FolderBrowser::paintEvent(QPaintEvent *event)
 {
+    m_painting = event->region();
     QListView::paintEvent(event);
+    m_painting = QRegion();
     // Cells that left the screen let their thumbnails go (asked again when they come back).
     m_cells->sweepOffScreen(*this);
+    if (m_loading)
+        m_loading->reconsider();
 }
 
 bool FolderBrowser::viewportEvent(QEvent *event)

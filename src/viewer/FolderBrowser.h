@@ -10,9 +10,9 @@
 // browser draws no background of its own: the window content draws it over its backdrop.
 //
 // Geometry in logical pixels, fonts by pixel size. Grid: columns 170 to 250 wide, 20 apart, as many
-// as fit; rows 24 apart; 24 of padding around; a card is a 155-high picture area (inset 8) over its
-// name (12 px, medium), on AppPalette::night, outlined (radius 10) in AppPalette::mist at 2 when
-// selected, else the text colour at 10 % at 1. List: a header row that scrolls with the rows
+// as fit; rows 24 apart; 24 of padding around; a card is a 155-high picture, 8 in from the card's
+// edges, over its name (12 px, medium), on AppPalette::night, outlined (radius 10) in AppPalette::mist at 2
+// when selected, else the text colour at 10 % at 1. List: a header row that scrolls with the rows
 // ("相片", then "格式" 60, "大小" 80, "修改日期" 120 wide), then per entry a row (10 of padding,
 // 12 between items: a 64 × 50 thumbnail, the name, the three columns) and a divider; the selected
 // row on AppPalette::mist at 25 %.
@@ -25,7 +25,9 @@
 #include <QDateTime>
 #include <QListView>
 #include <QLocale>
+#include <QRegion>
 
+#include <memory>
 #include <optional>
 
 namespace mirvak {
@@ -33,6 +35,9 @@ namespace mirvak {
 class ImageEntryListModel;
 class ThumbnailCache;
 class ThumbnailCells;
+class ThumbnailLoadingAnimation;
+class DesktopAccessibility;
+class Clock;
 
 class FolderBrowser : public QListView
 {
@@ -77,6 +82,17 @@ public:
     // For the window content's tests and the benchmarks.
     ImageEntryListModel *entryModel() const { return m_model; }
     ThumbnailCells *thumbnailCells() const { return m_cells; }
+
+    // Turns the marks of loading thumbnails on `clock` (still under reduce motion; `accessibility`
+    // may be null). Without it they stand still.
+    void animateLoading(std::shared_ptr<Clock> clock, DesktopAccessibility *accessibility);
+    ThumbnailLoadingAnimation *loadingAnimation() const { return m_loading; }
+    // The loading marks' rotation for the frame being painted, in turns.
+    double loadingTurn() const;
+    // While the viewport paints: whether `area` (viewport coordinates) is part of what it repaints.
+    // A frame of the loading marks repaints their small squares only, and the delegate leaves out
+    // what lies wholly outside them.
+    bool isExposed(const QRegion &area) const { return m_painting.isEmpty() || m_painting.intersects(area); }
     // The rectangle of a row's thumbnail in viewport coordinates (invalid for an unknown row).
     QRect thumbnailRect(int row) const;
 
@@ -97,6 +113,8 @@ private:
 
     ImageEntryListModel *m_model;
     ThumbnailCells *m_cells;
+    ThumbnailLoadingAnimation *m_loading = nullptr;
+    QRegion m_painting; // the region being painted, during paintEvent
     bool m_listMode = false;
     QPoint m_releasePosition; // of the click being handled, in viewport coordinates
 };

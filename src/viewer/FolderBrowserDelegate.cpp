@@ -6,6 +6,7 @@
 #include "viewer/CardOutline.h"
 #include "viewer/FolderBrowser.h"
 #include "viewer/ImageEntryListModel.h"
+#include "viewer/PhotoThumbnail.h"
 #include "viewer/ThumbnailCells.h"
 
 #include <QFontMetrics>
@@ -64,6 +65,12 @@ int captionLineHeight()
     return height;
 }
 
+// The top of a card: the picture with the inset above and below it.
+constexpr int pictureBlockHeight()
+{
+    return kCardInset + FolderBrowser::cardPictureHeight + kCardInset;
+}
+
 ImageEntry entryOf(const QModelIndex &index)
 {
     return index.data(ImageEntryListModel::EntryRole).value<ImageEntry>();
@@ -88,7 +95,8 @@ QColor FolderBrowserDelegate::secondaryText()
 
 QSize FolderBrowserDelegate::gridCellSize(int columnWidth)
 {
-    const int cardHeight = FolderBrowser::cardPictureHeight + nameLineHeight() + kNameBottom;
+    // The picture and the 8 around it, then the name and the 10 under it.
+    const int cardHeight = pictureBlockHeight() + nameLineHeight() + kNameBottom;
     return QSize(columnWidth + FolderBrowser::columnSpacing, cardHeight + FolderBrowser::rowSpacing);
 }
 
@@ -102,7 +110,7 @@ QRect FolderBrowserDelegate::cardThumbnailRect(const QRect &gridCell)
 {
     const QRect card = cardRect(gridCell);
     return QRect(card.x() + kCardInset, card.y() + kCardInset, card.width() - 2 * kCardInset,
-                 FolderBrowser::cardPictureHeight - 2 * kCardInset);
+                 FolderBrowser::cardPictureHeight);
 }
 
 int FolderBrowserDelegate::headerHeight()
@@ -154,22 +162,30 @@ void FolderBrowserDelegate::paintCard(QPainter &painter, const QRect &item, cons
     const QRect card = cardRect(item);
     painter.fillRect(card, AppPalette::night());
 
+    // Every part is left out when the paint does not reach it (a frame of the loading marks).
     const QRect picture = cardThumbnailRect(item);
-    painter.save();
-    painter.setClipRect(picture);
-    m_cells->cell(index.row(), entry.image).paint(painter, picture, secondaryText());
-    painter.restore();
+    const PhotoThumbnail &thumbnail = m_cells->cell(index.row(), entry.image);
+    if (m_browser->isExposed(picture)) {
+        painter.save();
+        painter.setClipRect(picture);
+        thumbnail.paint(painter, picture, secondaryText(), m_browser->loadingTurn());
+        painter.restore();
+    }
 
-    painter.setFont(nameFont());
-    painter.setPen(primaryText());
-    const QRect name(card.x() + kCardInset, card.y() + FolderBrowser::cardPictureHeight,
-                     card.width() - 2 * kCardInset, nameLineHeight());
-    painter.drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
-                     nameMetrics().elidedText(entry.image.displayName(), Qt::ElideRight, name.width()));
+    const QRect name(card.x() + kCardInset, card.y() + pictureBlockHeight(), card.width() - 2 * kCardInset,
+                     nameLineHeight());
+    if (m_browser->isExposed(name)) {
+        painter.setFont(nameFont());
+        painter.setPen(primaryText());
+        painter.drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
+                         nameMetrics().elidedText(entry.image.displayName(), Qt::ElideRight, name.width()));
+    }
 
-    QColor outline = primaryText();
-    outline.setAlphaF(outline.alphaF() * 0.1);
-    CardOutline::paint(painter, card, 10, selected ? AppPalette::mist() : outline, selected ? 2.0 : 1.0);
+    if (m_browser->isExposed(QRegion(card).subtracted(card.adjusted(3, 3, -3, -3)))) {
+        QColor outline = primaryText();
+        outline.setAlphaF(outline.alphaF() * 0.1);
+        CardOutline::paint(painter, card, 10, selected ? AppPalette::mist() : outline, selected ? 2.0 : 1.0);
+    }
 }
 
 void FolderBrowserDelegate::paintHeader(QPainter &painter, const QRect &header) const
@@ -193,8 +209,9 @@ void FolderBrowserDelegate::paintHeader(QPainter &painter, const QRect &header) 
 void FolderBrowserDelegate::paintRow(QPainter &painter, const QRect &item, const QModelIndex &index) const
 {
     const int row = index.row();
-    if (row == 0)
-        paintHeader(painter, QRect(item.x(), item.y(), item.width(), headerHeight()));
+    const QRect header(item.x(), item.y(), item.width(), headerHeight());
+    if (row == 0 && m_browser->isExposed(header))
+        paintHeader(painter, header);
     const ImageEntry entry = entryOf(index);
     const QRect line = listRowRect(item, row);
     if (index.data(ImageEntryListModel::SelectedRole).toBool()) {
@@ -204,10 +221,22 @@ void FolderBrowserDelegate::paintRow(QPainter &painter, const QRect &item, const
     }
 
     const QRect thumbnail = listThumbnailRect(item, row);
-    painter.save();
-    painter.setClipRect(thumbnail);
-    m_cells->cell(row, entry.image).paint(painter, thumbnail, secondaryText());
-    painter.restore();
+    const PhotoThumbnail &cell = m_cells->cell(row, entry.image);
+    if (m_browser->isExposed(thumbnail)) {
+        painter.save();
+        painter.setClipRect(thumbnail);
+        cell.paint(painter, thumbnail, secondaryText(), m_browser->loadingTurn());
+        painter.restore();
+    }
+    // The divider under the row.
+    QColor divider = primaryText();
+    divider.setAlphaF(0.12);
+    painter.fillRect(QRect(item.x(), line.bottom() + 1, item.width(), 1), divider);
+
+    // The texts right of the thumbnail: left out when a paint reaches only the thumbnail.
+    const QRect texts(thumbnail.right() + 1, line.y(), line.right() - thumbnail.right(), line.height());
+    if (!m_browser->isExposed(texts))
+        return;
 
     painter.setFont(captionFont());
     painter.setPen(primaryText());
@@ -228,11 +257,6 @@ void FolderBrowserDelegate::paintRow(QPainter &painter, const QRect &item, const
     painter.drawText(
         name, Qt::AlignLeft | Qt::AlignVCenter,
         painter.fontMetrics().elidedText(entry.image.displayName(), Qt::ElideRight, name.width()));
-
-    // The divider under the row.
-    QColor divider = primaryText();
-    divider.setAlphaF(0.12);
-    painter.fillRect(QRect(item.x(), line.bottom() + 1, item.width(), 1), divider);
 }
 
 } // namespace mirvak

@@ -6,10 +6,12 @@
 #include "viewer/ImageEntryListModel.h"
 #include "viewer/PhotoThumbnail.h"
 #include "viewer/ThumbnailCells.h"
+#include "viewer/ThumbnailLoadingAnimation.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QToolTip>
 
 namespace mirvak {
@@ -48,6 +50,19 @@ GalleryFilmstrip::GalleryFilmstrip(ThumbnailCache *cache, QWidget *parent)
 }
 
 GalleryFilmstrip::~GalleryFilmstrip() = default;
+
+void GalleryFilmstrip::animateLoading(std::shared_ptr<Clock> clock, DesktopAccessibility *accessibility)
+{
+    delete m_loading;
+    m_loading = new ThumbnailLoadingAnimation(
+        *this, *m_cells, [this](int row) { return pictureRect(row); }, std::move(clock), accessibility);
+    viewport()->update();
+}
+
+double GalleryFilmstrip::loadingTurn() const
+{
+    return m_loading ? m_loading->turn() : 0;
+}
 
 void GalleryFilmstrip::setEntries(const QList<ImageEntry> &entries)
 {
@@ -102,6 +117,14 @@ QRect GalleryFilmstrip::cellRect(int row) const
     return GalleryFilmstripDelegate::cellRect(visualRect(index), row, m_model->rowCount());
 }
 
+QRect GalleryFilmstrip::pictureRect(int row) const
+{
+    const QModelIndex index = m_model->index(row);
+    if (!index.isValid())
+        return {};
+    return GalleryFilmstripDelegate::thumbnailRect(visualRect(index), row, m_model->rowCount());
+}
+
 void GalleryFilmstrip::showEvent(QShowEvent *event)
 {
     QListView::showEvent(event);
@@ -122,8 +145,12 @@ void GalleryFilmstrip::resizeEvent(QResizeEvent *event)
 void GalleryFilmstrip::paintEvent(QPaintEvent *event)
 {
     m_centreOnResize = false;
+    m_painting = event->region();
     QListView::paintEvent(event);
+    m_painting = QRegion();
     m_cells->sweepOffScreen(*this);
+    if (m_loading)
+        m_loading->reconsider();
 }
 
 bool GalleryFilmstrip::viewportEvent(QEvent *event)
@@ -131,11 +158,7 @@ bool GalleryFilmstrip::viewportEvent(QEvent *event)
     if (event->type() == QEvent::ToolTip) {
         const auto *help = static_cast<QHelpEvent *>(event);
         const QModelIndex index = indexAt(help->pos());
-        const QRect picture =
-            index.isValid()
-                ? GalleryFilmstripDelegate::thumbnailRect(visualRect(index), index.row(), m_model->rowCount())
-                : QRect();
-        m_cells->showToolTip(*help, index.row(), picture, viewport());
+        m_cells->showToolTip(*help, index.row(), pictureRect(index.row()), viewport());
         return true;
     }
     if (event->type() == QEvent::MouseButtonRelease)

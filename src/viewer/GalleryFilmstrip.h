@@ -21,7 +21,9 @@
 #include "images/ImageReference.h"
 
 #include <QListView>
+#include <QRegion>
 
+#include <memory>
 #include <optional>
 
 namespace mirvak {
@@ -29,6 +31,9 @@ namespace mirvak {
 class ImageEntryListModel;
 class ThumbnailCache;
 class ThumbnailCells;
+class ThumbnailLoadingAnimation;
+class DesktopAccessibility;
+class Clock;
 
 class GalleryFilmstrip : public QListView
 {
@@ -53,8 +58,21 @@ public:
     // For the window content's tests and the benchmarks.
     ImageEntryListModel *entryModel() const { return m_model; }
     ThumbnailCells *thumbnailCells() const { return m_cells; }
+
+    // Turns the marks of loading thumbnails on `clock` (still under reduce motion; `accessibility`
+    // may be null). Without it they stand still.
+    void animateLoading(std::shared_ptr<Clock> clock, DesktopAccessibility *accessibility);
+    ThumbnailLoadingAnimation *loadingAnimation() const { return m_loading; }
+    // The loading marks' rotation for the frame being painted, in turns.
+    double loadingTurn() const;
+    // While the viewport paints: whether `area` (viewport coordinates) is part of what it repaints.
+    // A frame of the loading marks repaints their small squares only, and the delegate leaves out
+    // what lies wholly outside them.
+    bool isExposed(const QRegion &area) const { return m_painting.isEmpty() || m_painting.intersects(area); }
     // The rectangle of a row's cell in viewport coordinates (invalid for an unknown row).
     QRect cellRect(int row) const;
+    // The rectangle of a row's thumbnail in viewport coordinates (invalid for an unknown row).
+    QRect pictureRect(int row) const;
 
 signals:
     void openRequested(const ImageReference &reference);
@@ -72,6 +90,8 @@ private:
 
     ImageEntryListModel *m_model;
     ThumbnailCells *m_cells;
+    ThumbnailLoadingAnimation *m_loading = nullptr;
+    QRegion m_painting;            // the region being painted, during paintEvent
     bool m_centreOnResize = false; // shown, not yet painted: the first layout may move the cell
     QPoint m_releasePosition;      // of the click being handled, in viewport coordinates
 };

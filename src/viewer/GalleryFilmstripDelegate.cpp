@@ -4,6 +4,7 @@
 #include "viewer/AppPalette.h"
 #include "viewer/GalleryFilmstrip.h"
 #include "viewer/ImageEntryListModel.h"
+#include "viewer/PhotoThumbnail.h"
 #include "viewer/ThumbnailCells.h"
 
 #include <QFontMetrics>
@@ -84,21 +85,29 @@ void GalleryFilmstripDelegate::paint(QPainter *painter, const QStyleOptionViewIt
         painter->drawRoundedRect(QRectF(cell).adjusted(0.75, 0.75, -0.75, -0.75), 5, 5);
     }
 
+    // The picture and the name are left out when the paint does not reach them (a frame of the
+    // loading marks).
     const QRect picture = thumbnailRect(option.rect, index.row(), rows);
-    painter->save();
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(picture), 3, 3);
-    painter->setClipPath(clip);
-    m_cells->cell(index.row(), entry.image).paint(*painter, picture, QColor(255, 255, 255, 140));
-    painter->restore();
+    const PhotoThumbnail &thumbnail = m_cells->cell(index.row(), entry.image);
+    if (m_strip->isExposed(picture)) {
+        painter->save();
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(picture), 3, 3);
+        painter->setClipPath(clip);
+        thumbnail.paint(*painter, picture, QColor(255, 255, 255, 140), m_strip->loadingTurn());
+        painter->restore();
+    }
 
     const QFont font = nameFont(selected);
-    painter->setFont(font);
-    painter->setPen(QColor(255, 255, 255, 217));
     const QRect name(picture.x(), picture.bottom() + 1 + kNameGap, GalleryFilmstrip::thumbnailWidth,
                      QFontMetrics(font).height());
-    painter->drawText(name, Qt::AlignHCenter | Qt::AlignVCenter,
-                      QFontMetrics(font).elidedText(entry.image.displayName(), Qt::ElideRight, name.width()));
+    if (m_strip->isExposed(name)) {
+        painter->setFont(font);
+        painter->setPen(QColor(255, 255, 255, 217));
+        painter->drawText(
+            name, Qt::AlignHCenter | Qt::AlignVCenter,
+            QFontMetrics(font).elidedText(entry.image.displayName(), Qt::ElideRight, name.width()));
+    }
     painter->restore();
 }
 

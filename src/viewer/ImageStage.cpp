@@ -10,6 +10,7 @@
 #include "viewer/ListingPosition.h"
 #include "viewer/PlainTextLabel.h"
 #include "viewer/SymbolIcon.h"
+#include "viewer/TabularDigits.h"
 #include "viewer/TinvaBokehBackground.h"
 #include "viewer/TinvaWelcomeView.h"
 #include "viewer/ViewerWindowPresentation.h"
@@ -152,6 +153,8 @@ void ImageStage::buildCaption()
     m_frameNumber = plainTextLabel(QString(), 48, QColor::fromRgbF(1, 1, 1, 0.72f), QFont::Thin, m_caption);
     m_name = plainTextLabel(QString(), 13, QColor::fromRgbF(1, 1, 1, 0.92f), QFont::Normal, m_caption);
     m_date = plainTextLabel(QString(), 12, QColor::fromRgbF(1, 1, 1, 0.55f), QFont::Normal, m_caption);
+    m_frameNumber->setFont(TabularDigits::font(m_frameNumber->font()));
+    m_date->setFont(TabularDigits::font(m_date->font()));
     lines->addWidget(m_frameNumber);
     lines->addWidget(m_name);
     lines->addWidget(m_date);

@@ -25,6 +25,7 @@
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QMimeData>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cmath>
@@ -193,9 +194,11 @@ void ImageViewerView::build()
     m_body->setAutoFillBackground(true); // ink under the browser's backdrop
     m_browserBackdrop = new TinvaBokehBackground(*m_services.clock, m_services.accessibility, m_body);
     m_browser = new FolderBrowser(m_services.thumbnails, m_body);
+    m_browser->animateLoading(m_services.clock, m_services.accessibility);
     connect(m_browser, &FolderBrowser::openRequested, this, &ImageViewerView::openFromBrowser);
     m_filmstripDivider = line(m_body);
     m_filmstrip = new GalleryFilmstrip(m_services.thumbnails, m_body);
+    m_filmstrip->animateLoading(m_services.clock, m_services.accessibility);
     connect(m_filmstrip, &GalleryFilmstrip::openRequested, this, &ImageViewerView::openFromFilmstrip);
 
     m_columnDivider = line(m_body);
@@ -211,7 +214,10 @@ void ImageViewerView::build()
     m_handle = new InspectorResizeHandle(m_body);
     connect(m_handle, &InspectorResizeHandle::dragMoved, this, &ImageViewerView::dragInspectorHandle);
     connect(m_handle, &InspectorResizeHandle::dragEnded, this, &ImageViewerView::endInspectorHandleDrag);
+    connect(m_handle, &InspectorResizeHandle::dragCancelled, this,
+            &ImageViewerView::cancelInspectorHandleDrag);
     connect(m_handle, &InspectorResizeHandle::stepRequested, this, &ImageViewerView::adjustInspectorWidth);
+    connect(m_handle, &InspectorResizeHandle::widthRequested, this, &ImageViewerView::setInspectorWidth);
 
     m_banner = new TinvaLoadingView(localized("正在檢查器材資料更新⋯"), *m_services.clock,
                                     m_services.accessibility, this);
@@ -417,9 +423,24 @@ void ImageViewerView::endInspectorHandleDrag(double translation)
     layoutBody();
 }
 
+void ImageViewerView::cancelInspectorHandleDrag()
+{
+    m_inspectorDrag = 0;
+    // The layout itself hides the handle of a leaving column, which ends its drag: it lays the
+    // column out with the drag already undone.
+    if (!m_layingOut)
+        layoutBody();
+}
+
 void ImageViewerView::adjustInspectorWidth(bool increment)
 {
     m_inspectorWidth = InspectorColumnWidth::adjusted(splitWidth(), shownInspectorWidth(), increment);
+    layoutBody();
+}
+
+void ImageViewerView::setInspectorWidth(double width)
+{
+    m_inspectorWidth = InspectorColumnWidth::clamped(splitWidth(), width);
     layoutBody();
 }
 
@@ -429,6 +450,8 @@ void ImageViewerView::updateColumnPresence(bool animated)
     if (target == m_columnTarget)
         return;
     m_columnTarget = target;
+    if (target == 0)
+        m_handle->cancelDrag(); // the column leaves: a drag of its handle cannot finish
     if (!animated) {
         m_columnTimer.reset();
         m_columnProgress = target;
@@ -458,6 +481,7 @@ void ImageViewerView::columnStep()
 
 void ImageViewerView::layoutBody()
 {
+    const QScopedValueRollback layingOut(m_layingOut, true);
     const int w = m_body->width();
     const int h = m_body->height();
     const int columnWidth = int(std::lround(shownInspectorWidth()));
@@ -491,6 +515,9 @@ void ImageViewerView::layoutBody()
 
     m_columnDivider->setVisible(groupShown);
     m_handle->setVisible(groupShown);
+    const double maximum = InspectorColumnWidth::maximumFor(w);
+    m_handle->setWidthRange(std::round(shownInspectorWidth()),
+                            std::min(InspectorColumnWidth::minimum, maximum), maximum);
     if (m_column) {
         m_column->setVisible(groupShown);
         if (groupShown) {

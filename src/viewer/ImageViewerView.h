@@ -113,8 +113,14 @@ public:
     // The handle's drag: a translation in progress, and the end of a drag (stores the width shown).
     void dragInspectorHandle(double translation);
     void endInspectorHandleDrag(double translation);
+    // A drag that could not finish: the column shows its stored (or default) width again.
+    void cancelInspectorHandleDrag();
     // One accessibility step: +20 or -20 on the shown width, stored.
     void adjustInspectorWidth(bool increment);
+    // A width set by an assistive technology, limited like a drag's and stored.
+    void setInspectorWidth(double width);
+    // The drag in progress (0 outside a drag).
+    double inspectorDrag() const { return m_inspectorDrag; }
     // True while the column slides or fades.
     bool isInspectorAnimating() const { return m_columnTimer != nullptr; }
 
@@ -187,6 +193,7 @@ private:
     bool m_showsInspector = true;
     std::optional<double> m_inspectorWidth;
     double m_inspectorDrag = 0;
+    bool m_layingOut = false;
     // 0 = the column out, 1 = fully in; animated between.
     double m_columnProgress = 0;
     double m_columnTarget = 0;

@@ -19,10 +19,14 @@ double InspectorColumnWidth::shown(double splitWidth, std::optional<double> stor
     return std::min(maximumFor(splitWidth), std::max(minimum, base(stored, splitWidth) - drag));
 }
 
+double InspectorColumnWidth::clamped(double splitWidth, double width)
+{
+    return std::min(maximumFor(splitWidth), std::max(minimum, width));
+}
+
 double InspectorColumnWidth::adjusted(double splitWidth, double shownWidth, bool increment)
 {
-    const double step = increment ? accessibilityStep : -accessibilityStep;
-    return std::min(maximumFor(splitWidth), std::max(minimum, shownWidth + step));
+    return clamped(splitWidth, shownWidth + (increment ? accessibilityStep : -accessibilityStep));
 }
 
 } // namespace mirvak

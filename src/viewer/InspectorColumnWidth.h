@@ -36,6 +36,9 @@ public:
     {
         return shown(splitWidth, stored, translation);
     }
+    // A width asked for (by an assistive technology), limited the same way: max(320, ...) first,
+    // then min(maximum, ...).
+    static double clamped(double splitWidth, double width);
     // One accessibility increment (+20) or decrement (-20) of the shown width, clamped the same way.
     static double adjusted(double splitWidth, double shownWidth, bool increment);
 };

@@ -3,9 +3,13 @@
 #include "platform/Localization.h"
 #include "viewer/ThumbnailStore.h"
 
+#include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+
+#include <cmath>
 
 namespace mirvak {
 
@@ -87,7 +91,59 @@ void PhotoThumbnail::paintImage(QPainter &painter, const QRect &frame) const
     painter.drawImage(topLeft, m_scaled);
 }
 
-void PhotoThumbnail::paint(QPainter &painter, const QRect &frame, const QColor &foreground) const
+namespace {
+
+constexpr double kMarkRadius = 7;
+constexpr double kMarkPen = 2;
+constexpr int kMarkSquare = 20; // the circle, half its pen and a pixel of antialiasing on each side
+constexpr int kMarkSteps = 30;  // positions of the arc in one turn
+
+// The mark's square: centred on the frame, on whole pixels.
+QRect markSquare(const QRect &frame)
+{
+    const QPointF centre = QRectF(frame).center();
+    return QRect(int(std::lround(centre.x())) - kMarkSquare / 2,
+                 int(std::lround(centre.y())) - kMarkSquare / 2, kMarkSquare, kMarkSquare);
+}
+
+// The mark with its arc at `step` of kMarkSteps, drawn once per colour, pixel ratio and step: the
+// frames of a turning mark draw finished pixmaps. GUI thread only.
+const QPixmap &markPixmap(const QColor &foreground, qreal ratio, int step)
+{
+    static QHash<QString, QPixmap> made;
+    const QString key = QStringLiteral("%1/%2/%3").arg(foreground.rgba()).arg(ratio).arg(step);
+    auto found = made.find(key);
+    if (found != made.end())
+        return found.value();
+    QPixmap pixmap(QSize(kMarkSquare, kMarkSquare) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QRectF circle(kMarkSquare / 2.0 - kMarkRadius, kMarkSquare / 2.0 - kMarkRadius, 2 * kMarkRadius,
+                        2 * kMarkRadius);
+    // A faint ring with a brighter arc, turning clockwise.
+    QColor ring = foreground;
+    ring.setAlphaF(ring.alphaF() * 0.25);
+    painter.setPen(QPen(ring, kMarkPen));
+    painter.drawEllipse(circle);
+    QColor arc = foreground;
+    arc.setAlphaF(arc.alphaF() * 0.7);
+    painter.setPen(QPen(arc, kMarkPen, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(circle, 90 * 16 - step * 360 * 16 / kMarkSteps, -100 * 16);
+    painter.end();
+    return made.insert(key, pixmap).value();
+}
+
+} // namespace
+
+QRect PhotoThumbnail::loadingMarkRect(const QRect &frame)
+{
+    return markSquare(frame);
+}
+
+void PhotoThumbnail::paint(QPainter &painter, const QRect &frame, const QColor &foreground,
+                           double loadingTurn) const
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -123,16 +179,10 @@ void PhotoThumbnail::paint(QPainter &painter, const QRect &frame, const QColor &
         break;
     }
     case Display::loading: {
-        // A small progress mark: a faint ring with a brighter arc.
-        QColor ring = foreground;
-        ring.setAlphaF(ring.alphaF() * 0.25);
-        const QRectF circle(centre.x() - 7, centre.y() - 7, 14, 14);
-        painter.setPen(QPen(ring, 2));
-        painter.drawEllipse(circle);
-        QColor arc = foreground;
-        arc.setAlphaF(arc.alphaF() * 0.7);
-        painter.setPen(QPen(arc, 2, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(circle, 90 * 16, -100 * 16);
+        const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        const double turn = loadingTurn - std::floor(loadingTurn);
+        const int step = int(std::lround(turn * kMarkSteps)) % kMarkSteps;
+        painter.drawPixmap(markSquare(frame).topLeft(), markPixmap(foreground, ratio, step));
         break;
     }
     }

@@ -6,7 +6,8 @@
 // reference that image belongs to, and the reference whose last load found no thumbnail. What is
 // drawn is decided against the current reference every time: loaded (the image, scaled to fit,
 // centred, letterboxed), failed (a warning symbol; tooltip failedToolTip()), otherwise loading (a
-// small progress mark; accessible text loadingAccessibleText()). So a cell reused for another
+// small progress mark, turned by the owner's ThumbnailLoadingAnimation; accessible text
+// loadingAccessibleText()). So a cell reused for another
 // reference shows loading at once although it still holds the old picture, which is replaced only
 // when the new load succeeds.
 //
@@ -60,8 +61,12 @@ public:
     const std::optional<ImageReference> &loadedReference() const { return m_loadedReference; }
     const std::optional<ImageReference> &failedReference() const { return m_failedReference; }
 
-    // Draws the display state into `frame` (logical pixels), the symbols in `foreground`.
-    void paint(QPainter &painter, const QRect &frame, const QColor &foreground) const;
+    // Draws the display state into `frame` (logical pixels), the symbols in `foreground`; the
+    // loading mark turned by `loadingTurn` (a fraction of a turn, clockwise).
+    void paint(QPainter &painter, const QRect &frame, const QColor &foreground, double loadingTurn = 0) const;
+    // The square the loading mark of `frame` covers, antialiasing included: what one frame of its
+    // turning repaints.
+    static QRect loadingMarkRect(const QRect &frame);
 
     // "正在載入縮圖" and "無法產生縮圖，請點擊開啟原圖。", translated.
     static QString loadingAccessibleText();

@@ -98,6 +98,16 @@ void ThumbnailCells::clear()
     m_cells.clear();
 }
 
+QList<int> ThumbnailCells::loadingRows() const
+{
+    QList<int> rows;
+    for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
+        if (it.value().thumbnail.display() == PhotoThumbnail::Display::loading)
+            rows.append(it.key());
+    }
+    return rows;
+}
+
 int ThumbnailCells::pendingRequestCount() const
 {
     int count = 0;

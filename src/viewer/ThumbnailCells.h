@@ -49,6 +49,9 @@ public:
     // of a failed cell, else no tool tip.
     void showToolTip(const QHelpEvent &help, int row, const QRect &picture, QWidget *viewport) const;
 
+    // The rows whose cells exist and are loading.
+    QList<int> loadingRows() const;
+
     int cellCount() const { return int(m_cells.size()); }
     int pendingRequestCount() const;
 

@@ -8,6 +8,7 @@
 #include "viewer/AppPalette.h"
 #include "viewer/ListingPosition.h"
 #include "viewer/SymbolIcon.h"
+#include "viewer/TabularDigits.h"
 #include "viewer/ViewerWindowPresentation.h"
 #include "viewer/WindowButtons.h"
 
@@ -41,6 +42,7 @@ QFrame *divider(QWidget *parent)
     line->setFrameShape(QFrame::VLine);
     line->setFixedSize(1, 20);
     line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,46); border: none;"));
+    line->setAttribute(Qt::WA_TransparentForMouseEvents); // a line, not a control: empty header space
     return line;
 }
 
@@ -146,7 +148,7 @@ void ViewerToolbar::build()
     // 3. Position counter.
     m_counter = new QLabel(this);
     m_counter->setTextFormat(Qt::PlainText);
-    m_counter->setFont(pixelFont(font(), 12));
+    m_counter->setFont(TabularDigits::font(pixelFont(font(), 12)));
     m_counter->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_row->addWidget(m_counter);
 
@@ -469,21 +471,35 @@ void ViewerToolbar::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), AppPalette::slate());
 }
 
+bool ViewerToolbar::isEmptySpaceAt(const QPoint &position) const
+{
+    if (!rect().contains(position))
+        return false;
+    // Any control, enabled or not, and a control group's own padding and spacing (the browse-mode
+    // switch is one widget; previous and next are a pair 2 apart) are not empty space. The texts
+    // and dividers let presses through to the bar.
+    if (childAt(position))
+        return false;
+    const QRect steps = m_previous->geometry().united(m_next->geometry());
+    return !steps.contains(position);
+}
+
 void ViewerToolbar::mousePressEvent(QMouseEvent *event)
 {
-    // Only presses that no control took reach the bar: its empty parts move the window.
-    if (event->button() == Qt::LeftButton) {
+    // Presses that no enabled control took reach the bar; only its empty parts move the window.
+    if (event->button() == Qt::LeftButton && isEmptySpaceAt(event->position().toPoint())) {
         if (QWindow *handle = window()->windowHandle())
             handle->startSystemMove();
+        emit windowMoveStarted();
         event->accept();
         return;
     }
-    QWidget::mousePressEvent(event);
+    event->accept(); // a press on a disabled control ends here, not in the window behind
 }
 
 void ViewerToolbar::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton) {
+    if (event->button() == Qt::LeftButton && isEmptySpaceAt(event->position().toPoint())) {
         QWidget *top = window();
         if (top->isMaximized())
             top->showNormal();
@@ -492,7 +508,7 @@ void ViewerToolbar::mouseDoubleClickEvent(QMouseEvent *event)
         event->accept();
         return;
     }
-    QWidget::mouseDoubleClickEvent(event);
+    event->accept();
 }
 
 } // namespace mirvak

@@ -11,7 +11,8 @@
 // every window re-sorts; RAW goes through setShowRAW). Everything that reaches beyond the window
 // leaves as a signal that the window's owner connects: Open, reveal, previous and next (run on
 // the active window), and the location sheet. Empty parts of the bar move the window; a
-// double-click there maximises or restores it.
+// double-click there maximises or restores it. A control, even a disabled one, and the space inside
+// a control group's row are not empty.
 //
 // Set location is enabled only for a local JPEG, which takes a file read to know: the window
 // content asks in the background and hands the answer in (setLocalJPEGAnswer); until the answer
@@ -89,6 +90,9 @@ public:
     QToolButton *locationButton() const { return m_location; }
     QToolButton *inspectorButton() const { return m_inspector; }
     int leadingInset() const;
+    // Whether a press at `position` (bar coordinates) is on empty header space, which moves the
+    // window: not on a control (enabled or disabled) nor inside a control group's own row.
+    bool isEmptySpaceAt(const QPoint &position) const;
 
     QSize sizeHint() const override;
 
@@ -99,6 +103,8 @@ signals:
     void navigationRequested(mirvak::ImageNavigationCommand command);
     void locationRequested(const QUrl &fileUrl);
     void inspectorToggleRequested();
+    // A press on empty header space handed the window to the desktop to move.
+    void windowMoveStarted();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

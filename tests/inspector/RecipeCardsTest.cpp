@@ -7,6 +7,8 @@
 #include "inspector/RecipeMonoChart.h"
 #include "inspector/RecipeToneChart.h"
 #include "inspector/SignedValueText.h"
+#include "resources/BundledResources.h"
+#include "support/DigitWidths.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -67,6 +69,31 @@ TEST(SignedValueTextTest, PlusOnlyBeforePositiveNumbers)
                  {std::numeric_limits<int64_t>::min(), "-9223372036854775808"}};
     for (const auto &c : cases)
         EXPECT_EQ(signedValueText(c.value), QString::fromLatin1(c.text)) << c.value;
+}
+
+TEST(RecipeCardsTest, ValuesDrawTabularDigitsUnderAProportionalDesktopFont)
+{
+    QFont handwriting(BundledResources::displayFontFamily());
+    handwriting.setPixelSize(13);
+    ASSERT_GT(test::digitAdvances(handwriting).size(), 1);
+    const test::ApplicationFontScope scope(handwriting);
+    const std::unique_ptr<QWidget> row(RecipeCards::valueRow(QStringLiteral("銳度"), QStringLiteral("+1")));
+    const std::unique_ptr<QWidget> tile(RecipeCards::toneTile(QStringLiteral("高光"), -7));
+    const std::unique_ptr<QWidget> grid(RecipeCards::hueValueGrid(colourRecipe()));
+    QList<const QLabel *> values{row->findChild<QLabel *>(QStringLiteral("valueRowValue")),
+                                 tile->findChild<QLabel *>(QStringLiteral("toneTileValue"))};
+    for (const QLabel *label : grid->findChildren<QLabel *>()) {
+        if (!label->text().startsWith(QStringLiteral("色彩")))
+            values.append(label);
+    }
+    ASSERT_EQ(values.size(), 2 + 12);
+    for (const QLabel *value : values) {
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(test::digitAdvances(value->font()).size(), 1) << value->text().toStdString();
+    }
+    // The titles are no numbers: they keep the desktop's face.
+    EXPECT_GT(test::digitAdvances(row->findChild<QLabel *>(QStringLiteral("valueRowTitle"))->font()).size(),
+              1);
 }
 
 TEST(RecipeColorCardTest, AColourRecipeShowsTheWheelSelectedAndTheCollapsedGrid)

@@ -4,6 +4,8 @@
 #include "metadata/EquipmentBlueprints.h"
 #include "metadata/PhotoLocationView.h"
 #include "metadata/TileMapView.h"
+#include "resources/BundledResources.h"
+#include "support/DigitWidths.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -72,6 +74,24 @@ TEST_F(PhotoEquipmentViewTest, ExposureCellsFollowTheNumberRules)
               (QStringList{QStringLiteral("ƒ/2.8"), QStringLiteral("1/250 s"), QStringLiteral("200"),
                            QStringLiteral("25 mm")}));
     EXPECT_TRUE(texts(tab.get()).contains(QStringLiteral("曝光設定")));
+}
+
+TEST_F(PhotoEquipmentViewTest, ExposureCellsDrawTabularDigitsUnderAProportionalDesktopFont)
+{
+    QFont handwriting(BundledResources::displayFontFamily());
+    handwriting.setPixelSize(13);
+    ASSERT_GT(test::digitAdvances(handwriting).size(), 1);
+    const test::ApplicationFontScope scope(handwriting);
+    PhotoEquipment equipment;
+    equipment.exposure = 0.004;
+    equipment.aperture = 2.8;
+    equipment.iso = 200;
+    equipment.focalLength = 25;
+    const auto tab = tabFor(writePng(QStringLiteral("exposure.png")), equipment);
+    const QList<QLabel *> values = tab->findChildren<QLabel *>(QStringLiteral("exposureValue"));
+    ASSERT_EQ(values.size(), 4);
+    for (const QLabel *value : values)
+        EXPECT_EQ(test::digitAdvances(value->font()).size(), 1) << value->text().toStdString();
 }
 
 TEST_F(PhotoEquipmentViewTest, TheExposureCardShowsOnlyWithAnExposureValue)

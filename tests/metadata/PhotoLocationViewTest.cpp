@@ -3,6 +3,8 @@
 #include "LocationViewFixture.h"
 #include "metadata/CurrentLocation.h"
 #include "metadata/TileMapView.h"
+#include "resources/BundledResources.h"
+#include "support/DigitWidths.h"
 #include "support/TestNames.h"
 #include "viewer/AppPalette.h"
 #include "viewer/LightPanelPalette.h"
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -79,6 +82,18 @@ TEST_F(PhotoLocationViewTest, TheReadoutUsesSixDecimalsWhateverTheLocale)
     const QString text = PhotoLocationView::coordinateText({-33.8688, 151.2093});
     QLocale::setDefault(previous);
     EXPECT_EQ(text, QStringLiteral("緯度 -33.868800　經度 151.209300"));
+}
+
+TEST_F(PhotoLocationViewTest, TheReadoutDrawsTabularDigitsUnderAProportionalDesktopFont)
+{
+    QFont handwriting(BundledResources::displayFontFamily());
+    handwriting.setPixelSize(13);
+    ASSERT_GT(test::digitAdvances(handwriting).size(), 1);
+    const test::ApplicationFontScope scope(handwriting);
+    PhotoLocationView *sheet = openSheet(writeJpeg(QStringLiteral("plain.jpg")));
+    const auto *readout = sheet->findChild<QLabel *>(QStringLiteral("coordinateReadout"));
+    ASSERT_NE(readout, nullptr);
+    EXPECT_EQ(test::digitAdvances(readout->font()).size(), 1);
 }
 
 TEST_F(PhotoLocationViewTest, APhotoWithGpsOpensOnItsPositionAndWritesItAgain)

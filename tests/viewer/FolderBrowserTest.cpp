@@ -2,6 +2,7 @@
 
 #include "ThumbnailTestSupport.h"
 #include "support/ImageFixtures.h"
+#include "viewer/FolderBrowserDelegate.h"
 #include "viewer/GalleryFilmstrip.h"
 #include "viewer/ImageEntryListModel.h"
 #include "viewer/ThumbnailCells.h"
@@ -323,6 +324,53 @@ TEST(FolderBrowserGrid, ColumnsAreBetween170And250WideAndAsManyAsFit)
             EXPECT_LE(columns * (columnWidth + FolderBrowser::columnSpacing), available);
         EXPECT_GT((columns + 1) * (FolderBrowser::minimumColumnWidth + FolderBrowser::columnSpacing),
                   available);
+    }
+}
+
+TEST(FolderBrowserGrid, ACardShowsItsPicture155HighInsideTheEightPointPadding)
+{
+    // Tall thumbnails fill the picture's height, so the drawn colour shows the picture area itself.
+    const QColor colour(250, 0, 250);
+    ThumbnailCache::Options options;
+    options.generate = [colour](const QString &, const std::function<bool()> &) -> std::optional<QImage> {
+        QImage tall(20, 400, QImage::Format_RGB32);
+        tall.fill(colour);
+        return tall;
+    };
+    ThumbnailCache cache(options);
+    FolderBrowser browser(&cache);
+    browser.resize(800, 600);
+    browser.setEntries(fileEntries(6));
+    browser.show();
+    ASSERT_TRUE(awaitSettled(browser, *browser.thumbnailCells()));
+    const QImage shot = browser.viewport()->grab().toImage();
+    const QList<int> rows = rowsOnScreen(browser);
+    ASSERT_GE(rows.size(), 3);
+    for (const int row : rows) {
+        SCOPED_TRACE(row);
+        const QRect card =
+            FolderBrowserDelegate::cardRect(browser.visualRect(browser.entryModel()->index(row)));
+        const QRect picture = browser.thumbnailRect(row);
+        EXPECT_EQ(picture.height(), 155);
+        EXPECT_EQ(picture.top() - card.top(), 8);
+        EXPECT_EQ(picture.left() - card.left(), 8);
+        EXPECT_EQ(card.right() - picture.right(), 8);
+        // Under the picture: 8, then the name line and 10.
+        EXPECT_GT(card.bottom() - picture.bottom(), 8 + 10);
+        if (card.bottom() >= shot.height())
+            continue; // not wholly on screen
+        // The pixels drawn in the picture's colour down the middle of the card.
+        const int x = picture.center().x();
+        int first = -1;
+        int count = 0;
+        for (int y = card.top(); y <= card.bottom(); ++y) {
+            if (shot.pixelColor(x, y) == colour) {
+                first = first < 0 ? y : first;
+                ++count;
+            }
+        }
+        EXPECT_EQ(first, card.top() + 8);
+        EXPECT_EQ(count, 155);
     }
 }
 

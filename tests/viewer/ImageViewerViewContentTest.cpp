@@ -14,6 +14,7 @@
 #include "viewer/ViewerToolbar.h"
 #include "viewer/ZoomableImageView.h"
 
+#include <QAccessible>
 #include <QDragEnterEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 namespace mirvak {
@@ -128,6 +130,144 @@ TEST(ImageViewerViewContentTest, HandleDragsAndAccessibilitySteps)
     view.adjustInspectorWidth(true);
     EXPECT_NEAR(*view.storedInspectorWidth(), 416, 1e-9);
     EXPECT_EQ(handle->accessibleName(), QStringLiteral("調整資料欄寬度"));
+}
+
+// A drag of the handle that cannot finish ends without storing a width: the column goes back to
+// the width it had before the drag, and a release arriving later changes nothing.
+struct UnfinishedDrag {
+    const char *name;
+    // Does what ends the drag; `moved` sends a move with the given buttons held.
+    std::function<void(test::ContentFixture &, const std::function<void(Qt::MouseButtons)> &moved)> end;
+    bool columnStaysPresent;
+};
+
+class HandleDragThatCannotFinish : public testing::TestWithParam<UnfinishedDrag>
+{
+};
+
+TEST_P(HandleDragThatCannotFinish, EndsWithTheDragUndoneAndNothingStored)
+{
+    test::ContentFixture f;
+    ImageViewerView &view = f.build(withColumn());
+    f.open(QStringLiteral("/photos/a.jpg"));
+    finishAnimations(f);
+
+    auto *handle = static_cast<InspectorResizeHandle *>(view.resizeHandle());
+    QSignalSpy cancelled(handle, &InspectorResizeHandle::dragCancelled);
+    const QPointF start = handle->mapToGlobal(QPointF(4, 100));
+    const QPointF dragged = start + QPointF(-60, 0);
+    auto send = [&](QEvent::Type type, QPointF global, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, handle->mapFromGlobal(global), global, Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(handle, &event);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    send(QEvent::MouseMove, dragged, Qt::LeftButton);
+    ASSERT_TRUE(handle->isDragging());
+    ASSERT_EQ(view.inspectorDrag(), -60);
+    ASSERT_EQ(view.inspectorColumn()->width(), 396);
+
+    GetParam().end(f, [&](Qt::MouseButtons buttons) { send(QEvent::MouseMove, dragged, buttons); });
+    EXPECT_FALSE(handle->isDragging());
+    EXPECT_EQ(cancelled.count(), 1);
+    EXPECT_EQ(view.inspectorDrag(), 0);
+    EXPECT_DOUBLE_EQ(view.shownInspectorWidth(), 336);
+    EXPECT_EQ(view.inspectorColumn()->width(), 336); // also while a leaving column slides out
+
+    // The release of the ended drag comes late, or the pointer moves on: nothing follows.
+    send(QEvent::MouseMove, dragged + QPointF(-30, 0), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, dragged + QPointF(-30, 0), Qt::NoButton);
+    EXPECT_FALSE(view.storedInspectorWidth());
+    EXPECT_EQ(view.inspectorDrag(), 0);
+    finishAnimations(f);
+    EXPECT_EQ(view.inspectorColumn()->isVisible(), GetParam().columnStaysPresent);
+    if (GetParam().columnStaysPresent) {
+        EXPECT_EQ(view.inspectorColumn()->width(), 336);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ImageViewerViewContentTest, HandleDragThatCannotFinish,
+    testing::Values(UnfinishedDrag{"InspectorHidden",
+                                   [](test::ContentFixture &f, auto &) { f.view->setShowsInspector(false); },
+                                   false},
+                    UnfinishedDrag{"DocumentCleared",
+                                   [](test::ContentFixture &f, auto &) {
+                                       f.document.clear();
+                                       f.view->refresh();
+                                   },
+                                   false},
+                    UnfinishedDrag{"HandleHidden",
+                                   [](test::ContentFixture &f, auto &) { f.view->resizeHandle()->hide(); },
+                                   true},
+                    UnfinishedDrag{"WindowDeactivated",
+                                   [](test::ContentFixture &f, auto &) {
+                                       QEvent deactivated(QEvent::WindowDeactivate);
+                                       QCoreApplication::sendEvent(f.view.get(), &deactivated);
+                                   },
+                                   true},
+                    UnfinishedDrag{"MoveWithNoButtonHeld",
+                                   [](test::ContentFixture &, auto &moved) { moved(Qt::NoButton); }, true}),
+    [](const testing::TestParamInfo<UnfinishedDrag> &info) { return std::string(info.param.name); });
+
+TEST(ImageViewerViewContentTest, TheHandleIsAnAdjustableElementForAssistiveTechnologies)
+{
+    test::ContentFixture f;
+    ImageViewerView &view = f.build(withColumn());
+    f.open(QStringLiteral("/photos/a.jpg"));
+    finishAnimations(f);
+
+    QAccessibleInterface *element = QAccessible::queryAccessibleInterface(view.resizeHandle());
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->role(), QAccessible::Slider);
+    EXPECT_EQ(element->text(QAccessible::Name), QStringLiteral("調整資料欄寬度"));
+    QAccessibleValueInterface *value = element->valueInterface();
+    QAccessibleActionInterface *actions = element->actionInterface();
+    ASSERT_NE(value, nullptr);
+    ASSERT_NE(actions, nullptr);
+    EXPECT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::increaseAction()));
+    EXPECT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::decreaseAction()));
+
+    // 1,200 wide: 336 by default, between 320 and 480, in steps of 20.
+    EXPECT_DOUBLE_EQ(value->currentValue().toDouble(), 336);
+    EXPECT_EQ(value->minimumValue().toDouble(), 320);
+    EXPECT_EQ(value->maximumValue().toDouble(), 480);
+    EXPECT_EQ(value->minimumStepSize().toDouble(), 20);
+    EXPECT_EQ(element->text(QAccessible::Value), QStringLiteral("336"));
+
+    struct Step {
+        const char *action;
+        double stored;
+    };
+    // From the shown width: 336 + 20, ...; never past 480; back down and never under 320.
+    const Step steps[] = {{"increase", 356}, {"increase", 376}, {"increase", 396}, {"increase", 416},
+                          {"increase", 436}, {"increase", 456}, {"increase", 476}, {"increase", 480},
+                          {"increase", 480}, {"decrease", 460}};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.stored);
+        actions->doAction(QLatin1String(step.action) == QLatin1String("increase")
+                              ? QAccessibleActionInterface::increaseAction()
+                              : QAccessibleActionInterface::decreaseAction());
+        ASSERT_TRUE(view.storedInspectorWidth());
+        EXPECT_DOUBLE_EQ(*view.storedInspectorWidth(), step.stored);
+        EXPECT_EQ(view.inspectorColumn()->width(), int(step.stored));
+        EXPECT_DOUBLE_EQ(value->currentValue().toDouble(), step.stored);
+    }
+
+    // Setting the value is limited like any width; the limits follow the window.
+    value->setCurrentValue(250);
+    EXPECT_EQ(*view.storedInspectorWidth(), 320);
+    value->setCurrentValue(401);
+    EXPECT_EQ(*view.storedInspectorWidth(), 401);
+    EXPECT_EQ(view.inspectorColumn()->width(), 401);
+    view.resize(800, 820);
+    EXPECT_EQ(value->maximumValue().toDouble(), 350);
+    EXPECT_EQ(value->currentValue().toDouble(), 350);
+    view.resize(700, 820);
+    EXPECT_EQ(value->minimumValue().toDouble(), 250); // no room for 320: the window's maximum
+    EXPECT_EQ(value->maximumValue().toDouble(), 250);
+    actions->doAction(QAccessibleActionInterface::decreaseAction());
+    EXPECT_EQ(*view.storedInspectorWidth(), 250);
 }
 
 TEST(ImageViewerViewContentTest, TheStageSwitchesLayoutAt720)

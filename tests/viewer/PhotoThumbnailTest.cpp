@@ -94,6 +94,42 @@ TEST(PhotoThumbnail, DrawsTheImageLetterboxedInsideItsFrame)
     EXPECT_EQ(canvas.pixelColor(1, 100), QColor(Qt::red));
 }
 
+TEST(PhotoThumbnail, TheLoadingMarkTurnsWithinItsOwnSquare)
+{
+    // Whatever a turn changes lies inside loadingMarkRect: a frame of the animation repaints only it.
+    for (const QRect frame : {QRect(8, 8, 200, 155), QRect(0, 0, 64, 50), QRect(5, 3, 103, 77)}) {
+        SCOPED_TRACE(frame.width());
+        PhotoThumbnail thumbnail(kFileA);
+        ASSERT_EQ(thumbnail.display(), PhotoThumbnail::Display::loading);
+        const auto drawn = [&](double turn) {
+            QImage image(frame.right() + 10, frame.bottom() + 10, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::black);
+            QPainter painter(&image);
+            thumbnail.paint(painter, frame, Qt::white, turn);
+            return image;
+        };
+        const QImage still = drawn(0);
+        const QRect mark = PhotoThumbnail::loadingMarkRect(frame);
+        EXPECT_LE(mark.width(), 20);
+        EXPECT_LE(mark.height(), 20);
+        EXPECT_TRUE(frame.contains(mark));
+        for (const double turn : {0.125, 0.25, 0.5, 0.9}) {
+            const QImage turned = drawn(turn);
+            bool changedInside = false;
+            for (int y = 0; y < still.height(); ++y) {
+                for (int x = 0; x < still.width(); ++x) {
+                    const bool differs = still.pixel(x, y) != turned.pixel(x, y);
+                    if (mark.contains(x, y))
+                        changedInside = changedInside || differs;
+                    else
+                        ASSERT_FALSE(differs) << "outside the mark at " << x << "," << y << " turn " << turn;
+                }
+            }
+            EXPECT_TRUE(changedInside) << turn;
+        }
+    }
+}
+
 TEST(PhotoThumbnail, TextsAreTheSystemsOwn)
 {
     EXPECT_EQ(PhotoThumbnail::loadingAccessibleText(), QStringLiteral("正在載入縮圖"));

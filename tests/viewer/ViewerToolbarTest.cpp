@@ -8,9 +8,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace mirvak {
 namespace {
@@ -131,6 +134,87 @@ TEST(ViewerToolbarTest, BrowseModesSortChoicesAndRAW)
     EXPECT_EQ(f.preferences.showRAW(), !before);
     EXPECT_EQ(f.defaults.value(QStringLiteral("mirvakShowRAW")).toBool(), !before);
 }
+
+// A press at `point` (bar coordinates) delivered as the window delivers it: to the widget under the
+// point (texts and lines let it through), and on to its parents while nobody takes it.
+void pressAt(ViewerToolbar &bar, QPoint point)
+{
+    QWidget *target = bar.childAt(point);
+    if (!target)
+        target = &bar;
+    QTest::mousePress(target, Qt::LeftButton, {}, target->mapFrom(&bar, point));
+    QTest::mouseRelease(target, Qt::LeftButton, {}, target->mapFrom(&bar, point));
+}
+
+struct HeaderPress {
+    const char *name;
+    std::function<QPoint(const ViewerToolbar &)> point;
+    bool movesWindow;
+};
+
+class HeaderBarPress : public testing::TestWithParam<HeaderPress>
+{
+};
+
+QPoint centreOf(const QWidget *widget)
+{
+    return widget->geometry().center();
+}
+
+TEST_P(HeaderBarPress, MovesTheWindowOnlyFromEmptyHeaderSpace)
+{
+    ToolbarFixture f; // an empty window: reveal, previous, next, location and the toggle are disabled
+    ASSERT_FALSE(f.bar.revealButton()->isEnabled());
+    ASSERT_FALSE(f.bar.previousButton()->isEnabled());
+    QSignalSpy moves(&f.bar, &ViewerToolbar::windowMoveStarted);
+    const QPoint point = GetParam().point(f.bar);
+    EXPECT_EQ(f.bar.isEmptySpaceAt(point), GetParam().movesWindow);
+    pressAt(f.bar, point);
+    EXPECT_EQ(moves.count(), GetParam().movesWindow ? 1 : 0);
+
+    // A double-click maximises from the same places only.
+    QWidget *target = f.bar.childAt(point) ? f.bar.childAt(point) : &f.bar;
+    QTest::mouseDClick(target, Qt::LeftButton, {}, target->mapFrom(&f.bar, point));
+    EXPECT_EQ(f.bar.window()->isMaximized(), GetParam().movesWindow);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ViewerToolbarTest, HeaderBarPress,
+    testing::Values(
+        HeaderPress{"DisabledReveal", [](const ViewerToolbar &bar) { return centreOf(bar.revealButton()); },
+                    false},
+        HeaderPress{"DisabledInspectorToggle",
+                    [](const ViewerToolbar &bar) { return centreOf(bar.inspectorButton()); }, false},
+        HeaderPress{"DisabledPreviousEdge",
+                    [](const ViewerToolbar &bar) { return bar.previousButton()->geometry().topLeft(); },
+                    false},
+        HeaderPress{"GapBetweenPreviousAndNext",
+                    [](const ViewerToolbar &bar) {
+                        const QRect previous = bar.previousButton()->geometry();
+                        const QRect next = bar.nextButton()->geometry();
+                        return QPoint((previous.right() + next.left()) / 2 + 1, previous.center().y());
+                    },
+                    false},
+        HeaderPress{"GapBetweenBrowseModes",
+                    [](const ViewerToolbar &bar) {
+                        const QWidget *group = bar.browseButton(0)->parentWidget();
+                        const QRect grid = bar.browseButton(0)->geometry();
+                        return group->mapTo(&bar, QPoint(grid.right() + 1, grid.center().y()));
+                    },
+                    false},
+        HeaderPress{"BrowseModePadding",
+                    [](const ViewerToolbar &bar) {
+                        const QWidget *group = bar.browseButton(0)->parentWidget();
+                        return group->mapTo(&bar, QPoint(1, group->height() / 2));
+                    },
+                    false},
+        HeaderPress{"EmptyMiddle", [](const ViewerToolbar &bar) { return QPoint(bar.width() / 2, 27); },
+                    true},
+        HeaderPress{"AboveADisabledButton",
+                    [](const ViewerToolbar &bar) { return QPoint(centreOf(bar.revealButton()).x(), 4); },
+                    true},
+        HeaderPress{"Breadcrumb", [](const ViewerToolbar &bar) { return centreOf(bar.breadcrumb()); }, true}),
+    [](const testing::TestParamInfo<HeaderPress> &info) { return std::string(info.param.name); });
 
 TEST(ViewerToolbarTest, TheLeadingInsetMakesRoomForTheWindowsOwnButtons)
 {
