@@ -107,9 +107,10 @@ int main(int argc, char **argv)
     const qint64 before = OpenedFile::processBytesRead();
     controller.open(QUrl::fromLocalFile(path));
     const bool shown = runEventLoopUntil([&] {
-        return inspector && inspector->isVisible() && inspector->content() == RecipeInspector::Content::details &&
-               inspector->tabContent() && inspector->tabContent()->findChild<RecipeColorCard *>() &&
-               inspector->equipment() && controller.contentView()->imageStage()->captionDate();
+        return inspector && inspector->isVisible() &&
+               inspector->content() == RecipeInspector::Content::details && inspector->tabContent() &&
+               inspector->tabContent()->findChild<RecipeColorCard *>() && inspector->equipment() &&
+               controller.contentView()->imageStage()->captionDate();
     });
     const qint64 read = OpenedFile::processBytesRead() - before;
     controller.tearDown();
@@ -119,6 +120,7 @@ int main(int argc, char **argv)
     }
     std::printf("# file %lld bytes, read %lld bytes until the column showed its recipe and equipment\n",
                 qlonglong(fileSize), qlonglong(read));
-    std::printf("BENCH viewer_shown_photo_bytes_read value=%.3f goal=<=1.3\n", double(read) / double(fileSize));
+    std::printf("BENCH viewer_shown_photo_bytes_read value=%.3f goal=<=1.3\n",
+                double(read) / double(fileSize));
     return 0;
 }

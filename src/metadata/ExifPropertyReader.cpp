@@ -190,7 +190,8 @@ std::optional<ExifProperties> ExifPropertyReader::readOpenFile(OpenedFile &file,
     if (file.readAt(0, signature, 3) == 3 && signature[0] == '\xFF' && signature[1] == '\xD8' &&
         signature[2] == '\xFF') {
         // A JPEG's metadata lies in its header segments: exiv2 reads them on demand.
-        Parse parse = parseIo(Exiv2::BasicIo::AutoPtr(new ExifFileIo(file, path.toStdString(), kMaximumFileBytes)));
+        Parse parse =
+            parseIo(Exiv2::BasicIo::AutoPtr(new ExifFileIo(file, path.toStdString(), kMaximumFileBytes)));
         if (parse.parsed && parse.properties.pixelWidth)
             return parse.properties;
         // Damaged or unsized: the whole file in memory, as for every other format, decides.

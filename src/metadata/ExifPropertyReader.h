@@ -11,9 +11,9 @@
 // truncated while mapped kills the process). A JPEG is parsed in place through ExifFileIo, which
 // reads its header segments on demand and not its compressed image; any other file (exiv2 would map
 // TIFF-based RAW files whole) is read whole into memory, bounded, and parsed from there, as is a
-// JPEG whose metadata exiv2 could not read through or size. Only the metadata is parsed, never the pixels; when exiv2 does
-// not know the format or gives no pixel size, the size comes from the image header through
-// QImageReader.
+// JPEG whose metadata exiv2 could not read through or size. Only the metadata is parsed, never the
+// pixels; when exiv2 does not know the format or gives no pixel size, the size comes from the image
+// header through QImageReader.
 //
 // Any thread after initialize(); no shared state.
 

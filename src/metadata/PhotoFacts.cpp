@@ -26,8 +26,8 @@ PhotoFacts PhotoFacts::read(const QUrl &url)
     OpenedFile &file = opened.value();
 
     char signature[3] = {};
-    facts.isLocalJPEG = file.readAt(0, signature, 3) == 3 &&
-                        QByteArray(signature, 3) == QByteArrayLiteral("\xFF\xD8\xFF");
+    facts.isLocalJPEG =
+        file.readAt(0, signature, 3) == 3 && QByteArray(signature, 3) == QByteArrayLiteral("\xFF\xD8\xFF");
     facts.recipe = RecipeReadResult::fromOpenFile(url, file);
     if (const std::optional<ExifProperties> properties = ExifPropertyReader::readOpenFile(file, path)) {
         facts.equipment = PhotoEquipment::fromProperties(*properties);

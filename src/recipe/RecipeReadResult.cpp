@@ -1,7 +1,7 @@
 #include "recipe/RecipeReadResult.h"
 
-#include "recipe/JpegHeadReader.h"
 #include "platform/Localization.h"
+#include "recipe/JpegHeadReader.h"
 
 #include <QByteArray>
 
@@ -64,7 +64,8 @@ RecipeReadResult RecipeReadResult::fromOpenFile(const QUrl &url, OpenedFile &fil
         return result;
     }
     // The recipe lies before the compressed image: only the head up to the start of scan is read.
-    const Result<QByteArray, OpenedFile::Error> read = JpegHeadReader::read(file, OMRecipeJPEG::kMaximumDataSize);
+    const Result<QByteArray, OpenedFile::Error> read =
+        JpegHeadReader::read(file, OMRecipeJPEG::kMaximumDataSize);
     if (!read) {
         result.message = readFailureMessage(errorDescription(read.error().code));
         return result;

@@ -21,10 +21,10 @@
 
 #include <QMutex>
 #include <QPushButton>
-#include <QToolButton>
 #include <QSemaphore>
 #include <QTest>
 #include <QThreadPool>
+#include <QToolButton>
 #include <QWaitCondition>
 
 #include <atomic>
@@ -141,8 +141,8 @@ TEST_F(ShownPhotoFactsTest, ReadsEachShownFileOnceAndNothingElse)
     ASSERT_TRUE(facts->facts());
     EXPECT_EQ(facts->facts()->url, fileUrl("a.jpg"));
 
-    showIn(m_document, ImageReference::camera({QUuid::createUuid(), QUuid::createUuid(), QStringLiteral("P1.JPG"),
-                                               QStringLiteral("/DCIM/P1.JPG")}));
+    showIn(m_document, ImageReference::camera({QUuid::createUuid(), QUuid::createUuid(),
+                                               QStringLiteral("P1.JPG"), QStringLiteral("/DCIM/P1.JPG")}));
     settle();
     EXPECT_FALSE(facts->facts()); // a camera item has no file to read
 
@@ -258,7 +258,8 @@ TEST(ShownPhotoFactsWindowTest, TheShownFileIsOpenedOnceForItsFactsAndOnceMoreAf
     ImageStage *stage = controller.contentView()->imageStage();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return inspector->content() == RecipeInspector::Content::details && stage->captionDate().has_value();
+            return inspector->content() == RecipeInspector::Content::details &&
+                   stage->captionDate().has_value();
         },
         10'000));
     awaitTask(controller.waitForOpenTask());

@@ -38,13 +38,17 @@ std::string describe(const QHash<QString, ExifValue> &directory)
         QStringList numbers;
         for (double number : it->numbers)
             numbers << QString::number(number, 'g', 17);
-        lines << QStringLiteral("%1=%2|%3|%4").arg(it.key()).arg(int(it->kind)).arg(it->text, numbers.join(u','));
+        lines << QStringLiteral("%1=%2|%3|%4")
+                     .arg(it.key())
+                     .arg(int(it->kind))
+                     .arg(it->text, numbers.join(u','));
     }
     lines.sort();
     return lines.join(u'\n').toStdString();
 }
 
-void expectSameProperties(const std::optional<ExifProperties> &actual, const std::optional<ExifProperties> &expected)
+void expectSameProperties(const std::optional<ExifProperties> &actual,
+                          const std::optional<ExifProperties> &expected)
 {
     ASSERT_EQ(actual.has_value(), expected.has_value());
     if (!actual)
@@ -104,13 +108,15 @@ TEST_F(ExifFileIoTest, GivesTheSamePropertiesAsTheFileInMemory)
              j.segments[j.exifSegmentIndex()] =
                  JpegFixtureBuilder::Segment::withPayload(0xE1, j.exifPayload().left(40));
          })},
-        {"no frame header", [] {
+        {"no frame header",
+         [] {
              JpegFixtureBuilder jpeg; // the fixture's own minimal scan, no SOF
              return jpeg.build();
          }},
         {"plain JPEG", [] { return test::encodeJpeg(test::quadrantImage(32, 24)); }},
         {"cut inside the scan", [] { return test::encodeJpeg(test::quadrantImage(320, 240)).left(700); }},
-        {"PNG", [] {
+        {"PNG",
+         [] {
              QByteArray bytes;
              QBuffer buffer(&bytes);
              buffer.open(QIODevice::WriteOnly);

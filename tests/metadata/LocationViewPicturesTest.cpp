@@ -87,7 +87,8 @@ TEST_F(LocationViewPicturesTest, EquipmentTabOfAPhotoWithGps)
     auto *layout = new QVBoxLayout(&column);
     layout->setContentsMargins(16, 16, 16, 16);
     const PhotoFacts facts = PhotoFacts::read(QUrl::fromLocalFile(path));
-    auto *tab = new PhotoEquipmentView(equipment, path, facts.isLocalJPEG, facts.location, blueprints, *sheets);
+    auto *tab =
+        new PhotoEquipmentView(equipment, path, facts.isLocalJPEG, facts.location, blueprints, *sheets);
     layout->addWidget(tab);
     column.resize(340, 900);
     column.show();
@@ -145,8 +146,8 @@ TEST_F(LocationViewPicturesTest, SheetWithoutGpsThenDraggedThenWritten)
     column.setPalette(palette);
     auto *layout = new QVBoxLayout(&column);
     const PhotoFacts written = PhotoFacts::read(QUrl::fromLocalFile(path));
-    auto *tab = new PhotoEquipmentView(PhotoEquipment{}, path, written.isLocalJPEG, written.location, blueprints,
-                                       *sheets);
+    auto *tab = new PhotoEquipmentView(PhotoEquipment{}, path, written.isLocalJPEG, written.location,
+                                       blueprints, *sheets);
     layout->addWidget(tab);
     column.resize(340, 720);
     column.show();

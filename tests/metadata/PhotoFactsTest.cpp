@@ -1,7 +1,7 @@
 // The facts of a shown photo read together: one open of the file, and for every kind of file the
 // same facts as each reader of its own gives.
-#include "metadata/ExifPropertyReader.h"
 #include "metadata/PhotoFacts.h"
+#include "metadata/ExifPropertyReader.h"
 #include "metadata/PhotoLocation.h"
 
 #include "support/FifoFixture.h"
@@ -68,10 +68,12 @@ TEST_F(PhotoFactsTest, EachFactIsWhatItsOwnReaderGives)
     const Case cases[] = {
         {"recipe, equipment, date and position",
          [](PhotoFactsTest &t) { return t.write(equippedPhoto(), QStringLiteral("full.jpg")); }},
-        {"plain JPEG", [](PhotoFactsTest &t) {
+        {"plain JPEG",
+         [](PhotoFactsTest &t) {
              return t.write(test::encodeJpeg(test::quadrantImage(40, 30)), QStringLiteral("plain.jpg"));
          }},
-        {"PNG", [](PhotoFactsTest &t) {
+        {"PNG",
+         [](PhotoFactsTest &t) {
              QByteArray bytes;
              QBuffer buffer(&bytes);
              buffer.open(QIODevice::WriteOnly);
@@ -81,7 +83,8 @@ TEST_F(PhotoFactsTest, EachFactIsWhatItsOwnReaderGives)
         {"text named like a photo",
          [](PhotoFactsTest &t) { return t.write("not a photo", QStringLiteral("text.jpg")); }},
         {"missing", [](PhotoFactsTest &t) { return t.m_dir.filePath(QStringLiteral("gone.jpg")); }},
-        {"folder", [](PhotoFactsTest &t) {
+        {"folder",
+         [](PhotoFactsTest &t) {
              QDir(t.m_dir.path()).mkdir(QStringLiteral("folder.jpg"));
              return t.m_dir.filePath(QStringLiteral("folder.jpg"));
          }},

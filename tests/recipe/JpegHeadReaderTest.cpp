@@ -76,7 +76,8 @@ TEST_F(JpegHeadReaderTest, TheRecipeReadStopsAtTheStartOfScan)
         const QString path = write(bytes);
         Result<OpenedFile, OpenedFile::Error> file = OpenedFile::open(path);
         ASSERT_TRUE(file);
-        const RecipeReadResult result = RecipeReadResult::fromOpenFile(QUrl::fromLocalFile(path), file.value());
+        const RecipeReadResult result =
+            RecipeReadResult::fromOpenFile(QUrl::fromLocalFile(path), file.value());
         ASSERT_TRUE(result.settings.has_value()) << result.message.toStdString();
         // At most one block past the start of scan, never the scan itself.
         EXPECT_LE(file.value().bytesRead(), scan + 2 + JpegHeadReader::kBlockBytes);
@@ -102,8 +103,7 @@ TEST_F(JpegHeadReaderTest, TheHeadGivesTheSameOutcomeAsTheWholeFile)
     };
     const Case cases[] = {
         {"colour recipe", edited([](auto &) {})},
-        {"fill bytes before every marker",
-         edited([](auto &j) {
+        {"fill bytes before every marker", edited([](auto &j) {
              for (Segment &segment : j.segments)
                  segment.fillBytes = 3;
          })},
@@ -116,13 +116,15 @@ TEST_F(JpegHeadReaderTest, TheHeadGivesTheSameOutcomeAsTheWholeFile)
                                Segment::raw(QByteArray(1, '\x80')));
          })},
         {"a length of one", edited([](auto &j) { j.segments.front().lengthField = 1; })},
-        {"a length past the end", [] {
+        {"a length past the end",
+         [] {
              JpegFixtureBuilder j;
              j.segments.pop_back();
              j.segments.back().lengthField = 0xFFFF;
              return j.build();
          }},
-        {"cut inside the Exif segment", [] {
+        {"cut inside the Exif segment",
+         [] {
              JpegFixtureBuilder j;
              j.segments.resize(j.exifSegmentIndex() + 1);
              return j.build().chopped(40);

@@ -105,9 +105,10 @@ void ViewerWindowController::build()
 
     // One read of the shown photo for the caption, the header bar, the inspector and its equipment
     // tab.
-    m_shownPhotoFacts = new ShownPhotoFacts(m_imageDocument, m_dependencies.factsPool,
-                                            m_dependencies.readPhotoFacts, this);
-    const QPointer<RecipeInspector> inspector = qobject_cast<RecipeInspector *>(m_contentView->inspectorColumn());
+    m_shownPhotoFacts =
+        new ShownPhotoFacts(m_imageDocument, m_dependencies.factsPool, m_dependencies.readPhotoFacts, this);
+    const QPointer<RecipeInspector> inspector =
+        qobject_cast<RecipeInspector *>(m_contentView->inspectorColumn());
     connect(m_shownPhotoFacts, &ShownPhotoFacts::factsRead, this, [this, inspector](const PhotoFacts &facts) {
         if (m_isTornDown)
             return;
@@ -119,7 +120,8 @@ void ViewerWindowController::build()
             inspector->showFacts(facts);
     });
     if (PhotoLocationNotifier *notifier = m_dependencies.locationNotifier)
-        connect(notifier, &PhotoLocationNotifier::locationChanged, m_shownPhotoFacts, &ShownPhotoFacts::reread);
+        connect(notifier, &PhotoLocationNotifier::locationChanged, m_shownPhotoFacts,
+                &ShownPhotoFacts::reread);
 }
 
 void ViewerWindowController::connectParts()
