@@ -303,12 +303,12 @@ void RecipeInspector::showFacts(const PhotoFacts &facts)
     m_isLocalJPEG = facts.isLocalJPEG;
     m_location = facts.location;
     if (samePhoto) {
-        // Read again after a write into the file: only the location card changes.
-        if (auto *view = qobject_cast<PhotoEquipmentView *>(m_tabContent); view && !m_hidden)
+        // Read again after a write into the file: only the location card changes. An equipment view
+        // built later takes the new location; a hidden panel rebuilds when shown again.
+        if (m_hidden)
+            m_shownKey.reset();
+        else if (auto *view = qobject_cast<PhotoEquipmentView *>(m_tabContent))
             view->setLocation(m_isLocalJPEG, m_location);
-        else
-            m_shownKey.reset(); // rebuilt when next shown
-        updateContent();
         return;
     }
     m_result = facts.recipe;

@@ -499,6 +499,17 @@ TEST_F(RecipeInspectorTest, FactsReadAgainUpdateTheLocationCardInPlace)
     ASSERT_TRUE(view->location());
     EXPECT_DOUBLE_EQ(view->location()->latitude, 48.8584);
 
+    // Read again while the column is closed: the tab shows the newest position when it opens.
+    inspector->hide();
+    facts.location = GeoCoordinate{-33.8688, 151.2093};
+    inspector->showFacts(facts);
+    EXPECT_DOUBLE_EQ(view->location()->latitude, 48.8584);
+    inspector->show();
+    view = qobject_cast<PhotoEquipmentView *>(inspector->tabContent());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->location());
+    EXPECT_DOUBLE_EQ(view->location()->latitude, -33.8688);
+
     // Another photo's tab starts from that photo's own facts.
     showWithFacts(*inspector, fileUrl("b.jpg"));
     view = qobject_cast<PhotoEquipmentView *>(inspector->tabContent());
