@@ -16,6 +16,7 @@
 #include "metadata/EquipmentBlueprints.h"
 #include "metadata/ExifPropertyReader.h"
 #include "metadata/PhotoEquipmentView.h"
+#include "metadata/PhotoFacts.h"
 #include "metadata/PhotoLocationNotifier.h"
 #include "metadata/PhotoLocationSheets.h"
 #include "platform/MapTileService.h"
@@ -202,14 +203,6 @@ int main(int argc, char **argv)
     PhotoLocationSheets sheets(notifier, tiles, clock, {});
     services.equipmentCatalogue = &blueprints;
     services.locationSheets = &sheets;
-    // Reads wait while `holdReads` is set, so the reading state can be drawn.
-    auto holdReads = std::make_shared<QSemaphore>();
-    auto holding = std::make_shared<std::atomic_bool>(false);
-    services.reader = [holdReads, holding](const QUrl &url) {
-        if (holding->load())
-            holdReads->acquire();
-        return RecipeInspector::readDetails(url);
-    };
     RecipeInspector inspector(&document, services);
     inspector.resize(kColumnWidth, kColumnHeight);
     inspector.show();
@@ -221,11 +214,11 @@ int main(int argc, char **argv)
     // A PNG: no recipe, the reader's message.
     const QString png = work.filePath(QStringLiteral("plain.png"));
     QImage(QSize(320, 240), QImage::Format_RGB32).save(png);
-    holding->store(true);
+    // The window hands the panel the photo's facts once it has read them: until then, the reading
+    // state.
     open(document, png, [&] { ok &= save(inspector, dir, QStringLiteral("reading-photo.png")); });
     ok &= save(inspector, dir, QStringLiteral("reading-recipe.png"));
-    holding->store(false);
-    holdReads->release();
+    inspector.showFacts(PhotoFacts::read(QUrl::fromLocalFile(png)));
     if (!waitUntil([&] { return inspector.content() == RecipeInspector::Content::details; })) {
         std::fprintf(stderr, "inspector_panel_render: no details for %s\n", qPrintable(png));
         return 1;
@@ -236,6 +229,7 @@ int main(int argc, char **argv)
     for (const auto &[path, name] :
          {std::pair{colourPhoto, QStringLiteral("colour")}, std::pair{monoPhoto, QStringLiteral("mono")}}) {
         open(document, path);
+        inspector.showFacts(PhotoFacts::read(QUrl::fromLocalFile(path)));
         if (!waitUntil([&] { return inspector.content() == RecipeInspector::Content::details; })) {
             std::fprintf(stderr, "inspector_panel_render: no details for %s\n", qPrintable(path));
             return 1;
@@ -245,15 +239,6 @@ int main(int argc, char **argv)
         waitUntil([&] { return catalog.attempted() && !catalog.loading(); });
         ok &= save(inspector, dir, name + QStringLiteral("-recipe-tab.png"));
         inspector.selectTab(RecipeInspector::Tab::equipment);
-        // The equipment view's own read of the photo's kind and position has ended.
-        auto *view = inspector.tabContent()->findChild<PhotoEquipmentView *>();
-        if (!view)
-            view = qobject_cast<PhotoEquipmentView *>(inspector.tabContent());
-        bool located = false;
-        if (view) {
-            QObject::connect(view, &PhotoEquipmentView::locationRead, [&located] { located = true; });
-            waitUntil([&] { return located; });
-        }
         ok &= save(inspector, dir, name + QStringLiteral("-equipment-tab.png"));
     }
     return ok ? 0 : 1;

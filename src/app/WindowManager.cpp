@@ -144,6 +144,7 @@ WindowManager::makeWindowController(std::shared_ptr<ImagePreloadCache> launchCac
             return new RecipeInspector(document, std::move(services));
         };
         if (PhotoLocationSheets *sheets = m_dependencies.locationSheets) {
+            parts.locationNotifier = &sheets->notifier();
             parts.showLocationSheet = [sheets = QPointer<PhotoLocationSheets>(sheets)](const QUrl &url,
                                                                                        QWidget *window) {
                 if (sheets)

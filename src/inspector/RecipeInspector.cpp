@@ -7,7 +7,6 @@
 #include "inspector/RecipeMatchView.h"
 #include "metadata/PhotoEquipmentView.h"
 #include "platform/Localization.h"
-#include "platform/TaskPools.h"
 #include "viewer/AppPalette.h"
 #include "viewer/LightPanelPalette.h"
 #include "viewer/TinvaSpectrumMark.h"
@@ -88,17 +87,19 @@ QWidget *symbolLabel(const QString &symbolName, const QString &text, const QFont
     return row;
 }
 
+bool sameRecipe(const RecipeReadResult &a, const RecipeReadResult &b)
+{
+    if (a.message != b.message || a.settings.has_value() != b.settings.has_value())
+        return false;
+    return !a.settings || a.settings->toJson() == b.settings->toJson();
+}
+
 } // namespace
 
 RecipeInspector::RecipeInspector(ImageDocument *document, Services services, QWidget *parent)
     : QWidget(parent), m_document(document), m_services(std::move(services))
 {
     setObjectName(QStringLiteral("recipeInspector"));
-    if (!m_services.readPool)
-        m_services.readPool = TaskPools::io();
-    if (!m_services.reader)
-        m_services.reader = &RecipeInspector::readDetails;
-
     setPalette(LightPanelPalette::palette());
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
@@ -142,27 +143,26 @@ RecipeInspector::RecipeInspector(ImageDocument *document, Services services, QWi
         connect(m_document, &ImageDocument::isLoadingChanged, this, [this] { updateContent(); });
         connect(m_document, &ImageDocument::hasDecodeErrorChanged, this, [this] { updateContent(); });
         connect(m_document, &QObject::destroyed, this, [this] {
-            // Half destroyed already: never read again.
+            // Half destroyed already: never look at it again.
             m_document.clear();
-            m_readCancellation.request_stop();
             updateContent();
         });
     }
-    startReadPass();
+    m_shownUrl = m_document ? m_document->url() : std::nullopt;
     updateContent();
 }
 
-RecipeInspector::~RecipeInspector()
-{
-    // A read still queued for this panel is skipped; one under way is dropped when it ends.
-    m_readCancellation.request_stop();
-}
+RecipeInspector::~RecipeInspector() = default;
 
-RecipeInspector::Details RecipeInspector::readDetails(const QUrl &url)
+void RecipeInspector::setVisible(bool visible)
 {
-    Details details{RecipeReadResult::fromFile(url), std::nullopt};
-    details.equipment = PhotoEquipment::fromFile(url.toLocalFile());
-    return details;
+    QWidget::setVisible(visible);
+    const bool hidden = !visible;
+    if (hidden == m_hidden)
+        return;
+    m_hidden = hidden;
+    if (!m_hidden)
+        updateContent(); // catch up with what changed while hidden
 }
 
 const char *RecipeInspector::tabKey(Tab tab)
@@ -239,51 +239,48 @@ RecipeInspector::Content RecipeInspector::currentContent() const
 void RecipeInspector::documentUrlMayHaveChanged()
 {
     const std::optional<QUrl> url = m_document ? m_document->url() : std::nullopt;
-    if (url == m_readUrl)
+    if (url == m_shownUrl)
         return; // the same file again: its details stay
-    startReadPass();
+    m_shownUrl = url;
+    clearDetails();
 }
 
-void RecipeInspector::startReadPass()
+void RecipeInspector::clearDetails()
 {
-    m_readCancellation.request_stop();
-    m_readCancellation = CancellationSource();
-    m_readUrl = m_document ? m_document->url() : std::nullopt;
-
     // Nothing of another file may show while this one is read.
     const bool hadDetails = m_result || m_equipment || m_equipmentUrl;
     m_result.reset();
     m_equipment.reset();
     m_equipmentUrl.reset();
+    m_isLocalJPEG = false;
+    m_location.reset();
     if (hadDetails) {
         ++m_detailsGeneration;
         emit detailsChanged();
     }
-
-    if (!m_readUrl)
-        return; // no image, or a camera item: nothing to read
-    loadDetails(*m_readUrl, m_readCancellation.get_token());
 }
 
-QCoro::Task<> RecipeInspector::loadDetails(QUrl url, CancellationToken cancellation)
+void RecipeInspector::showFacts(const PhotoFacts &facts)
 {
-    const QPointer<RecipeInspector> self(this);
-    const Reader reader = m_services.reader;
-    const auto readUnlessGone = [url, cancellation, reader]() -> std::optional<Details> {
-        // Its photo is no longer shown: leave the file alone.
-        if (isCancelled(cancellation))
-            return std::nullopt;
-        return reader(url);
-    };
-    auto read = runInBackground(m_services.readPool, readUnlessGone);
-    std::optional<Details> details = co_await read;
-    if (!self || isCancelled(cancellation) || !details)
-        co_return;
-    if (!m_document || m_document->url() != url)
-        co_return;
-    m_result = std::move(details->result);
-    m_equipment = std::move(details->equipment);
-    m_equipmentUrl = url;
+    if (!m_document || m_document->url() != facts.url)
+        return; // a late answer for a photo no longer shown
+    m_shownUrl = facts.url;
+    const bool samePhoto = m_equipmentUrl == facts.url && m_result && sameRecipe(*m_result, facts.recipe) &&
+                           m_equipment == facts.equipment;
+    m_isLocalJPEG = facts.isLocalJPEG;
+    m_location = facts.location;
+    if (samePhoto) {
+        // Read again after a write into the file: only the location card changes. An equipment view
+        // built later takes the new location; a hidden panel rebuilds when shown again.
+        if (m_hidden)
+            m_shownKey.reset();
+        else if (auto *view = qobject_cast<PhotoEquipmentView *>(m_tabContent))
+            view->setLocation(m_isLocalJPEG, m_location);
+        return;
+    }
+    m_result = facts.recipe;
+    m_equipment = facts.equipment;
+    m_equipmentUrl = facts.url;
     ++m_detailsGeneration;
     emit detailsChanged();
     updateContent();
@@ -293,6 +290,12 @@ void RecipeInspector::updateContent(bool force)
 {
     m_content = currentContent();
     const ContentKey key{m_selectedTab, m_content, m_content == Content::details ? m_detailsGeneration : 0};
+    if (m_hidden) {
+        // Nothing is built for a closed column; showing it builds what is due then.
+        if (force)
+            m_shownKey.reset();
+        return;
+    }
     if (!force && m_shownKey == key)
         return;
     m_shownKey = key;
@@ -384,8 +387,8 @@ QWidget *RecipeInspector::buildEquipmentView(const PhotoEquipment &equipment, co
         unavailable->setObjectName(QStringLiteral("equipmentViewUnavailable"));
         return unavailable;
     }
-    return new PhotoEquipmentView(equipment, url.toLocalFile(), *m_services.equipmentCatalogue,
-                                  *m_services.locationSheets);
+    return new PhotoEquipmentView(equipment, url.toLocalFile(), m_isLocalJPEG, m_location,
+                                  *m_services.equipmentCatalogue, *m_services.locationSheets);
 }
 
 } // namespace mirvak

@@ -13,14 +13,15 @@
 // rebuilt (each photo, each tab switch), so its own state starts afresh; or
 // "相片未提供拍攝器材資料。" when the file gave no record.
 //
-// The read. Each change of the document's file URL starts one pass: the previous details are
-// cleared at once, then the recipe and then the equipment record of the new URL are read together
-// on the read pool and applied only if the pass was not cancelled meanwhile and the document still
-// shows that URL. A camera item, or no image, starts no read. A reopen of the same file keeps the
-// URL and so keeps its details. Each new pass (and the panel's destruction) cancels the previous
-// one: a read that has started runs to its end and is dropped, and one still waiting in the pool
-// when its photo is no longer shown is skipped without touching the file, so stepping through a
-// folder with a held arrow key leaves no reads queued ahead of the shown photo's.
+// The details come from the window's one read of the shown photo (PhotoFacts), which the window
+// hands in through showFacts(); the panel reads no file itself. Each change of the document's file
+// URL clears the previous details at once; facts are applied only while the document shows their
+// URL, so a late answer for another photo is dropped. A reopen of the same file keeps the URL and
+// so keeps its details. Facts of the same photo handed in again (read after a position was written
+// into it) update the equipment tab's location card in place.
+//
+// While the panel is hidden (its column is closed) it builds nothing: no cards, no equipment view.
+// It keeps the latest facts and catches up when it is shown again.
 //
 // View state: the tab and the hue chart style (wheel or wave) survive photo changes; a new panel
 // starts on the recipe tab with the wheel. The scroll area returns to the top on every tab switch.
@@ -32,21 +33,16 @@
 
 #include "images/ImageDocument.h"
 #include "metadata/PhotoEquipment.h"
+#include "metadata/PhotoFacts.h"
 #include "recipe/RecipeReadResult.h"
-
-#include "platform/CancellationToken.h"
 
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
-#include <QCoro/QCoroTask>
-
-#include <functional>
 #include <optional>
 
 class QScrollArea;
-class QThreadPool;
 class QVBoxLayout;
 
 namespace mirvak {
@@ -67,14 +63,6 @@ public:
     // Which rule of the content precedence is shown.
     enum class Content { readingPhoto, decodeError, details, noImage, cameraImage, readingDetails };
 
-    // What one read pass gives for a file.
-    struct Details {
-        RecipeReadResult result;
-        std::optional<PhotoEquipment> equipment;
-    };
-    // Reads both for a file URL; blocks on the disk, called on the read pool.
-    using Reader = std::function<Details(const QUrl &url)>;
-
     // What the panel uses, made once by the program and shared by every window.
     // Set its members by name (services.readPool = ...): members may be added.
     struct Services {
@@ -82,15 +70,16 @@ public:
         // For the equipment view; without both, the equipment tab shows a record as nothing.
         EquipmentBlueprints *equipmentCatalogue = nullptr;
         PhotoLocationSheets *locationSheets = nullptr;
-        QThreadPool *readPool = nullptr; // the reads; null: TaskPools::io()
-        Reader reader;                   // the read; empty: readDetails
     };
 
     RecipeInspector(ImageDocument *document, Services services, QWidget *parent = nullptr);
     ~RecipeInspector() override;
 
-    // The real read: RecipeReadResult::fromFile, then PhotoEquipment::fromFile. Any thread.
-    static Details readDetails(const QUrl &url);
+    // The facts of a photo, read by the window; dropped unless the document shows their URL.
+    void showFacts(const PhotoFacts &facts);
+
+    // Closing the column hides the panel: building stops until it is shown again.
+    void setVisible(bool visible) override;
 
     // The tab's label, which is also its translation key.
     static const char *tabKey(Tab tab);
@@ -102,7 +91,7 @@ public:
     bool wave() const { return m_wave; }
     Content content() const { return m_content; }
 
-    // The last accepted read and the URL it belongs to; nothing while a read is under way.
+    // The last accepted facts and the URL they belong to; nothing while they are awaited.
     const std::optional<RecipeReadResult> &result() const { return m_result; }
     const std::optional<PhotoEquipment> &equipment() const { return m_equipment; }
     const std::optional<QUrl> &equipmentUrl() const { return m_equipmentUrl; }
@@ -114,7 +103,7 @@ public:
     QWidget *tabContent() const { return m_tabContent; }
 
 signals:
-    // The details changed: a pass applied its result, equipment and URL together, or a new pass
+    // The details changed: facts were applied (result, equipment and URL together), or a new photo
     // cleared them.
     void detailsChanged();
     // The shown content was rebuilt.
@@ -138,8 +127,7 @@ private:
     Content currentContent() const;
 
     void documentUrlMayHaveChanged();
-    void startReadPass();
-    QCoro::Task<> loadDetails(QUrl url, CancellationToken cancellation);
+    void clearDetails();
     void updateContent(bool force = false);
 
     QPointer<ImageDocument> m_document;
@@ -149,11 +137,13 @@ private:
     bool m_wave = false;
     std::optional<PhotoEquipment> m_equipment;
     std::optional<QUrl> m_equipmentUrl;
+    bool m_isLocalJPEG = false;
+    std::optional<GeoCoordinate> m_location;
     Tab m_selectedTab = Tab::recipe;
 
-    std::optional<QUrl> m_readUrl; // the URL of the current pass (nothing: no read)
-    CancellationSource m_readCancellation;
+    std::optional<QUrl> m_shownUrl; // the document's file URL the details are for
     quint64 m_detailsGeneration = 0;
+    bool m_hidden = false; // hidden by setVisible(false): nothing is built
 
     Content m_content = Content::noImage;
     std::optional<ContentKey> m_shownKey;

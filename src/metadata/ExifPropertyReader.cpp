@@ -1,6 +1,6 @@
 #include "metadata/ExifPropertyReader.h"
 
-#include "platform/BoundedFileReader.h"
+#include "metadata/ExifFileIo.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -113,44 +113,22 @@ bool isImageHeader(const QByteArray &bytes)
     return !QImageReader::imageFormat(&buffer).isEmpty();
 }
 
-} // namespace
-
-void ExifPropertyReader::initialize()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-        Exiv2::LogMsg::setHandler(nullptr);
-        try {
-            Exiv2::XmpParser::initialize();
-        } catch (...) {
-            // Without XMP support exiv2 still reads EXIF.
-        }
-    });
-}
-
-std::optional<ExifProperties> ExifPropertyReader::readFile(const QString &path)
-{
-    Result<QByteArray, BoundedFileReader::Error> bytes =
-        BoundedFileReader::readWholeFile(path, kMaximumFileBytes);
-    if (!bytes)
-        return std::nullopt;
-    return readBytes(*bytes);
-}
-
-std::optional<ExifProperties> ExifPropertyReader::readBytes(const QByteArray &bytes)
-{
-    initialize();
-    if (bytes.isEmpty())
-        return std::nullopt;
+// What exiv2 gave for one source: the properties gathered, and whether it knew the format and read
+// the metadata through.
+struct Parse {
     ExifProperties properties;
     bool parsed = false;
+};
+
+Parse parseIo(Exiv2::BasicIo::AutoPtr io)
+{
+    Parse parse;
+    ExifProperties &properties = parse.properties;
     try {
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
-            reinterpret_cast<const Exiv2::byte *>(bytes.constData()), long(bytes.size()));
+        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(io);
         if (image.get()) {
             image->readMetadata();
-            parsed = true;
+            parse.parsed = true;
             if (image->pixelWidth() > 0 && image->pixelHeight() > 0) {
                 properties.pixelWidth = image->pixelWidth();
                 properties.pixelHeight = image->pixelHeight();
@@ -175,12 +153,71 @@ std::optional<ExifProperties> ExifPropertyReader::readBytes(const QByteArray &by
         }
     } catch (const std::exception &) {
         // Damaged metadata: keep what was gathered before the failure only when exiv2 knew the
-        // format; otherwise the header decides below.
+        // format; otherwise the header decides.
     } catch (...) {
     }
+    return parse;
+}
+
+} // namespace
+
+void ExifPropertyReader::initialize()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+        Exiv2::LogMsg::setHandler(nullptr);
+        try {
+            Exiv2::XmpParser::initialize();
+        } catch (...) {
+            // Without XMP support exiv2 still reads EXIF.
+        }
+    });
+}
+
+std::optional<ExifProperties> ExifPropertyReader::readFile(const QString &path)
+{
+    Result<OpenedFile, OpenedFile::Error> file = OpenedFile::open(path);
+    if (!file)
+        return std::nullopt;
+    return readOpenFile(file.value(), path);
+}
+
+std::optional<ExifProperties> ExifPropertyReader::readOpenFile(OpenedFile &file, const QString &path)
+{
+    initialize();
+    char signature[3] = {};
+    if (file.readAt(0, signature, 3) == 3 && signature[0] == '\xFF' && signature[1] == '\xD8' &&
+        signature[2] == '\xFF') {
+        // A JPEG's metadata lies in its header segments: exiv2 reads them on demand.
+        Parse parse =
+            parseIo(Exiv2::BasicIo::AutoPtr(new ExifFileIo(file, path.toStdString(), kMaximumFileBytes)));
+        if (parse.parsed && parse.properties.pixelWidth)
+            return parse.properties;
+        // Damaged or unsized: the whole file in memory, as for every other format, decides.
+    }
+    // TIFF-based files (RAW) are mapped whole by exiv2: they are read into memory, bounded.
+    const Result<QByteArray, OpenedFile::Error> bytes = file.readToEnd(kMaximumFileBytes);
+    if (!bytes)
+        return std::nullopt;
+    return readBytes(*bytes);
+}
+
+std::optional<ExifProperties> ExifPropertyReader::readBytes(const QByteArray &bytes)
+{
+    initialize();
+    if (bytes.isEmpty())
+        return std::nullopt;
+    Parse parse;
+    try {
+        parse = parseIo(Exiv2::BasicIo::AutoPtr(
+            new Exiv2::MemIo(reinterpret_cast<const Exiv2::byte *>(bytes.constData()), long(bytes.size()))));
+    } catch (...) {
+    }
+    ExifProperties &properties = parse.properties;
     if (!properties.pixelWidth)
         headerSize(bytes, properties);
-    if (!parsed && !properties.pixelWidth && !isImageHeader(bytes))
+    if (!parse.parsed && !properties.pixelWidth && !isImageHeader(bytes))
         return std::nullopt;
     return properties;
 }

@@ -7,15 +7,18 @@
 // thread-safe): initialize() once on the main thread at start; the readers call it again, which
 // does nothing after the first time.
 //
-// Files are read whole through BoundedFileReader first (regular files only, never blocking, no
-// memory mapping: exiv2 would map TIFF-based files, and a file truncated while mapped kills the
-// process), then parsed from memory. Only the metadata is parsed, never the pixels; when exiv2 does
-// not know the format or gives no pixel size, the size comes from the image header through
-// QImageReader.
+// Files are opened through OpenedFile (regular files only, never blocking, never mapped: a file
+// truncated while mapped kills the process). A JPEG is parsed in place through ExifFileIo, which
+// reads its header segments on demand and not its compressed image; any other file (exiv2 would map
+// TIFF-based RAW files whole) is read whole into memory, bounded, and parsed from there, as is a
+// JPEG whose metadata exiv2 could not read through or size. Only the metadata is parsed, never the
+// pixels; when exiv2 does not know the format or gives no pixel size, the size comes from the image
+// header through QImageReader.
 //
 // Any thread after initialize(); no shared state.
 
 #include "metadata/ExifProperties.h"
+#include "platform/OpenedFile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -35,6 +38,8 @@ public:
 
     // The properties of the file's first image; nothing when it cannot be read or is not an image.
     static std::optional<ExifProperties> readFile(const QString &path);
+    // The same for a file a caller opened (it reads other facts of the same open file).
+    static std::optional<ExifProperties> readOpenFile(OpenedFile &file, const QString &path);
     // The same for bytes in memory.
     static std::optional<ExifProperties> readBytes(const QByteArray &bytes);
 };

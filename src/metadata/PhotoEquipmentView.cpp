@@ -2,8 +2,6 @@
 
 #include "metadata/EquipmentBlueprints.h"
 #include "metadata/EquipmentTexts.h"
-#include "metadata/PhotoLocation.h"
-#include "metadata/PhotoLocationNotifier.h"
 #include "metadata/PhotoLocationSheets.h"
 #include "metadata/TileMapView.h"
 #include "platform/Localization.h"
@@ -19,7 +17,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace mirvak {
@@ -117,16 +114,17 @@ void clearLayout(QLayout *layout)
 
 struct PhotoEquipmentView::State {
     std::optional<GeoCoordinate> location;
-    bool locationKnown = false; // the first read has answered
     TileMapView *map = nullptr;
 };
 
-PhotoEquipmentView::PhotoEquipmentView(PhotoEquipment equipment, QString photoPath,
-                                       EquipmentBlueprints &blueprints, PhotoLocationSheets &sheets,
-                                       QWidget *parent)
+PhotoEquipmentView::PhotoEquipmentView(PhotoEquipment equipment, QString photoPath, bool isLocalJPEG,
+                                       std::optional<GeoCoordinate> location, EquipmentBlueprints &blueprints,
+                                       PhotoLocationSheets &sheets, QWidget *parent)
     : QWidget(parent), m_equipment(std::move(equipment)), m_photoPath(std::move(photoPath)),
-      m_blueprints(blueprints), m_sheets(sheets), m_state(std::make_unique<State>())
+      m_blueprints(blueprints), m_sheets(sheets), m_state(std::make_unique<State>()),
+      m_isLocalJPEG(isLocalJPEG)
 {
+    m_state->location = location;
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kSectionSpacing);
@@ -205,12 +203,6 @@ PhotoEquipmentView::PhotoEquipmentView(PhotoEquipment equipment, QString photoPa
 
     connect(&m_blueprints, &EquipmentBlueprints::catalogueChanged, this,
             &PhotoEquipmentView::rebuildEquipment);
-    connect(&m_sheets.notifier(), &PhotoLocationNotifier::locationChanged, this, [this](const QString &path) {
-        if (path == m_photoPath)
-            startLocationRead();
-    });
-    // From the event loop: a read that answers at once must not signal before anyone could listen.
-    QTimer::singleShot(0, this, &PhotoEquipmentView::startLocationRead);
 }
 
 PhotoEquipmentView::~PhotoEquipmentView() = default;
@@ -295,8 +287,6 @@ void PhotoEquipmentView::rebuildLocation()
         header->addWidget(button);
     }
     m_locationBox->addLayout(header);
-    if (!m_state->locationKnown)
-        return; // nothing to say until the file was looked at
     if (!m_state->location) {
         m_locationBox->addWidget(plainTextLabel(localized("相片未提供 GPS 位置。"), 10, secondary()));
         if (!m_isLocalJPEG)
@@ -334,25 +324,12 @@ void PhotoEquipmentView::rebuildLocation()
     }
 }
 
-void PhotoEquipmentView::startLocationRead()
+void PhotoEquipmentView::setLocation(bool isLocalJPEG, std::optional<GeoCoordinate> location)
 {
-    const quint64 generation = ++m_readGeneration;
-    const QString path = m_photoPath;
-    QPointer<PhotoEquipmentView> self(this);
-    [](QPointer<PhotoEquipmentView> self, QString path, quint64 generation) -> QCoro::Task<> {
-        auto kind = PhotoLocation::isLocalJPEGInBackground(path);
-        const bool isJPEG = co_await kind;
-        auto reading = PhotoLocation::coordinateInBackground(path);
-        const std::optional<GeoCoordinate> position = co_await reading;
-        // A newer read, or a view that shows another file (or is gone), drops this answer.
-        if (!self || self->m_readGeneration != generation || self->m_photoPath != path)
-            co_return;
-        self->m_isLocalJPEG = isJPEG;
-        self->m_state->location = position;
-        self->m_state->locationKnown = true;
-        self->rebuildLocation();
-        emit self->locationRead();
-    }(self, path, generation);
+    m_isLocalJPEG = isLocalJPEG;
+    m_state->location = location;
+    rebuildLocation();
+    emit locationChanged();
 }
 
 } // namespace mirvak

@@ -1,10 +1,10 @@
 #pragma once
 // Tells the views that show a photo's position that a new position was written into a file.
 //
-// Made once by the application and handed to every location sheet and equipment tab through their
-// constructors. The sheet posts after a successful write (PhotoLocation::writeInBackground() does it
-// for its caller); an equipment tab that shows the same file reads its position again, others
-// ignore the signal.
+// Made once by the application and handed to every location sheet through its constructor and to
+// every window. The sheet posts after a successful write (PhotoLocation::writeInBackground() does it
+// for its caller); a window that shows the same file reads its facts again (and its equipment tab
+// shows the new position), others ignore the signal.
 //
 // GUI thread: post() only there; the signal is delivered there.
 

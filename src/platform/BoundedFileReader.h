@@ -5,13 +5,14 @@
 // readWholeFile() opens the path non-blocking (a FIFO or device named like a photo never stalls the
 // calling thread), takes the kind and size from the open descriptor (no window between a stat and
 // the open), refuses anything that is not a regular file and any file larger than `limit` bytes,
-// and reads with plain read() calls (no memory mapping: a file truncated while mapped would kill the
-// process). At most limit + 1 bytes are ever read, so a file that grows past the limit after its
-// size was taken is refused too rather than silently cut. A file that shrinks gives the bytes that
-// were there.
+// and reads with plain read() calls through OpenedFile (no memory mapping: a file truncated while
+// mapped would kill the process). At most limit + 1 bytes are ever read, so a file that grows past
+// the limit after its size was taken is refused too rather than silently cut. A file that shrinks
+// gives the bytes that were there.
 //
 // Any thread; no shared state. Blocks only for as long as the file system takes to read.
 
+#include "platform/OpenedFile.h"
 #include "platform/Result.h"
 
 #include <QByteArray>
@@ -22,15 +23,7 @@ namespace mirvak {
 class BoundedFileReader
 {
 public:
-    struct Error {
-        enum class Kind {
-            system,         // open, fstat or read failed: `code` is the system's errno
-            notRegularFile, // a folder (`code` EISDIR), or a FIFO, device or socket (`code` EINVAL)
-            tooLarge        // more than `limit` bytes (`code` EFBIG)
-        };
-        Kind kind = Kind::system;
-        int code = 0; // an errno value for every kind, so that callers can show the system's text
-    };
+    using Error = OpenedFile::Error;
 
     static Result<QByteArray, Error> readWholeFile(const QString &path, qint64 limit);
 

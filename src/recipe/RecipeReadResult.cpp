@@ -1,7 +1,7 @@
 #include "recipe/RecipeReadResult.h"
 
-#include "platform/BoundedFileReader.h"
 #include "platform/Localization.h"
+#include "recipe/JpegHeadReader.h"
 
 #include <QByteArray>
 
@@ -39,19 +39,35 @@ QString RecipeReadResult::messageFor(OMRecipeJPEG::Failure failure)
 
 RecipeReadResult RecipeReadResult::fromFile(const QUrl &url)
 {
+    // Regular files only, opened non-blocking: a FIFO or device named like a photo gives the read
+    // failure at once.
+    Result<OpenedFile, OpenedFile::Error> file = OpenedFile::open(url.toLocalFile());
+    if (!file)
+        return fromOpenFailure(url, file.error().code);
+    return fromOpenFile(url, file.value());
+}
+
+RecipeReadResult RecipeReadResult::fromOpenFailure(const QUrl &url, int error)
+{
     RecipeReadResult result;
     result.url = url;
+    result.message = readFailureMessage(errorDescription(error));
+    return result;
+}
 
-    // Regular files only, opened non-blocking: a FIFO or device named like a photo gives the read
-    // failure at once. A file past the reader's bound, or one that grew past it after its size was
-    // taken, gives the size message.
-    const Result<QByteArray, BoundedFileReader::Error> read =
-        BoundedFileReader::readWholeFile(url.toLocalFile(), OMRecipeJPEG::kMaximumDataSize);
+RecipeReadResult RecipeReadResult::fromOpenFile(const QUrl &url, OpenedFile &file)
+{
+    RecipeReadResult result;
+    result.url = url;
+    if (file.size() > OMRecipeJPEG::kMaximumDataSize) {
+        result.message = localized("此版本支援 30 MB 以內的 JPEG 配方讀取。相片仍可正常瀏覽。");
+        return result;
+    }
+    // The recipe lies before the compressed image: only the head up to the start of scan is read.
+    const Result<QByteArray, OpenedFile::Error> read =
+        JpegHeadReader::read(file, OMRecipeJPEG::kMaximumDataSize);
     if (!read) {
-        if (read.error().kind == BoundedFileReader::Error::Kind::tooLarge)
-            result.message = localized("此版本支援 30 MB 以內的 JPEG 配方讀取。相片仍可正常瀏覽。");
-        else
-            result.message = readFailureMessage(errorDescription(read.error().code));
+        result.message = readFailureMessage(errorDescription(read.error().code));
         return result;
     }
     const QByteArray &bytes = read.value();

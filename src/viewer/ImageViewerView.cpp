@@ -5,7 +5,6 @@
 #include "platform/DesktopAccessibility.h"
 #include "platform/Localization.h"
 #include "platform/SystemClock.h"
-#include "platform/TaskPools.h"
 #include "viewer/AppPalette.h"
 #include "viewer/FolderBrowser.h"
 #include "viewer/GalleryFilmstrip.h"
@@ -101,28 +100,6 @@ double easeOut(double x)
     return 1 - (1 - x) * (1 - x);
 }
 
-// Reads one fact of a file on the pool and hands it to `apply` on the GUI thread, unless the
-// content is gone, the read was cancelled, or the document shows another URL by then. A read that
-// has not started when it is cancelled is skipped.
-template <class T>
-QCoro::Task<> readInBackground(QPointer<ImageViewerView> view, QPointer<ImageDocument> document,
-                               QThreadPool *pool, QUrl url, CancellationToken token,
-                               std::function<T(const QString &)> read, std::function<void(const T &)> apply)
-{
-    const QString path = url.toLocalFile();
-    auto running = runInBackground(pool, [read, path, token]() -> std::optional<T> {
-        if (isCancelled(token))
-            return std::nullopt;
-        return std::optional<T>(std::in_place, read(path));
-    });
-    const std::optional<T> result = co_await running;
-    if (!view || !document || isCancelled(token) || !result)
-        co_return;
-    if (document->url() != url)
-        co_return; // a newer read owns the line
-    apply(*result);
-}
-
 } // namespace
 
 ImageViewerView::ImageViewerView(ImageDocument *document, ViewerWindowPresentation *presentation,
@@ -143,8 +120,6 @@ ImageViewerView::ImageViewerView(ImageDocument *document, ViewerWindowPresentati
 {
     if (!m_services.clock)
         m_services.clock = std::make_shared<SystemClock>();
-    if (!m_services.pool)
-        m_services.pool = TaskPools::io();
     build();
     refresh();
     // The starting state is laid out as it is, without an animation.
@@ -155,7 +130,6 @@ ImageViewerView::ImageViewerView(ImageDocument *document, ViewerWindowPresentati
 
 ImageViewerView::~ImageViewerView()
 {
-    m_readCancellation.request_stop();
     if (m_viewportController)
         m_viewportController->detach(m_imageView);
 }
@@ -342,45 +316,24 @@ void ImageViewerView::openFromFilmstrip(const ImageReference &reference)
         m_openDroppedFile(reference.url());
 }
 
-// --- Background reads of the shown file ----------------------------------------------------------
+// --- Facts of the shown file ---------------------------------------------------------------------
 
 void ImageViewerView::documentUrlChanged()
 {
     const std::optional<QUrl> url = m_document ? m_document->url() : std::nullopt;
-    if (url == m_readUrl)
-        return; // the same file again: its reads were started (or done) once already
-    m_readUrl = url;
-    // Reads for the previous file that have not started are skipped; running ones are dropped.
-    m_readCancellation.request_stop();
-    m_readCancellation = CancellationSource();
+    if (url == m_factsUrl)
+        return; // the same file again: its facts stay
+    m_factsUrl = url;
     m_stage->setCaptionDate(std::nullopt);
-    if (url)
-        startBackgroundReads(*url);
 }
 
-void ImageViewerView::startBackgroundReads(const QUrl &url)
+void ImageViewerView::showFileFacts(const QUrl &url, const std::optional<CaptionDate> &date, bool isLocalJPEG)
 {
-    const QPointer<ImageViewerView> self(this);
-    const CancellationToken token = m_readCancellation.get_token();
-    if (m_services.readCaptionDate) {
-        std::function<std::optional<CaptionDate>(const QString &)> read = m_services.readCaptionDate;
-        std::function<void(const std::optional<CaptionDate> &)> apply =
-            [self](const std::optional<CaptionDate> &date) {
-                if (self)
-                    self->m_stage->setCaptionDate(date);
-            };
-        readInBackground<std::optional<CaptionDate>>(self, m_document, m_services.pool, url, token,
-                                                     std::move(read), std::move(apply));
-    }
-    if (m_services.isLocalJPEG) {
-        std::function<bool(const QString &)> read = m_services.isLocalJPEG;
-        std::function<void(const bool &)> apply = [self, url](const bool &isJPEG) {
-            if (self)
-                self->m_toolbar->setLocalJPEGAnswer(url, isJPEG);
-        };
-        readInBackground<bool>(self, m_document, m_services.pool, url, token, std::move(read),
-                               std::move(apply));
-    }
+    if (!m_document || m_document->url() != url)
+        return; // a newer file owns the line
+    m_factsUrl = url;
+    m_stage->setCaptionDate(date);
+    m_toolbar->setLocalJPEGAnswer(url, isLocalJPEG);
 }
 
 // --- Inspector column ----------------------------------------------------------------------------

@@ -13,11 +13,11 @@
 // (or an accessibility step of 20) when there is one, else 0.28 of the split; it slides in from the
 // trailing edge over 0.24 s (ease-in-out), or fades over 0.12 s (ease-out) under reduce motion.
 //
-// For the shown local file the content reads, in the background, the caption's date line and
-// whether the file is a local JPEG (which enables set location). Each read is started once per
-// shown URL; a read still waiting when its photo is no longer shown is skipped, and a result that
-// arrives after the document moved on is dropped. A drop on the window opens its first local file
-// URL only (openDroppedFile), whether dropped on the stage (with the accent outline while the drag
+// For the shown local file the window controller hands in, once it has read the file, the caption's
+// date line and whether the file is a local JPEG (which enables set location): showFileFacts(). The
+// content itself reads no file; it clears the date line when the shown URL changes and drops facts
+// that arrive for a URL it no longer shows. A drop on the window opens its first local file URL
+// only (openDroppedFile), whether dropped on the stage (with the accent outline while the drag
 // hovers) or elsewhere (no outline).
 //
 // It writes the browse mode and the preferences the header bar changes; commands that reach beyond
@@ -28,7 +28,7 @@
 // owning and shows nothing of one that is gone.
 
 #include "images/ImageNavigationCommand.h"
-#include "platform/CancellationToken.h"
+#include "viewer/CaptionDate.h"
 #include "viewer/ViewerContentServices.h"
 
 #include <QList>
@@ -137,8 +137,12 @@ public:
     // The first local file URL goes to openDroppedFile; a drop without one is refused.
     bool handleDrop(const QList<QUrl> &urls);
 
-    // The URL of the date line and of the local-JPEG test: the shown local file, if any.
-    std::optional<QUrl> backgroundReadUrl() const { return m_readUrl; }
+    // --- Facts of the shown file -----------------------------------------------------------------
+
+    // The date line and the local-JPEG answer of the file at `url`; dropped unless it is shown.
+    void showFileFacts(const QUrl &url, const std::optional<CaptionDate> &date, bool isLocalJPEG);
+    // The shown local file whose facts are awaited or shown, if any.
+    std::optional<QUrl> factsUrl() const { return m_factsUrl; }
 
 signals:
     // The header bar's and the welcome screen's commands, for the window's owner.
@@ -158,7 +162,6 @@ private:
     void build();
     void scheduleRefresh();
     void documentUrlChanged();
-    void startBackgroundReads(const QUrl &url);
     void layoutBody();
     void updateContentArea();
     void openFromBrowser(const ImageReference &reference);
@@ -202,8 +205,7 @@ private:
     Clock::Duration m_columnStart{};
     std::unique_ptr<Clock::Timer> m_columnTimer;
 
-    std::optional<QUrl> m_readUrl;
-    CancellationSource m_readCancellation;
+    std::optional<QUrl> m_factsUrl;
 };
 
 } // namespace mirvak

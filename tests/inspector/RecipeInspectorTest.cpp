@@ -1,7 +1,7 @@
-// The inspector panel over a real ImageDocument. Most tests read through a scripted reader whose
-// reads the test holds and releases, on a pool of their own, so that the order of reads, photo
-// changes and results is the test's; one test reads real fixture files. Read without a
-// translation table, so the texts are the keys.
+// The inspector panel over a real ImageDocument. The panel reads no file: the tests hand it the
+// facts of a photo as the window would (scripted facts, delivered when the test chooses, so that
+// the order of photo changes and answers is the test's); one test hands it the facts read from real
+// fixture files. Read without a translation table, so the texts are the keys.
 #include "../recipe/PublicRecipeTestData.h"
 #include "support/AwaitTask.h"
 #include "support/Deferred.h"
@@ -47,7 +47,6 @@ namespace {
 using namespace mirvak::test;
 using Tab = RecipeInspector::Tab;
 using Content = RecipeInspector::Content;
-using Details = RecipeInspector::Details;
 
 QUrl fileUrl(const char *name)
 {
@@ -60,74 +59,38 @@ ImageReference cameraItem(const QString &name)
         {QUuid::createUuid(), QUuid::createUuid(), name, QStringLiteral("/DCIM/") + name});
 }
 
-// Reads that the test scripts: what each URL gives, which URLs were read, and which reads wait
-// for the test. Shared with the pool threads, so it lives in a shared_ptr.
-class ScriptedReads
+// The facts the test hands the panel for each URL: a colour recipe and a camera model named after
+// the file unless the test gave an answer of its own.
+class ScriptedFacts
 {
 public:
-    ~ScriptedReads() { releaseAll(); }
-
-    RecipeInspector::Reader reader()
+    static PhotoFacts defaultFacts(const QUrl &url)
     {
-        return [state = m_state](const QUrl &url) {
-            QMutexLocker lock(&state->mutex);
-            state->read.append(url);
-            state->started.release();
-            while (state->held.contains(url))
-                state->released.wait(&state->mutex);
-            const auto answer = state->answers.find(url);
-            return answer != state->answers.end() ? answer->second : defaultDetails(url);
-        };
-    }
-
-    // A colour recipe and a camera model named after the file.
-    static Details defaultDetails(const QUrl &url)
-    {
+        PhotoFacts facts;
+        facts.url = url;
+        facts.recipe = RecipeReadResult{url, colourSettings(), QString()};
         PhotoEquipment equipment;
         equipment.camera = url.fileName();
-        return {RecipeReadResult{url, colourSettings(), QString()}, equipment};
+        facts.equipment = equipment;
+        return facts;
     }
 
-    void answer(const QUrl &url, Details details)
+    void answer(const QUrl &url, RecipeReadResult recipe, std::optional<PhotoEquipment> equipment)
     {
-        QMutexLocker lock(&m_state->mutex);
-        m_state->answers[url] = std::move(details);
+        PhotoFacts facts = defaultFacts(url);
+        facts.recipe = std::move(recipe);
+        facts.equipment = std::move(equipment);
+        m_answers[url] = std::move(facts);
     }
-    void hold(const QUrl &url)
+
+    PhotoFacts factsFor(const QUrl &url) const
     {
-        QMutexLocker lock(&m_state->mutex);
-        m_state->held.append(url);
-    }
-    void release(const QUrl &url)
-    {
-        QMutexLocker lock(&m_state->mutex);
-        m_state->held.removeAll(url);
-        m_state->released.wakeAll();
-    }
-    void releaseAll()
-    {
-        QMutexLocker lock(&m_state->mutex);
-        m_state->held.clear();
-        m_state->released.wakeAll();
-    }
-    // Blocks until `count` more reads have begun (they may be held).
-    bool waitForStarts(int count) { return m_state->started.tryAcquire(count, 10'000); }
-    QList<QUrl> read() const
-    {
-        QMutexLocker lock(&m_state->mutex);
-        return m_state->read;
+        const auto answer = m_answers.find(url);
+        return answer != m_answers.end() ? answer->second : defaultFacts(url);
     }
 
 private:
-    struct State {
-        QMutex mutex;
-        QWaitCondition released;
-        QSemaphore started;
-        QList<QUrl> read;
-        QList<QUrl> held;
-        std::map<QUrl, Details> answers;
-    };
-    std::shared_ptr<State> m_state = std::make_shared<State>();
+    std::map<QUrl, PhotoFacts> m_answers;
 };
 
 // One open of the document whose decode the test finishes when it wants to. The reference is
@@ -178,20 +141,11 @@ QStringList labelTexts(const QWidget *root)
 class RecipeInspectorTest : public ::testing::Test
 {
 protected:
-    RecipeInspectorTest() { m_pool.setMaxThreadCount(2); }
-    ~RecipeInspectorTest() override
-    {
-        m_reads.releaseAll();
-        m_pool.waitForDone();
-    }
-
     std::unique_ptr<RecipeInspector> makeInspector()
     {
         RecipeInspector::Services services;
         services.equipmentCatalogue = &m_blueprints;
         services.locationSheets = &m_sheets;
-        services.readPool = &m_pool;
-        services.reader = m_reads.reader();
         return std::make_unique<RecipeInspector>(&m_document, std::move(services));
     }
 
@@ -202,18 +156,14 @@ protected:
         opening.decode();
     }
 
-    // Waits for the panel to apply a read.
-    static bool waitForDetails(RecipeInspector &inspector)
-    {
-        return QTest::qWaitFor([&] { return inspector.content() == Content::details; }, 10'000);
-    }
+    // Hands the panel the facts of `url`, as the window does once it has read them.
+    void deliver(RecipeInspector &inspector, const QUrl &url) { inspector.showFacts(m_facts.factsFor(url)); }
 
-    // Every read given to the pool has ended and the panel has seen its end.
-    void settleReads()
+    // Opens and decodes the file, then hands its facts in.
+    void showWithFacts(RecipeInspector &inspector, const QUrl &url)
     {
-        m_pool.waitForDone();
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
+        show(url);
+        deliver(inspector, url);
     }
 
     std::shared_ptr<FakeClock> m_clock = std::make_shared<FakeClock>();
@@ -225,8 +175,7 @@ protected:
     MapTileService m_tiles{nullptr, QString(), *m_clock};
     PhotoLocationSheets m_sheets{m_notifier, m_tiles, *m_clock, {}};
     ImageDocument m_document{m_clock};
-    QThreadPool m_pool;
-    ScriptedReads m_reads;
+    ScriptedFacts m_facts;
 };
 
 TEST_F(RecipeInspectorTest, StartsOnTheRecipeTabWithTheWheelAndBothTabsInOrder)
@@ -271,12 +220,11 @@ TEST_P(RecipeInspectorPrecedenceTest, ShowsTheFirstRuleThatHoldsOnBothTabs)
     const PrecedenceCase &row = GetParam();
     auto inspector = makeInspector();
     const QUrl url = fileUrl("a.jpg");
-    if (!row.readDone)
-        m_reads.hold(url);
     Opening opening(m_document,
                     row.camera ? cameraItem(QStringLiteral("P1.JPG")) : ImageReference::file(url));
     if (!row.camera && row.readDone) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return inspector->result().has_value(); }, 10'000));
+        deliver(*inspector, url);
+        ASSERT_TRUE(inspector->result().has_value());
     }
     if (!row.loading)
         opening.decode(!row.decodeFails);
@@ -291,10 +239,11 @@ TEST_P(RecipeInspectorPrecedenceTest, ShowsTheFirstRuleThatHoldsOnBothTabs)
         EXPECT_TRUE(labelTexts(inspector->tabContent()).contains(QString::fromUtf8(row.text)))
             << labelTexts(inspector->tabContent()).join(u'|').toStdString();
     }
-    m_reads.releaseAll();
-    settleReads();
     if (row.camera) {
-        EXPECT_TRUE(m_reads.read().isEmpty()); // a camera item is never read
+        // Facts for a file URL the document does not show are never applied.
+        deliver(*inspector, url);
+        EXPECT_FALSE(inspector->result().has_value());
+        EXPECT_EQ(inspector->content(), Content::cameraImage);
     }
 }
 
@@ -314,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, RecipeInspectorPrecedenceTest,
                                             "此版本支援本機相片配方讀取。"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(RecipeInspectorTest, WithoutAnImageItPromptsOnBothTabsAndReadsNothing)
+TEST_F(RecipeInspectorTest, WithoutAnImageItPromptsOnBothTabs)
 {
     auto inspector = makeInspector();
     for (Tab tab : {Tab::recipe, Tab::equipment}) {
@@ -323,15 +272,15 @@ TEST_F(RecipeInspectorTest, WithoutAnImageItPromptsOnBothTabsAndReadsNothing)
         EXPECT_EQ(labelTexts(inspector->tabContent()),
                   QStringList{QStringLiteral("開啟 OM SYSTEM／Olympus 原始 JPEG，即可查看色彩與影調設定。")});
     }
-    settleReads();
-    EXPECT_TRUE(m_reads.read().isEmpty());
+    deliver(*inspector, fileUrl("a.jpg"));
+    EXPECT_FALSE(inspector->result().has_value());
 }
 
 TEST_F(RecipeInspectorTest, ARecipeShowsTheMatchCardThreeCardsAndTheFootnoteInOrder)
 {
     auto inspector = makeInspector();
-    show(fileUrl("a.jpg"));
-    ASSERT_TRUE(waitForDetails(*inspector));
+    showWithFacts(*inspector, fileUrl("a.jpg"));
+    ASSERT_EQ(inspector->content(), Content::details);
     const QWidget *details = inspector->tabContent();
     ASSERT_EQ(details->objectName(), QStringLiteral("recipeDetails"));
     const QObjectList items = details->children();
@@ -360,10 +309,10 @@ TEST_F(RecipeInspectorTest, AnUnreadableRecipeShowsTheReadersMessageVerbatim)
     const QUrl url = fileUrl("b.png");
     // Not a key of the translation table: it must be shown as it stands, never looked up again.
     const QString message = QStringLiteral("The file is not a JPEG (%@ 100%%).");
-    m_reads.answer(url, {RecipeReadResult{url, std::nullopt, message}, std::nullopt});
+    m_facts.answer(url, RecipeReadResult{url, std::nullopt, message}, std::nullopt);
     auto inspector = makeInspector();
-    show(url);
-    ASSERT_TRUE(waitForDetails(*inspector));
+    showWithFacts(*inspector, url);
+    ASSERT_EQ(inspector->content(), Content::details);
     EXPECT_EQ(labelTexts(inspector->tabContent()),
               (QStringList{QStringLiteral("無法讀取配方資料"), message}));
     EXPECT_NE(inspector->tabContent()->findChild<QLabel *>(QStringLiteral("symbol:info.circle")), nullptr);
@@ -373,11 +322,11 @@ TEST_F(RecipeInspectorTest, AnUnreadableRecipeShowsTheReadersMessageVerbatim)
 TEST_F(RecipeInspectorTest, AFileWithoutEquipmentSaysSoOnTheEquipmentTab)
 {
     const QUrl url = fileUrl("c.jpg");
-    m_reads.answer(url, {RecipeReadResult{url, colourSettings(), QString()}, std::nullopt});
+    m_facts.answer(url, RecipeReadResult{url, colourSettings(), QString()}, std::nullopt);
     auto inspector = makeInspector();
     inspector->selectTab(Tab::equipment);
-    show(url);
-    ASSERT_TRUE(waitForDetails(*inspector));
+    showWithFacts(*inspector, url);
+    ASSERT_EQ(inspector->content(), Content::details);
     EXPECT_EQ(labelTexts(inspector->tabContent()), QStringList{QStringLiteral("相片未提供拍攝器材資料。")});
 }
 
@@ -387,28 +336,26 @@ TEST_F(RecipeInspectorTest, AnEquipmentRecordShowsAnEquipmentViewPerPhoto)
     auto inspector = makeInspector();
     inspector->selectTab(Tab::equipment);
     for (const char *name : {"a.jpg", "b.jpg"}) {
-        show(fileUrl(name));
-        ASSERT_TRUE(waitForDetails(*inspector));
+        showWithFacts(*inspector, fileUrl(name));
+        ASSERT_EQ(inspector->content(), Content::details);
         const auto views = inspector->tabContent()->findChildren<PhotoEquipmentView *>();
         const auto *view = qobject_cast<PhotoEquipmentView *>(inspector->tabContent());
         ASSERT_NE(view, nullptr) << name;
         EXPECT_TRUE(views.isEmpty());
         EXPECT_EQ(view->photoPath(), fileUrl(name).toLocalFile());
-        EXPECT_EQ(view->equipment(), ScriptedReads::defaultDetails(fileUrl(name)).equipment);
+        EXPECT_EQ(view->equipment(), ScriptedFacts::defaultFacts(fileUrl(name)).equipment);
     }
     // Back on the recipe tab, no equipment view is left.
     inspector->selectTab(Tab::recipe);
     EXPECT_EQ(inspector->tabContent()->findChild<PhotoEquipmentView *>(), nullptr);
 }
 
-// Photo A's read has begun when the window moves on to B; A's answer comes last-but-one and
-// must never show, nor clear B's pass; B's shows when its own read ends.
+// The window has moved on to B when A's facts arrive: they must never show, nor clear B's wait;
+// B's show when they come.
 TEST_F(RecipeInspectorTest, ALateResultForAnotherPhotoIsDropped)
 {
     const QUrl a = fileUrl("a.jpg");
     const QUrl b = fileUrl("b.jpg");
-    m_reads.hold(a);
-    m_reads.hold(b);
     auto inspector = makeInspector();
     QList<QUrl> applied;
     QObject::connect(inspector.get(), &RecipeInspector::detailsChanged, [&] {
@@ -416,116 +363,174 @@ TEST_F(RecipeInspectorTest, ALateResultForAnotherPhotoIsDropped)
             applied.append(inspector->result()->url);
     });
     show(a);
-    ASSERT_TRUE(m_reads.waitForStarts(1));
     show(b);
-    ASSERT_TRUE(m_reads.waitForStarts(1));
 
-    m_reads.release(a);
-    // A's read has ended (only B's still runs) and its end has reached the panel.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_pool.activeThreadCount() == 1; }, 10'000));
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
+    deliver(*inspector, a);
     EXPECT_FALSE(inspector->result().has_value());
     EXPECT_EQ(inspector->content(), Content::readingDetails);
 
-    m_reads.release(b);
-    ASSERT_TRUE(waitForDetails(*inspector));
-    settleReads();
+    deliver(*inspector, b);
+    EXPECT_EQ(inspector->content(), Content::details);
     EXPECT_EQ(applied, QList<QUrl>{b});
     EXPECT_EQ(inspector->result()->url, b);
     EXPECT_EQ(inspector->equipmentUrl(), b);
     EXPECT_EQ(inspector->equipment()->camera, QStringLiteral("b.jpg"));
 }
 
-// The window builds the panel when a photo is already shown: its read starts with the panel.
-TEST_F(RecipeInspectorTest, APanelMadeForAShownPhotoReadsIt)
+// The window builds the panel when a photo is already shown: it waits for that photo's facts.
+TEST_F(RecipeInspectorTest, APanelMadeForAShownPhotoWaitsForItsFacts)
 {
     show(fileUrl("a.jpg"));
     auto inspector = makeInspector();
     EXPECT_EQ(inspector->content(), Content::readingDetails);
-    ASSERT_TRUE(waitForDetails(*inspector));
+    deliver(*inspector, fileUrl("a.jpg"));
+    EXPECT_EQ(inspector->content(), Content::details);
     EXPECT_EQ(inspector->result()->url, fileUrl("a.jpg"));
-    settleReads();
-    EXPECT_EQ(m_reads.read(), QList<QUrl>{fileUrl("a.jpg")});
 }
 
-// A new photo clears what the previous one showed at once, before its own read has ended.
+// A new photo clears what the previous one showed at once, before its own facts have come.
 TEST_F(RecipeInspectorTest, ANewPhotoClearsThePreviousDetailsAtOnce)
 {
     auto inspector = makeInspector();
-    show(fileUrl("a.jpg"));
-    ASSERT_TRUE(waitForDetails(*inspector));
+    showWithFacts(*inspector, fileUrl("a.jpg"));
+    ASSERT_EQ(inspector->content(), Content::details);
     const QUrl b = fileUrl("b.jpg");
-    m_reads.hold(b);
     Opening opening(m_document, ImageReference::file(b));
     EXPECT_FALSE(inspector->result().has_value());
     EXPECT_FALSE(inspector->equipment().has_value());
     EXPECT_FALSE(inspector->equipmentUrl().has_value());
     opening.decode();
     EXPECT_EQ(inspector->content(), Content::readingDetails);
-    m_reads.release(b);
-    ASSERT_TRUE(waitForDetails(*inspector));
+    deliver(*inspector, b);
+    EXPECT_EQ(inspector->content(), Content::details);
 }
 
-// Stepping through photos faster than the pool reads: reads still waiting in the queue when
-// their photo is gone never touch the file; only the shown photo's read runs.
-TEST_F(RecipeInspectorTest, ReadsOfPhotosNoLongerShownAreSkippedBeforeTheyStart)
-{
-    m_pool.setMaxThreadCount(1);
-    auto inspector = makeInspector();
-    {
-        PoolGate gate(&m_pool);
-        for (const char *name : {"1.jpg", "2.jpg", "3.jpg", "4.jpg"})
-            show(fileUrl(name));
-        gate.open();
-    }
-    ASSERT_TRUE(waitForDetails(*inspector));
-    settleReads();
-    EXPECT_EQ(m_reads.read(), QList<QUrl>{fileUrl("4.jpg")});
-    EXPECT_EQ(inspector->result()->url, fileUrl("4.jpg"));
-}
-
-// The document opens the same file again: no new read, and the earlier details show again as
-// soon as the document stops loading.
+// The document opens the same file again: the earlier details show again as soon as the document
+// stops loading, without new facts.
 TEST_F(RecipeInspectorTest, ReopeningTheSameFileKeepsItsDetails)
 {
     auto inspector = makeInspector();
     const QUrl url = fileUrl("a.jpg");
-    show(url);
-    ASSERT_TRUE(waitForDetails(*inspector));
+    showWithFacts(*inspector, url);
+    ASSERT_EQ(inspector->content(), Content::details);
     Opening again(m_document, ImageReference::file(url));
     EXPECT_EQ(inspector->content(), Content::readingPhoto);
     again.decode();
     EXPECT_EQ(inspector->content(), Content::details);
-    settleReads();
-    EXPECT_EQ(m_reads.read(), QList<QUrl>{url});
 }
 
-// Back to a photo after another one is a new pass, read again.
-TEST_F(RecipeInspectorTest, ReturningToAPhotoReadsItAgain)
+// Back to a photo after another one waits for that photo's facts anew.
+TEST_F(RecipeInspectorTest, ReturningToAPhotoWaitsForItsFactsAgain)
 {
     auto inspector = makeInspector();
-    for (const char *name : {"a.jpg", "b.jpg", "a.jpg"}) {
-        show(fileUrl(name));
-        ASSERT_TRUE(waitForDetails(*inspector));
+    for (const char *name : {"a.jpg", "b.jpg"}) {
+        showWithFacts(*inspector, fileUrl(name));
+        ASSERT_EQ(inspector->content(), Content::details);
     }
-    settleReads();
-    EXPECT_EQ(m_reads.read(), (QList<QUrl>{fileUrl("a.jpg"), fileUrl("b.jpg"), fileUrl("a.jpg")}));
+    show(fileUrl("a.jpg"));
+    EXPECT_EQ(inspector->content(), Content::readingDetails);
+    deliver(*inspector, fileUrl("a.jpg"));
+    EXPECT_EQ(inspector->content(), Content::details);
+}
+
+// A closed column builds nothing, whatever arrives meanwhile, and shows what is due when opened.
+TEST_F(RecipeInspectorTest, AHiddenPanelBuildsNothingAndCatchesUpWhenShown)
+{
+    QWidget window;
+    window.resize(340, 900);
+    auto inspector = makeInspector();
+    inspector->setParent(&window);
+    inspector->setGeometry(0, 0, 340, 900);
+    window.show();
+    inspector->hide();
+    QSignalSpy rebuilt(inspector.get(), &RecipeInspector::tabContentChanged);
+
+    for (const char *name : {"a.jpg", "b.jpg"}) {
+        showWithFacts(*inspector, fileUrl(name));
+        inspector->selectTab(Tab::equipment);
+        inspector->selectTab(Tab::recipe);
+    }
+    EXPECT_EQ(inspector->content(), Content::details);
+    EXPECT_EQ(inspector->result()->url, fileUrl("b.jpg"));
+    EXPECT_EQ(rebuilt.count(), 0);
+    EXPECT_EQ(inspector->findChild<RecipeColorCard *>(), nullptr);
+    EXPECT_EQ(inspector->findChild<RecipeMatchView *>(), nullptr);
+    EXPECT_EQ(inspector->findChild<PhotoEquipmentView *>(), nullptr);
+
+    inspector->show();
+    EXPECT_EQ(rebuilt.count(), 1);
+    EXPECT_EQ(inspector->tabContent()->objectName(), QStringLiteral("recipeDetails"));
+    EXPECT_NE(inspector->tabContent()->findChild<RecipeColorCard *>(), nullptr);
+
+    // Hidden on the equipment tab, shown again: the equipment view of the shown photo.
+    inspector->hide();
+    inspector->selectTab(Tab::equipment);
+    EXPECT_EQ(rebuilt.count(), 1);
+    inspector->show();
+    EXPECT_EQ(rebuilt.count(), 2);
+    const auto *view = qobject_cast<PhotoEquipmentView *>(inspector->tabContent());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->photoPath(), fileUrl("b.jpg").toLocalFile());
+}
+
+// The facts of the shown photo read again (after a position was written into it) update the
+// equipment tab's location card in place; the view is not rebuilt.
+TEST_F(RecipeInspectorTest, FactsReadAgainUpdateTheLocationCardInPlace)
+{
+    auto inspector = makeInspector();
+    inspector->selectTab(Tab::equipment);
+    const QUrl url = fileUrl("a.jpg");
+    PhotoFacts facts = ScriptedFacts::defaultFacts(url);
+    facts.isLocalJPEG = true;
+    show(url);
+    inspector->showFacts(facts);
+    auto *view = qobject_cast<PhotoEquipmentView *>(inspector->tabContent());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isLocalJPEG());
+    EXPECT_FALSE(view->location());
+
+    QSignalSpy rebuilt(inspector.get(), &RecipeInspector::tabContentChanged);
+    QSignalSpy details(inspector.get(), &RecipeInspector::detailsChanged);
+    facts.location = GeoCoordinate{48.8584, 2.2945};
+    inspector->showFacts(facts);
+    EXPECT_EQ(inspector->tabContent(), view);
+    EXPECT_EQ(rebuilt.count(), 0);
+    EXPECT_EQ(details.count(), 0);
+    ASSERT_TRUE(view->location());
+    EXPECT_DOUBLE_EQ(view->location()->latitude, 48.8584);
+
+    // Read again while the column is closed: the tab shows the newest position when it opens.
+    inspector->hide();
+    facts.location = GeoCoordinate{-33.8688, 151.2093};
+    inspector->showFacts(facts);
+    EXPECT_DOUBLE_EQ(view->location()->latitude, 48.8584);
+    inspector->show();
+    view = qobject_cast<PhotoEquipmentView *>(inspector->tabContent());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->location());
+    EXPECT_DOUBLE_EQ(view->location()->latitude, -33.8688);
+
+    // Another photo's tab starts from that photo's own facts.
+    showWithFacts(*inspector, fileUrl("b.jpg"));
+    view = qobject_cast<PhotoEquipmentView *>(inspector->tabContent());
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->location());
+    EXPECT_FALSE(view->isLocalJPEG());
 }
 
 TEST_F(RecipeInspectorTest, TheTabAndTheChartStyleSurvivePhotoChanges)
 {
     auto inspector = makeInspector();
-    show(fileUrl("a.jpg"));
-    ASSERT_TRUE(waitForDetails(*inspector));
+    showWithFacts(*inspector, fileUrl("a.jpg"));
+    ASSERT_EQ(inspector->content(), Content::details);
     auto *card = inspector->tabContent()->findChild<RecipeColorCard *>();
     ASSERT_NE(card, nullptr);
     ASSERT_NE(card->waveButton(), nullptr);
     card->waveButton()->click();
     EXPECT_TRUE(inspector->wave());
 
-    show(fileUrl("b.jpg"));
-    ASSERT_TRUE(waitForDetails(*inspector));
+    showWithFacts(*inspector, fileUrl("b.jpg"));
+    ASSERT_EQ(inspector->content(), Content::details);
     card = inspector->tabContent()->findChild<RecipeColorCard *>();
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(card->wave());
@@ -533,8 +538,8 @@ TEST_F(RecipeInspectorTest, TheTabAndTheChartStyleSurvivePhotoChanges)
 
     inspector->tabButton(Tab::equipment)->click();
     EXPECT_EQ(inspector->selectedTab(), Tab::equipment);
-    show(fileUrl("c.jpg"));
-    ASSERT_TRUE(waitForDetails(*inspector));
+    showWithFacts(*inspector, fileUrl("c.jpg"));
+    ASSERT_EQ(inspector->content(), Content::details);
     EXPECT_EQ(inspector->selectedTab(), Tab::equipment);
     EXPECT_TRUE(inspector->tabButton(Tab::equipment)->isChecked());
     EXPECT_FALSE(inspector->tabButton(Tab::recipe)->isChecked());
@@ -552,9 +557,9 @@ TEST_F(RecipeInspectorTest, EveryTabSwitchStartsAtTheTop)
     inspector->setGeometry(0, 0, 340, 90);
     window.show();
     const QUrl url = fileUrl("a.jpg");
-    m_reads.answer(url, {RecipeReadResult{url, colourSettings(), QString()}, std::nullopt});
-    show(url);
-    ASSERT_TRUE(waitForDetails(*inspector));
+    m_facts.answer(url, RecipeReadResult{url, colourSettings(), QString()}, std::nullopt);
+    showWithFacts(*inspector, url);
+    ASSERT_EQ(inspector->content(), Content::details);
     QScrollBar *bar = inspector->scrollArea()->verticalScrollBar();
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 200; }, 10'000));
 
@@ -607,42 +612,28 @@ TEST_F(RecipeInspectorTest, DrawsLightWhateverTheDesktopTheme)
     EXPECT_EQ(QColor(image.pixel(image.width() - 3, image.height() - 3)), AppPalette::paper());
 }
 
-// The panel goes away while a read runs: the read ends on its own and nothing is applied.
-TEST_F(RecipeInspectorTest, APanelRemovedDuringAReadIgnoresItsEnd)
-{
-    const QUrl url = fileUrl("a.jpg");
-    m_reads.hold(url);
-    auto inspector = makeInspector();
-    show(url);
-    ASSERT_TRUE(m_reads.waitForStarts(1));
-    inspector.reset();
-    m_reads.release(url);
-    settleReads();
-    EXPECT_EQ(m_reads.read(), QList<QUrl>{url});
-}
-
-// The window's document goes first: the panel shows the prompt and reads nothing more.
+// The window's document goes first: the panel shows the prompt and takes no facts more.
 TEST_F(RecipeInspectorTest, ADocumentThatGoesAwayLeavesThePrompt)
 {
     auto document = std::make_unique<ImageDocument>(m_clock);
-    RecipeInspector::Services services;
-    services.readPool = &m_pool;
-    services.reader = m_reads.reader();
-    RecipeInspector inspector(document.get(), services);
+    RecipeInspector inspector(document.get(), RecipeInspector::Services{});
     const QUrl url = fileUrl("a.jpg");
     Opening opening(*document, ImageReference::file(url));
     opening.decode();
-    ASSERT_TRUE(waitForDetails(inspector));
+    deliver(inspector, url);
+    ASSERT_EQ(inspector.content(), Content::details);
     document.reset();
     EXPECT_EQ(inspector.content(), Content::noImage);
     EXPECT_EQ(labelTexts(inspector.tabContent()),
               QStringList{QStringLiteral("開啟 OM SYSTEM／Olympus 原始 JPEG，即可查看色彩與影調設定。")});
     inspector.selectTab(Tab::equipment);
     EXPECT_EQ(inspector.content(), Content::noImage);
+    deliver(inspector, url);
+    EXPECT_EQ(inspector.content(), Content::noImage);
 }
 
-// A read pass over real files: a colour recipe in a real JPEG, and a PNG with the reader's own
-// not-a-JPEG message.
+// The facts of real files, read as the window reads them: a colour recipe in a real JPEG, and a PNG
+// with the reader's own not-a-JPEG message.
 class RecipeInspectorFilesTest : public ::testing::Test
 {
 protected:
@@ -661,16 +652,14 @@ TEST_F(RecipeInspectorFilesTest, ReadsTheRecipeAndTheEquipmentOfRealFiles)
     ASSERT_TRUE(quadrantImage(40, 30).save(png));
 
     auto document = std::make_unique<ImageDocument>(std::make_shared<FakeClock>());
-    QThreadPool pool;
-    RecipeInspector::Services services;
-    services.readPool = &pool;
-    RecipeInspector inspector(document.get(), services);
+    RecipeInspector inspector(document.get(), RecipeInspector::Services{});
 
     for (const QString &path : {jpeg, png}) {
         const QUrl url = QUrl::fromLocalFile(path);
         Opening opening(*document, ImageReference::file(url));
         opening.decode();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return inspector.content() == Content::details; }, 10'000));
+        inspector.showFacts(PhotoFacts::read(url));
+        ASSERT_EQ(inspector.content(), Content::details);
         const RecipeReadResult expected = RecipeReadResult::fromFile(url);
         EXPECT_EQ(inspector.result()->url, url);
         ASSERT_EQ(inspector.result()->settings.has_value(), expected.settings.has_value());
@@ -687,7 +676,6 @@ TEST_F(RecipeInspectorFilesTest, ReadsTheRecipeAndTheEquipmentOfRealFiles)
     EXPECT_FALSE(inspector.result()->message.isEmpty());
     EXPECT_EQ(labelTexts(inspector.tabContent()),
               (QStringList{QStringLiteral("無法讀取配方資料"), inspector.result()->message}));
-    pool.waitForDone();
 }
 
 } // namespace

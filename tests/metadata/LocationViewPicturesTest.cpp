@@ -4,6 +4,7 @@
 
 #include "LocationViewFixture.h"
 #include "metadata/PhotoEquipmentView.h"
+#include "metadata/PhotoFacts.h"
 #include "metadata/PhotoLocationView.h"
 #include "metadata/TileMapView.h"
 
@@ -85,12 +86,12 @@ TEST_F(LocationViewPicturesTest, EquipmentTabOfAPhotoWithGps)
     column.setPalette(palette);
     auto *layout = new QVBoxLayout(&column);
     layout->setContentsMargins(16, 16, 16, 16);
-    auto *tab = new PhotoEquipmentView(equipment, path, blueprints, *sheets);
+    const PhotoFacts facts = PhotoFacts::read(QUrl::fromLocalFile(path));
+    auto *tab =
+        new PhotoEquipmentView(equipment, path, facts.isLocalJPEG, facts.location, blueprints, *sheets);
     layout->addWidget(tab);
     column.resize(340, 900);
     column.show();
-    QSignalSpy read(tab, &PhotoEquipmentView::locationRead);
-    ASSERT_TRUE(test::waitForCount(read, 1));
     auto *map = tab->findChild<TileMapView *>(QStringLiteral("locationMap"));
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(tilesArrived(map, *tiles));
@@ -144,12 +145,12 @@ TEST_F(LocationViewPicturesTest, SheetWithoutGpsThenDraggedThenWritten)
     palette.setColor(QPalette::Window, kPaper);
     column.setPalette(palette);
     auto *layout = new QVBoxLayout(&column);
-    auto *tab = new PhotoEquipmentView(PhotoEquipment{}, path, blueprints, *sheets);
+    const PhotoFacts written = PhotoFacts::read(QUrl::fromLocalFile(path));
+    auto *tab = new PhotoEquipmentView(PhotoEquipment{}, path, written.isLocalJPEG, written.location,
+                                       blueprints, *sheets);
     layout->addWidget(tab);
     column.resize(340, 720);
     column.show();
-    QSignalSpy tabRead(tab, &PhotoEquipmentView::locationRead);
-    ASSERT_TRUE(test::waitForCount(tabRead, 1));
     ASSERT_TRUE(tab->location());
     auto *map = tab->findChild<TileMapView *>(QStringLiteral("locationMap"));
     ASSERT_NE(map, nullptr);

@@ -2,6 +2,8 @@
 
 #include "LocationViewFixture.h"
 #include "metadata/EquipmentBlueprints.h"
+#include "metadata/PhotoFacts.h"
+#include "metadata/PhotoLocationNotifier.h"
 #include "metadata/PhotoLocationView.h"
 #include "metadata/TileMapView.h"
 #include "resources/BundledResources.h"
@@ -29,14 +31,14 @@ protected:
             std::make_unique<EquipmentBlueprints>(folder.filePath(QStringLiteral("Equipment-v1")), kNowhere);
     }
 
-    // A tab for the photo, shown, once its position was read.
+    // A tab for the photo, shown, with the photo's kind and position as the window reads them.
     std::unique_ptr<PhotoEquipmentView> tabFor(const QString &path, PhotoEquipment equipment = {})
     {
-        auto tab = std::make_unique<PhotoEquipmentView>(equipment, path, *blueprints, *sheets);
+        const PhotoFacts facts = PhotoFacts::read(QUrl::fromLocalFile(path));
+        auto tab = std::make_unique<PhotoEquipmentView>(equipment, path, facts.isLocalJPEG, facts.location,
+                                                        *blueprints, *sheets);
         tab->resize(320, 900);
         tab->show();
-        QSignalSpy read(tab.get(), &PhotoEquipmentView::locationRead);
-        EXPECT_TRUE(test::waitForCount(read, 1));
         return tab;
     }
 
@@ -228,29 +230,31 @@ TEST_F(PhotoEquipmentViewTest, TheMapsMarkerIsTitledWhereThePinIsDrawn)
     EXPECT_TRUE(over.contains(middle - QPoint(6, 19)));
 }
 
-TEST_F(PhotoEquipmentViewTest, AWriteToTheSameFileIsReadAgainAndOthersAreIgnored)
+// A position read again after a write changes the location card: the map, its text and the edit
+// button appear.
+TEST_F(PhotoEquipmentViewTest, ANewPositionRebuildsTheLocationCard)
 {
     const QString path = writeJpeg(QStringLiteral("shown.jpg"));
-    const QString other = writeJpeg(QStringLiteral("other.jpg"));
     const auto tab = tabFor(path);
-    const auto otherTab = tabFor(other);
     EXPECT_FALSE(tab->location());
+    EXPECT_EQ(tab->findChild<QPushButton *>(QStringLiteral("locationButton"))->text(),
+              QStringLiteral("新增位置"));
 
-    QSignalSpy reread(tab.get(), &PhotoEquipmentView::locationRead);
-    QSignalSpy otherReread(otherTab.get(), &PhotoEquipmentView::locationRead);
-    ASSERT_TRUE(PhotoLocation::write(48.8584, 2.2945, path).ok());
-    notifier.post(path);
-    ASSERT_TRUE(test::waitForCount(reread, 1));
+    QSignalSpy changed(tab.get(), &PhotoEquipmentView::locationChanged);
+    tab->setLocation(true, GeoCoordinate{48.8584, 2.2945});
+    EXPECT_EQ(changed.count(), 1);
     ASSERT_TRUE(tab->location());
     EXPECT_NEAR(tab->location()->latitude, 48.8584, 1e-6);
     EXPECT_EQ(tab->findChild<QPushButton *>(QStringLiteral("locationButton"))->text(),
               QStringLiteral("編輯"));
     EXPECT_NE(tab->findChild<TileMapView *>(QStringLiteral("locationMap")), nullptr);
-    EXPECT_TRUE(otherReread.isEmpty());
-    EXPECT_FALSE(otherTab->location());
+    EXPECT_EQ(valuesNamed(tab.get(), QStringLiteral("positionText")),
+              QStringList{QStringLiteral("48.858400, 2.294500")});
 }
 
-TEST_F(PhotoEquipmentViewTest, TheButtonOpensTheSheetAndItsWriteUpdatesTheTab)
+// The button opens the sheet for this photo; the sheet's write is posted on the notifier, which the
+// window hears to read the photo again (the tab itself reads no file).
+TEST_F(PhotoEquipmentViewTest, TheButtonOpensTheSheetWhoseWriteIsPosted)
 {
     const QString path = writeJpeg(QStringLiteral("tab-sheet.jpg"));
     const auto tab = tabFor(path);
@@ -265,12 +269,14 @@ TEST_F(PhotoEquipmentViewTest, TheButtonOpensTheSheetAndItsWriteUpdatesTheTab)
     ASSERT_TRUE(test::waitForCount(read, 1));
     sheet->map()->dragBy(QPoint(30, -30));
     const GeoCoordinate chosen = sheet->coordinate();
-    QSignalSpy reread(tab.get(), &PhotoEquipmentView::locationRead);
+    QSignalSpy posted(&notifier, &PhotoLocationNotifier::locationChanged);
     sheet->writeButton()->click();
-    ASSERT_TRUE(test::waitForCount(reread, 1));
-    ASSERT_TRUE(tab->location());
-    EXPECT_NEAR(tab->location()->latitude, chosen.latitude, 1e-6);
-    EXPECT_NEAR(tab->location()->longitude, chosen.longitude, 1e-6);
+    ASSERT_TRUE(test::waitForCount(posted, 1));
+    EXPECT_EQ(posted.first().at(0).toString(), path);
+    const PhotoFacts after = PhotoFacts::read(QUrl::fromLocalFile(path));
+    ASSERT_TRUE(after.location);
+    EXPECT_NEAR(after.location->latitude, chosen.latitude, 1e-6);
+    EXPECT_NEAR(after.location->longitude, chosen.longitude, 1e-6);
 }
 
 } // namespace

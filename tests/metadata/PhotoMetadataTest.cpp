@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <optional>
 #include <vector>
 
@@ -41,6 +42,31 @@ QByteArray realJpeg(QSize size)
     image.save(&buffer, "JPEG");
     return bytes;
 }
+
+// Sets TZ (and the C library's idea of the local zone) for a scope, then restores it.
+class ScopedTimeZone
+{
+public:
+    explicit ScopedTimeZone(const char *zone) : m_had(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ScopedTimeZone()
+    {
+        if (m_had)
+            qputenv("TZ", m_old);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    ScopedTimeZone(const ScopedTimeZone &) = delete;
+    ScopedTimeZone &operator=(const ScopedTimeZone &) = delete;
+
+private:
+    bool m_had;
+    QByteArray m_old;
+};
 
 struct PhotoMetadataTest : ::testing::Test {
     static void SetUpTestSuite() { ExifPropertyReader::initialize(); }
@@ -184,8 +210,11 @@ TEST_P(FolioDateTest, PrefersRecordedDaysInOrder)
     if (c.imageDate)
         jpeg.ifd0().set(TiffIfd::Entry::ascii(kDateTime, c.imageDate));
     const QString path = write(jpeg.build());
-    // 23:30 local time on 5 March 2024: the day shown is the local one.
+    // A zone eight hours behind UTC, where 23:30 local time on 5 March 2024 is already 6 March in
+    // UTC: the day shown must be the local one.
+    const ScopedTimeZone zone("XST8");
     const QDateTime modified(QDate(2024, 3, 5), QTime(23, 30), Qt::LocalTime);
+    ASSERT_EQ(modified.toUTC().date(), QDate(2024, 3, 6));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));

@@ -13,7 +13,10 @@ FileOpenCounter::FileOpenCounter(const QString &path)
 {
     m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (m_fd >= 0)
-        m_watch = ::inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN);
+        // The closes are watched too, though not counted: the kernel merges an event into the one
+        // queued just before it when the two are alike, so two opens in a row with nothing between
+        // them would count as one.
+        m_watch = ::inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN | IN_CLOSE);
 }
 
 FileOpenCounter::~FileOpenCounter()

@@ -1,7 +1,8 @@
 #pragma once
 // Counts how often a file is opened, through inotify (IN_OPEN is queued when the open happens, so
 // after the call under test returns every open of it has been counted). Used to prove that a
-// decode reads its file once, whichever decoders it tries.
+// decode reads its file once, whichever decoders it tries. Opens that overlap in time (a second
+// open before the first one's close) may be counted as one.
 
 #include <QString>
 

@@ -368,102 +368,61 @@ TEST(ImageViewerViewContentTest, TheBrowserShowsOnlyWithAListingAndOpensIntoTheG
 TEST(ImageViewerViewContentTest, TheCaptionShowsFrameNumberNameAndDateLine)
 {
     test::ContentFixture f;
-    ViewerContentServices services;
-    services.readCaptionDate = [](const QString &) {
-        return std::optional<CaptionDate>(
-            CaptionDate{QStringLiteral("2024-05-01"), QStringLiteral("拍攝日期")});
-    };
-    ImageViewerView &view = f.build(services);
+    ImageViewerView &view = f.build();
     f.presentation.setEntries(test::ContentFixture::listing(120));
     f.open(QStringLiteral("/photos/P0000007.JPG"));
     ImageStage *stage = view.imageStage();
     EXPECT_EQ(stage->frameNumberLabel()->text(), QStringLiteral("007"));
     EXPECT_EQ(stage->nameLabel()->text(), QStringLiteral("P0000007.JPG"));
-    ASSERT_TRUE(test::spinUntil([&] { return stage->captionDate().has_value(); }));
+    EXPECT_FALSE(stage->captionDate().has_value());
+    view.showFileFacts(QUrl::fromLocalFile(QStringLiteral("/photos/P0000007.JPG")),
+                       CaptionDate{QStringLiteral("2024-05-01"), QStringLiteral("拍攝日期")}, true);
+    ASSERT_TRUE(stage->captionDate().has_value());
+    view.refresh();
     EXPECT_EQ(stage->dateLabel()->text(), QStringLiteral("2024-05-01"));
     EXPECT_FALSE(stage->dateLabel()->isHidden());
 }
 
-// A reader the test releases file by file; it records which files it was asked for.
-struct HeldReader {
-    std::mutex mutex;
-    QStringList asked;
-    QSemaphore released;
-    std::optional<CaptionDate> operator()(const QString &path)
-    {
-        {
-            std::lock_guard lock(mutex);
-            asked << path;
-        }
-        released.acquire();
-        return CaptionDate{path.section(QLatin1Char('/'), -1), QStringLiteral("修改日期")};
-    }
-};
-
-TEST(ImageViewerViewContentTest, ALateDateIsDroppedAndAWaitingReadOfAGonePhotoIsSkipped)
+// The content reads no file: the date line and the set-location button follow the facts the window
+// hands in, for the shown file only; a new file clears the line until its own facts come.
+TEST(ImageViewerViewContentTest, FactsOfTheShownFileOnlyReachTheCaptionAndTheHeaderBar)
 {
     test::ContentFixture f;
-    QThreadPool pool;
-    pool.setMaxThreadCount(1);
-    auto reader = std::make_shared<HeldReader>();
-    ViewerContentServices services;
-    services.pool = &pool;
-    services.readCaptionDate = [reader](const QString &path) { return (*reader)(path); };
-    ImageViewerView &view = f.build(services);
+    ImageViewerView &view = f.build();
     ImageStage *stage = view.imageStage();
+    const QUrl a = QUrl::fromLocalFile(QStringLiteral("/photos/A.jpg"));
+    const QUrl b = QUrl::fromLocalFile(QStringLiteral("/photos/B.png"));
+    const CaptionDate dateA{QStringLiteral("2024-01-02"), QStringLiteral("拍攝日期")};
 
-    // A's read runs (and waits); B's queues behind it; C replaces B before B started.
     f.open(QStringLiteral("/photos/A.jpg"));
-    ASSERT_TRUE(test::spinUntil([&] {
-        std::lock_guard lock(reader->mutex);
-        return reader->asked.size() == 1;
-    }));
-    f.open(QStringLiteral("/photos/B.jpg"));
-    f.open(QStringLiteral("/photos/C.jpg"));
-    EXPECT_FALSE(stage->captionDate());
-    reader->released.release(3);
-    ASSERT_TRUE(test::spinUntil([&] { return stage->captionDate().has_value(); }));
-    pool.waitForDone();
-    test::flush();
-    EXPECT_EQ(stage->captionDate()->text, QStringLiteral("C.jpg"));
-    std::lock_guard lock(reader->mutex);
-    // B was never read: its photo was gone before its turn came.
-    EXPECT_EQ(reader->asked, (QStringList{QStringLiteral("/photos/A.jpg"), QStringLiteral("/photos/C.jpg")}));
-}
-
-TEST(ImageViewerViewContentTest, TheLocalJPEGTestRunsOncePerShownFileInTheBackground)
-{
-    test::ContentFixture f;
-    QThreadPool pool;
-    pool.setMaxThreadCount(1);
-    auto calls = std::make_shared<std::atomic<int>>(0);
-    ViewerContentServices services;
-    services.pool = &pool;
-    services.isLocalJPEG = [calls](const QString &path) {
-        ++*calls;
-        return path.endsWith(QLatin1String(".jpg"));
-    };
-    ImageViewerView &view = f.build(services);
-    {
-        test::PoolGate gate(&pool);
-        f.open(QStringLiteral("/photos/a.jpg"));
-        // Until the answer comes the button stays disabled, and refreshes ask nothing more.
-        view.refresh();
-        view.refresh();
-        EXPECT_FALSE(view.toolbar()->locationButton()->isEnabled());
-    }
-    ASSERT_TRUE(test::spinUntil([&] { return view.toolbar()->locationButton()->isEnabled(); }));
+    EXPECT_EQ(view.factsUrl(), a);
     view.refresh();
-    f.open(QStringLiteral("/photos/a.jpg")); // the same file again
-    pool.waitForDone();
-    test::flush();
-    EXPECT_EQ(calls->load(), 1);
-
-    f.open(QStringLiteral("/photos/b.png"));
     EXPECT_FALSE(view.toolbar()->locationButton()->isEnabled());
-    pool.waitForDone();
-    test::flush();
-    EXPECT_EQ(calls->load(), 2);
+    view.showFileFacts(a, dateA, true);
+    view.refresh();
+    EXPECT_EQ(stage->captionDate(), dateA);
+    EXPECT_TRUE(view.toolbar()->locationButton()->isEnabled());
+
+    // The same file again keeps its facts.
+    f.open(QStringLiteral("/photos/A.jpg"));
+    view.refresh();
+    EXPECT_EQ(stage->captionDate(), dateA);
+    EXPECT_TRUE(view.toolbar()->locationButton()->isEnabled());
+
+    // A new file: the line goes at once, the button with it, and a late answer for A is dropped.
+    f.open(QStringLiteral("/photos/B.png"));
+    view.refresh();
+    EXPECT_FALSE(stage->captionDate());
+    EXPECT_FALSE(view.toolbar()->locationButton()->isEnabled());
+    view.showFileFacts(a, dateA, true);
+    view.refresh();
+    EXPECT_FALSE(stage->captionDate());
+    EXPECT_FALSE(view.toolbar()->locationButton()->isEnabled());
+
+    const CaptionDate dateB{QStringLiteral("2023-12-31"), QStringLiteral("修改日期")};
+    view.showFileFacts(b, dateB, false);
+    view.refresh();
+    EXPECT_EQ(stage->captionDate(), dateB);
     EXPECT_FALSE(view.toolbar()->locationButton()->isEnabled());
 }
 

@@ -2,16 +2,18 @@
 
 #include "app/savecopy/QtSaveCopyDialogs.h"
 #include "app/savecopy/SaveCopyFlow.h"
-#include "app/window/ContentReaders.h"
 #include "app/window/DecodeModePolicy.h"
 #include "app/window/ImageOpening.h"
+#include "app/window/ShownPhotoFacts.h"
 #include "app/window/ViewerWindow.h"
 #include "app/window/WindowRestoration.h"
 #include "images/AppPreferences.h"
 #include "images/FileImageSource.h"
 #include "images/ImageFileTypes.h"
 #include "images/ImagePreloadCache.h"
+#include "inspector/RecipeInspector.h"
 #include "metadata/EquipmentBlueprints.h"
+#include "metadata/PhotoLocationNotifier.h"
 #include "platform/Localization.h"
 #include "viewer/AppPalette.h"
 #include "viewer/ImageViewerView.h"
@@ -77,10 +79,6 @@ void ViewerWindowController::build()
         services.accessibility = m_dependencies.accessibility;
     if (!services.thumbnails)
         services.thumbnails = m_dependencies.thumbnailCache;
-    if (!services.readCaptionDate)
-        services.readCaptionDate = &ContentReaders::captionDate;
-    if (!services.isLocalJPEG)
-        services.isLocalJPEG = &ContentReaders::isLocalJPEG;
     if (m_dependencies.makeInspectorColumn && !services.inspectorColumn)
         services.inspectorColumn = m_dependencies.makeInspectorColumn(m_imageDocument);
     m_contentView = new ImageViewerView(
@@ -104,6 +102,26 @@ void ViewerWindowController::build()
     m_window->resize(ViewerWindow::contentSize);
     m_window->setMinimumSize(ViewerWindow::minimumContentSize);
     m_presentation->setTitle(m_window->windowTitle(), false);
+
+    // One read of the shown photo for the caption, the header bar, the inspector and its equipment
+    // tab.
+    m_shownPhotoFacts =
+        new ShownPhotoFacts(m_imageDocument, m_dependencies.factsPool, m_dependencies.readPhotoFacts, this);
+    const QPointer<RecipeInspector> inspector =
+        qobject_cast<RecipeInspector *>(m_contentView->inspectorColumn());
+    connect(m_shownPhotoFacts, &ShownPhotoFacts::factsRead, this, [this, inspector](const PhotoFacts &facts) {
+        if (m_isTornDown)
+            return;
+        std::optional<CaptionDate> date;
+        if (facts.date)
+            date = CaptionDate{facts.date->text, facts.date->label};
+        m_contentView->showFileFacts(facts.url, date, facts.isLocalJPEG);
+        if (inspector)
+            inspector->showFacts(facts);
+    });
+    if (PhotoLocationNotifier *notifier = m_dependencies.locationNotifier)
+        connect(notifier, &PhotoLocationNotifier::locationChanged, m_shownPhotoFacts,
+                &ShownPhotoFacts::reread);
 }
 
 void ViewerWindowController::connectParts()

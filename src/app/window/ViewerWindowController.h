@@ -30,6 +30,8 @@
 
 #include <QObject>
 #include <QPointer>
+
+class QThreadPool;
 #include <QRect>
 #include <QString>
 #include <QUrl>
@@ -50,7 +52,10 @@ class EquipmentBlueprints;
 class ImageOpening;
 class ImageViewerView;
 class ImageViewportController;
+class PhotoLocationNotifier;
 class SaveCopyDialogs;
+class ShownPhotoFacts;
+struct PhotoFacts;
 class ThumbnailCache;
 class ViewerWindow;
 class ViewerWindowPresentation;
@@ -89,9 +94,15 @@ public:
         EquipmentBlueprints *equipmentCatalogue = nullptr;
         // The inspector column for the window's document, owned by the content. Null: no column.
         std::function<QWidget *(ImageDocument *document)> makeInspectorColumn;
-        // The readers of the shown file the content runs in the background. Default: the capture
-        // date line and the JPEG signature test of the metadata readers.
+        // What the window content takes beyond the viewer (clock, accessibility, thumbnails).
         ViewerContentServices contentServices;
+        // The one read of the shown photo's facts (recipe, equipment, date, kind, position) and
+        // where it runs. Default: PhotoFacts::read on the I/O pool.
+        std::function<PhotoFacts(const QUrl &url)> readPhotoFacts;
+        QThreadPool *factsPool = nullptr;
+        // Tells of positions written into photos: the shown photo's facts are read again. Must
+        // outlive the controller; null: never read again.
+        PhotoLocationNotifier *locationNotifier = nullptr;
         // Shows the location sheet for a photo, window-modal on the window; the sheet keeps the
         // photo it was opened for. Default: none (nothing happens).
         std::function<void(const QUrl &fileUrl, QWidget *window)> showLocationSheet;
@@ -198,6 +209,8 @@ public:
     void tearDown();
 
     ImageOpening *opening() const { return m_opening; }
+    // The one read of the shown photo's facts, handed to the content and the inspector column.
+    ShownPhotoFacts *shownPhotoFacts() const { return m_shownPhotoFacts; }
     DecodeModePolicy *decodeModePolicy() const { return m_decodeModePolicy; }
     WindowRestoration *restoration() const { return m_restoration; }
 
@@ -260,6 +273,7 @@ private:
     ImageOpening *m_opening = nullptr;
     DecodeModePolicy *m_decodeModePolicy = nullptr;
     WindowRestoration *m_restoration = nullptr;
+    ShownPhotoFacts *m_shownPhotoFacts = nullptr;
     bool m_showsCameraSource = false;
     bool m_isSavingCopy = false;
     bool m_isStickyZoom = false;

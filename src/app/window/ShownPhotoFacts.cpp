@@ -1,0 +1,72 @@
+#include "app/window/ShownPhotoFacts.h"
+
+#include "platform/TaskPools.h"
+
+namespace mirvak {
+
+ShownPhotoFacts::ShownPhotoFacts(ImageDocument *document, QThreadPool *pool, Reader reader, QObject *parent)
+    : QObject(parent), m_document(document), m_pool(pool ? pool : TaskPools::io()),
+      m_reader(reader ? std::move(reader) : Reader(&PhotoFacts::read))
+{
+    if (m_document) {
+        connect(m_document, &ImageDocument::referenceChanged, this,
+                &ShownPhotoFacts::documentUrlMayHaveChanged);
+        connect(m_document, &QObject::destroyed, this, [this] {
+            m_document.clear();
+            m_cancellation.request_stop();
+        });
+    }
+    documentUrlMayHaveChanged();
+}
+
+ShownPhotoFacts::~ShownPhotoFacts()
+{
+    // A read still queued is skipped; one under way is dropped when it ends.
+    m_cancellation.request_stop();
+}
+
+void ShownPhotoFacts::documentUrlMayHaveChanged()
+{
+    const std::optional<QUrl> url = m_document ? m_document->url() : std::nullopt;
+    if (url == m_url)
+        return; // the same file again: its facts stay
+    m_url = url;
+    m_facts.reset();
+    startRead();
+}
+
+void ShownPhotoFacts::reread(const QString &path)
+{
+    if (m_url && m_url->toLocalFile() == path)
+        startRead();
+}
+
+void ShownPhotoFacts::startRead()
+{
+    m_cancellation.request_stop();
+    m_cancellation = CancellationSource();
+    const quint64 generation = ++m_generation;
+    if (m_url)
+        read(*m_url, generation, m_cancellation.get_token());
+}
+
+QCoro::Task<> ShownPhotoFacts::read(QUrl url, quint64 generation, CancellationToken cancellation)
+{
+    const QPointer<ShownPhotoFacts> self(this);
+    const Reader reader = m_reader;
+    auto reading = runInBackground(m_pool, [url, cancellation, reader]() -> std::optional<PhotoFacts> {
+        // Its photo is no longer shown: leave the file alone.
+        if (isCancelled(cancellation))
+            return std::nullopt;
+        return reader(url);
+    });
+    std::optional<PhotoFacts> facts = co_await reading;
+    if (!self || !facts || isCancelled(cancellation) || m_generation != generation)
+        co_return;
+    if (!m_document || m_document->url() != url)
+        co_return; // a newer photo owns the window
+    m_facts = std::move(facts);
+    emit factsRead(*m_facts);
+}
+
+} // namespace mirvak
