@@ -2,11 +2,11 @@
 
 namespace mirvak {
 
-TiffReader::TiffReader(std::span<const uint8_t> bytes, int64_t base) : m_bytes(bytes)
+TiffReader::TiffReader(std::span<const uint8_t> bytes, int64_t base) : m_cursor(bytes)
 {
     require(base, 2);
-    const uint8_t a = m_bytes[size_t(base)];
-    const uint8_t b = m_bytes[size_t(base) + 1];
+    const uint8_t a = *m_cursor.u8(base);
+    const uint8_t b = *m_cursor.u8(base + 1);
     if (a == 'I' && b == 'I')
         m_little = true;
     else if (a == 'M' && b == 'M')
@@ -17,37 +17,30 @@ TiffReader::TiffReader(std::span<const uint8_t> bytes, int64_t base) : m_bytes(b
 
 void TiffReader::require(int64_t position, int64_t length) const
 {
-    const int64_t size = int64_t(m_bytes.size());
-    if (position < 0 || length < 0 || position > size || length > size - position)
+    if (!m_cursor.fits(position, length))
         throw Malformed{};
 }
 
 uint16_t TiffReader::u16(int64_t position) const
 {
-    require(position, 2);
-    const uint8_t *p = m_bytes.data() + position;
-    return m_little ? uint16_t(p[0] | (p[1] << 8)) : uint16_t((p[0] << 8) | p[1]);
+    return checked(m_cursor.u16(position, m_little));
 }
 
 uint32_t TiffReader::u32(int64_t position) const
 {
-    require(position, 4);
-    const uint8_t *p = m_bytes.data() + position;
-    if (m_little)
-        return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+    return checked(m_cursor.u32(position, m_little));
 }
 
 int64_t TiffReader::typeSize(uint16_t type)
 {
     switch (type) {
-    case 1:  // BYTE
-    case 2:  // ASCII
-    case 6:  // SBYTE
-    case 7:  // UNDEFINED
+    case 1: // BYTE
+    case 2: // ASCII
+    case 6: // SBYTE
+    case 7: // UNDEFINED
         return 1;
-    case 3:  // SHORT
-    case 8:  // SSHORT
+    case 3: // SHORT
+    case 8: // SSHORT
         return 2;
     case 4:  // LONG
     case 9:  // SLONG
@@ -70,7 +63,7 @@ std::vector<TiffReader::Entry> TiffReader::entries(int64_t position) const
         throw Malformed{};
     require(position, 2 + 12 * count + 4); // entry table and next-IFD position (never followed)
 
-    const int64_t bufferSize = int64_t(m_bytes.size());
+    const int64_t bufferSize = m_cursor.size();
     std::vector<Entry> result;
     result.reserve(size_t(count));
     for (int64_t k = 0; k < count; ++k) {

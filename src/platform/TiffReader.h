@@ -1,8 +1,11 @@
 #pragma once
 // Bounds-checked reads of one TIFF-structured byte buffer (the Exif block of a JPEG, or a maker
 // note). Every position is relative to the buffer's first byte and is checked in 64 bits before it
-// is read; any failure throws TiffReader::Malformed, which callers turn into their own failure.
+// is read (through a ByteCursor); any failure throws TiffReader::Malformed, which callers turn into
+// their own failure.
 // Layouts follow TIFF 6.0 (header, IFD, 12-byte entries, field types 1-13).
+
+#include "platform/ByteCursor.h"
 
 #include <cstdint>
 #include <span>
@@ -13,7 +16,8 @@ namespace mirvak {
 class TiffReader
 {
 public:
-    struct Malformed {};
+    struct Malformed {
+    };
 
     struct Entry {
         uint16_t tag = 0;
@@ -31,7 +35,7 @@ public:
     TiffReader(std::span<const uint8_t> bytes, int64_t base);
 
     bool isLittleEndian() const { return m_little; }
-    std::span<const uint8_t> bytes() const { return m_bytes; }
+    std::span<const uint8_t> bytes() const { return m_cursor.bytes(); }
 
     uint16_t u16(int64_t position) const;
     uint32_t u32(int64_t position) const;
@@ -51,8 +55,14 @@ public:
 
 private:
     void require(int64_t position, int64_t length) const;
+    template <typename T> static T checked(std::optional<T> value)
+    {
+        if (!value)
+            throw Malformed{};
+        return *value;
+    }
 
-    std::span<const uint8_t> m_bytes;
+    ByteCursor m_cursor;
     bool m_little = true;
 };
 

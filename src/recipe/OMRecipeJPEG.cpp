@@ -1,5 +1,6 @@
 #include "recipe/OMRecipeJPEG.h"
 
+#include "platform/JpegSegmentWalker.h"
 #include "platform/TiffReader.h"
 #include "recipe/ColorRecipeSettings.h"
 
@@ -47,7 +48,6 @@ constexpr int64_t kHighlightKey = -31999;
 constexpr int64_t kShadowKey = -31998;
 constexpr int64_t kMidtoneKey = -31997;
 
-constexpr std::array<uint8_t, 6> kExifIdentifier = {'E', 'x', 'i', 'f', 0, 0};
 constexpr std::array<uint8_t, 10> kOmSystemHeader = {'O', 'M', ' ', 'S', 'Y', 'S', 'T', 'E', 'M', 0};
 constexpr std::array<uint8_t, 8> kOlympusHeader = {'O', 'L', 'Y', 'M', 'P', 'U', 'S', 0};
 
@@ -74,40 +74,138 @@ bool inRange(int64_t value, int64_t low, int64_t high)
     return value >= low && value <= high;
 }
 
-// Walks the JPEG segments and returns the TIFF block of the one Exif APP1 segment.
+// The header's rules for this reader: fill bytes are skipped, every marker but SOS and EOI has a
+// length, and any byte that breaks the structure is malformed.
+constexpr JpegSegmentWalker::Rules kHeaderRules{
+    .fillBytes = JpegSegmentWalker::Rules::FillBytes::skip,
+    .zeroMarkerIsMalformed = false,
+    .standaloneMarkers = false,
+    .strayBytesEndHeader = false,
+};
+
+// The file as a whole: not too large, and starting like a JPEG.
+void checkFileShape(std::span<const uint8_t> data)
+{
+    if (int64_t(data.size()) > OMRecipeJPEG::kMaximumDataSize)
+        failWith(Failure::invalidMetadata);
+    if (data.size() < 5 || !JpegSegmentWalker::startsWithImageMarker(data))
+        failWith(Failure::notJPEG);
+}
+
+// Walks the JPEG segments up to the scan and returns the TIFF block of the one Exif APP1 segment.
 std::span<const uint8_t> findExifBlock(std::span<const uint8_t> data)
 {
-    const int64_t n = int64_t(data.size());
-    std::span<const uint8_t> exif;
-    bool found = false;
-    int64_t i = 2;
-    while (i < n) {
-        if (data[size_t(i)] != 0xFF || i == n - 1)
+    JpegSegmentWalker walker(data, kHeaderRules);
+    std::optional<std::span<const uint8_t>> exif;
+    while (const std::optional<JpegSegmentWalker::Segment> segment = walker.next()) {
+        if (segment->marker != JpegSegmentWalker::kApp1 ||
+            !walker.payloadStartsWith(*segment, kExifIdentifier))
+            continue;
+        if (exif)
             failWith(Failure::invalidMetadata);
-        while (data[size_t(i) + 1] == 0xFF) { // fill bytes
-            ++i;
-            if (i == n - 1)
-                failWith(Failure::invalidMetadata);
-        }
-        const uint8_t marker = data[size_t(i) + 1];
-        if (marker == 0xD9 || marker == 0xDA) // end of image, start of scan
-            break;
-        if (i + 4 > n)
-            failWith(Failure::invalidMetadata);
-        const int64_t length = (int64_t(data[size_t(i) + 2]) << 8) | data[size_t(i) + 3];
-        if (length < 2 || length > n - (i + 2))
-            failWith(Failure::invalidMetadata);
-        if (marker == 0xE1 && length >= 8 && hasPrefix(data, i + 4, kExifIdentifier)) {
-            if (found)
-                failWith(Failure::invalidMetadata);
-            found = true;
-            exif = data.subspan(size_t(i) + 10, size_t(length - 8));
-        }
-        i += 2 + length;
+        exif = walker.payloadOf(*segment).subspan(sizeof kExifIdentifier);
     }
-    if (!found)
+    if (walker.end() == JpegSegmentWalker::End::malformed)
+        failWith(Failure::invalidMetadata);
+    if (!exif)
         failWith(Failure::missingRecipe);
-    return exif;
+    return *exif;
+}
+
+// The maker note's bytes, reached from IFD0 through the Exif IFD.
+std::span<const uint8_t> findMakerNote(std::span<const uint8_t> exifBlock)
+{
+    const TiffReader exif(exifBlock, 0);
+    if (exif.u16(2) != 42)
+        failWith(Failure::invalidMetadata);
+    const auto ifd0 = exif.entries(exif.u32(4));
+
+    const TiffReader::Entry *exifPointer = TiffReader::find(kExifIfdPointer, ifd0);
+    if (!exifPointer)
+        failWith(Failure::missingRecipe);
+    const auto exifIfd = exif.entries(exif.u32(exifPointer->entry + 8));
+
+    const TiffReader::Entry *makerNoteEntry = TiffReader::find(kMakerNote, exifIfd);
+    if (!makerNoteEntry)
+        failWith(Failure::missingRecipe);
+    return exifBlock.subspan(size_t(makerNoteEntry->offset), size_t(makerNoteEntry->size));
+}
+
+// The camera-settings IFD of an OM SYSTEM or Olympus maker note, with the reader of its bytes.
+struct CameraSettings {
+    TiffReader maker;
+    std::vector<TiffReader::Entry> entries;
+};
+
+CameraSettings findCameraSettings(std::span<const uint8_t> makerNote)
+{
+    int64_t byteOrderMark = 0;
+    int64_t firstIfd = 0;
+    if (makerNote.size() >= 18 && hasPrefix(makerNote, 0, kOmSystemHeader)) {
+        byteOrderMark = 12;
+        firstIfd = 16;
+    } else if (makerNote.size() >= 14 && hasPrefix(makerNote, 0, kOlympusHeader)) {
+        byteOrderMark = 8;
+        firstIfd = 12;
+    } else {
+        failWith(Failure::missingRecipe);
+    }
+
+    const TiffReader maker(makerNote, byteOrderMark);
+    const auto makerIfd = maker.entries(firstIfd);
+    const TiffReader::Entry *settingsPointer = TiffReader::find(kCameraSettingsPointer, makerIfd);
+    if (!settingsPointer)
+        failWith(Failure::missingRecipe);
+    return CameraSettings{maker, maker.entries(maker.u32(settingsPointer->entry + 8))};
+}
+
+// The twelve hues after their range (-5, 5), each within it.
+void checkHues(const std::vector<int64_t> &hues)
+{
+    if (hues.size() != 14 || hues[0] != -5 || hues[1] != 5)
+        failWith(Failure::invalidMetadata);
+    for (size_t j = 2; j < 14; ++j) {
+        if (!inRange(hues[j], -5, 5))
+            failWith(Failure::invalidMetadata);
+    }
+}
+
+// Contrast and sharpness within -2...2 and equal to their check values, one shading value.
+void checkContrastAndSharpness(const CameraSettings &settings, const OMRecipeJPEG &recipe,
+                               const std::vector<int64_t> &shading)
+{
+    if (!inRange(recipe.contrast, -2, 2) || !inRange(recipe.sharpness, -2, 2) || shading.size() != 1)
+        failWith(Failure::invalidMetadata);
+    if (settings.maker.shorts(kContrastCheck, settings.entries).front() != recipe.contrast)
+        failWith(Failure::invalidMetadata);
+    if (settings.maker.shorts(kSharpnessCheck, settings.entries).front() != recipe.sharpness)
+        failWith(Failure::invalidMetadata);
+}
+
+OMRecipeJPEG::Mono readMonochrome(const CameraSettings &settings)
+{
+    const auto mono = settings.maker.shorts(kMonochrome, settings.entries);
+    const auto grain = settings.maker.shorts(kGrain, settings.entries);
+    if (mono.size() < 4)
+        failWith(Failure::invalidMetadata);
+    OMRecipeJPEG::Mono record{mono[0], mono[3], grain[0], std::nullopt};
+    if (TiffReader::find(kToningColor, settings.entries))
+        record.color = settings.maker.shorts(kToningColor, settings.entries).front();
+    return record;
+}
+
+// The white balance, only when all three of its tags are present.
+std::optional<OMRecipeJPEG::WB> readWhiteBalance(const CameraSettings &settings)
+{
+    const auto &entries = settings.entries;
+    if (!TiffReader::find(kWhiteBalanceMode, entries) || !TiffReader::find(kWhiteBalanceKelvin, entries) ||
+        !TiffReader::find(kWhiteBalanceBracket, entries))
+        return std::nullopt;
+    OMRecipeJPEG::WB whiteBalance;
+    whiteBalance.mode = settings.maker.shorts(kWhiteBalanceMode, entries).front();
+    whiteBalance.kelvin = settings.maker.shorts(kWhiteBalanceKelvin, entries).front();
+    whiteBalance.bracket = settings.maker.shorts(kWhiteBalanceBracket, entries);
+    return whiteBalance;
 }
 
 int64_t toneLevel(int64_t key, const std::vector<int64_t> &tones)
@@ -121,109 +219,48 @@ int64_t toneLevel(int64_t key, const std::vector<int64_t> &tones)
     return tones[i + 1];
 }
 
+// The recipe's fields from the camera-settings IFD; a picture mode that is neither a colour nor a
+// monochrome mode holds no recipe.
+OMRecipeJPEG readSettings(const CameraSettings &settings)
+{
+    const TiffReader &maker = settings.maker;
+    OMRecipeJPEG recipe;
+    recipe.pictureMode = maker.shorts(kPictureMode, settings.entries);
+    const int64_t mode = recipe.pictureMode.front();
+    const bool monochrome = isMonochromeMode(mode);
+    if (!monochrome && !isColourMode(mode))
+        failWith(Failure::missingRecipe);
+
+    const auto hues = maker.shorts(kHues, settings.entries);
+    const auto tones = maker.shorts(kToneList, settings.entries);
+    recipe.contrast = maker.shorts(kContrast, settings.entries).front();
+    recipe.sharpness = maker.shorts(kSharpness, settings.entries).front();
+    const auto shading = maker.shorts(kShading, settings.entries);
+    checkHues(hues);
+    checkContrastAndSharpness(settings, recipe, shading);
+
+    if (monochrome)
+        recipe.monochrome = readMonochrome(settings);
+    recipe.whiteBalance = readWhiteBalance(settings);
+    if (!monochrome) {
+        recipe.colors.reserve(12);
+        for (int64_t j = 0; j < 12; ++j)
+            recipe.colors.push_back({j, hues[size_t(j) + 2]});
+    }
+    recipe.tone.highlight = toneLevel(kHighlightKey, tones);
+    recipe.tone.shadow = toneLevel(kShadowKey, tones);
+    recipe.tone.midtone = toneLevel(kMidtoneKey, tones);
+    recipe.shading = shading.front();
+    return recipe;
+}
+
 OMRecipeJPEG readRecipe(std::span<const uint8_t> data)
 {
-    if (int64_t(data.size()) > OMRecipeJPEG::kMaximumDataSize)
-        failWith(Failure::invalidMetadata);
-    if (data.size() < 5 || data[0] != 0xFF || data[1] != 0xD8)
-        failWith(Failure::notJPEG);
-
+    checkFileShape(data);
     const std::span<const uint8_t> exifBlock = findExifBlock(data);
-
     // Malformed structures from here on are invalid metadata; absent ones mean no recipe.
     try {
-        const TiffReader exif(exifBlock, 0);
-        if (exif.u16(2) != 42)
-            failWith(Failure::invalidMetadata);
-        const auto ifd0 = exif.entries(exif.u32(4));
-
-        const TiffReader::Entry *exifPointer = TiffReader::find(kExifIfdPointer, ifd0);
-        if (!exifPointer)
-            failWith(Failure::missingRecipe);
-        const auto exifIfd = exif.entries(exif.u32(exifPointer->entry + 8));
-
-        const TiffReader::Entry *makerNoteEntry = TiffReader::find(kMakerNote, exifIfd);
-        if (!makerNoteEntry)
-            failWith(Failure::missingRecipe);
-        const std::span<const uint8_t> makerNote =
-            exifBlock.subspan(size_t(makerNoteEntry->offset), size_t(makerNoteEntry->size));
-
-        int64_t byteOrderMark = 0;
-        int64_t firstIfd = 0;
-        if (makerNote.size() >= 18 && hasPrefix(makerNote, 0, kOmSystemHeader)) {
-            byteOrderMark = 12;
-            firstIfd = 16;
-        } else if (makerNote.size() >= 14 && hasPrefix(makerNote, 0, kOlympusHeader)) {
-            byteOrderMark = 8;
-            firstIfd = 12;
-        } else {
-            failWith(Failure::missingRecipe);
-        }
-
-        const TiffReader maker(makerNote, byteOrderMark);
-        const auto makerIfd = maker.entries(firstIfd);
-        const TiffReader::Entry *settingsPointer = TiffReader::find(kCameraSettingsPointer, makerIfd);
-        if (!settingsPointer)
-            failWith(Failure::missingRecipe);
-        const auto settings = maker.entries(maker.u32(settingsPointer->entry + 8));
-
-        OMRecipeJPEG recipe;
-        recipe.pictureMode = maker.shorts(kPictureMode, settings);
-        const int64_t mode = recipe.pictureMode.front();
-        const bool monochrome = isMonochromeMode(mode);
-        if (!monochrome && !isColourMode(mode))
-            failWith(Failure::missingRecipe);
-
-        const auto hues = maker.shorts(kHues, settings);
-        const auto tones = maker.shorts(kToneList, settings);
-        recipe.contrast = maker.shorts(kContrast, settings).front();
-        recipe.sharpness = maker.shorts(kSharpness, settings).front();
-        const auto shading = maker.shorts(kShading, settings);
-
-        if (hues.size() != 14 || hues[0] != -5 || hues[1] != 5)
-            failWith(Failure::invalidMetadata);
-        for (size_t j = 2; j < 14; ++j) {
-            if (!inRange(hues[j], -5, 5))
-                failWith(Failure::invalidMetadata);
-        }
-        if (!inRange(recipe.contrast, -2, 2) || !inRange(recipe.sharpness, -2, 2) || shading.size() != 1)
-            failWith(Failure::invalidMetadata);
-        if (maker.shorts(kContrastCheck, settings).front() != recipe.contrast)
-            failWith(Failure::invalidMetadata);
-        if (maker.shorts(kSharpnessCheck, settings).front() != recipe.sharpness)
-            failWith(Failure::invalidMetadata);
-
-        if (monochrome) {
-            const auto mono = maker.shorts(kMonochrome, settings);
-            const auto grain = maker.shorts(kGrain, settings);
-            if (mono.size() < 4)
-                failWith(Failure::invalidMetadata);
-            OMRecipeJPEG::Mono record{mono[0], mono[3], grain[0], std::nullopt};
-            if (TiffReader::find(kToningColor, settings))
-                record.color = maker.shorts(kToningColor, settings).front();
-            recipe.monochrome = record;
-        }
-
-        if (TiffReader::find(kWhiteBalanceMode, settings) && TiffReader::find(kWhiteBalanceKelvin, settings) &&
-            TiffReader::find(kWhiteBalanceBracket, settings)) {
-            OMRecipeJPEG::WB whiteBalance;
-            whiteBalance.mode = maker.shorts(kWhiteBalanceMode, settings).front();
-            whiteBalance.kelvin = maker.shorts(kWhiteBalanceKelvin, settings).front();
-            whiteBalance.bracket = maker.shorts(kWhiteBalanceBracket, settings);
-            recipe.whiteBalance = whiteBalance;
-        }
-
-        if (!monochrome) {
-            recipe.colors.reserve(12);
-            for (int64_t j = 0; j < 12; ++j)
-                recipe.colors.push_back({j, hues[size_t(j) + 2]});
-        }
-
-        recipe.tone.highlight = toneLevel(kHighlightKey, tones);
-        recipe.tone.shadow = toneLevel(kShadowKey, tones);
-        recipe.tone.midtone = toneLevel(kMidtoneKey, tones);
-        recipe.shading = shading.front();
-        return recipe;
+        return readSettings(findCameraSettings(findMakerNote(exifBlock)));
     } catch (const TiffReader::Malformed &) {
         failWith(Failure::invalidMetadata);
     }

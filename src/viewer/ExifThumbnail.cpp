@@ -1,5 +1,6 @@
 #include "viewer/ExifThumbnail.h"
 
+#include "platform/JpegSegmentWalker.h"
 #include "platform/TiffReader.h"
 
 #include <cstdint>
@@ -13,10 +14,14 @@ constexpr uint16_t kThumbnailOffsetTag = 0x0201; // JPEGInterchangeFormat
 constexpr uint16_t kThumbnailLengthTag = 0x0202; // JPEGInterchangeFormatLength
 constexpr int64_t kExifHeader = 6;               // "Exif\0\0"
 
-uchar byteAt(const QByteArray &bytes, int64_t position)
-{
-    return uchar(bytes[qsizetype(position)]);
-}
+// The header's rules for a thumbnail look-up: fill bytes are skipped, RST0-7 and TEM are passed
+// over, and any byte that breaks the structure ends the look-up with nothing.
+constexpr JpegSegmentWalker::Rules kHeaderRules{
+    .fillBytes = JpegSegmentWalker::Rules::FillBytes::skip,
+    .zeroMarkerIsMalformed = false,
+    .standaloneMarkers = true,
+    .strayBytesEndHeader = false,
+};
 
 // The value of a one-value SHORT or LONG entry; -1 for any other shape.
 int64_t unsignedValue(const TiffReader &reader, const TiffReader::Entry *entry)
@@ -34,34 +39,17 @@ int64_t unsignedValue(const TiffReader &reader, const TiffReader::Entry *entry)
 
 std::optional<QByteArray> ExifThumbnail::exifPayload(const QByteArray &bytes)
 {
-    const int64_t size = bytes.size();
-    if (size < 4 || byteAt(bytes, 0) != 0xFF || byteAt(bytes, 1) != 0xD8)
+    const std::span<const uint8_t> data(reinterpret_cast<const uint8_t *>(bytes.constData()),
+                                        size_t(bytes.size()));
+    if (data.size() < 4 || !JpegSegmentWalker::startsWithImageMarker(data))
         return std::nullopt;
-    int64_t position = 2;
-    while (position < size) {
-        if (byteAt(bytes, position) != 0xFF)
-            return std::nullopt; // not a marker where one must be
-        while (position < size && byteAt(bytes, position) == 0xFF)
-            ++position; // fill bytes
-        if (position >= size)
-            return std::nullopt;
-        const uchar marker = byteAt(bytes, position);
-        ++position;
-        if (marker == 0xD9 || marker == 0xDA)
-            return std::nullopt; // end of image, or the scan: no Exif segment came first
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
-            continue; // markers without a length
-        if (size - position < 2)
-            return std::nullopt;
-        const int64_t length = (int64_t(byteAt(bytes, position)) << 8) | byteAt(bytes, position + 1);
-        if (length < 2 || length > size - position)
-            return std::nullopt; // too short, or cut off (a head that ends inside the segment)
-        const int64_t payloadStart = position + 2;
-        const int64_t payloadLength = length - 2;
-        if (marker == 0xE1 && payloadLength > kExifHeader &&
-            bytes.mid(qsizetype(payloadStart), kExifHeader) == QByteArray("Exif\0\0", 6))
-            return bytes.mid(qsizetype(payloadStart), qsizetype(payloadLength));
-        position += length;
+    // The first Exif segment before the scan; the walk's end (scan, end of image, end of the
+    // bytes, a malformed or cut-off segment) means there is none.
+    JpegSegmentWalker walker(data, kHeaderRules);
+    while (const std::optional<JpegSegmentWalker::Segment> segment = walker.next()) {
+        if (segment->marker == JpegSegmentWalker::kApp1 && segment->payloadLength > kExifHeader &&
+            walker.payloadStartsWith(*segment, kExifIdentifier))
+            return bytes.mid(qsizetype(segment->payload), qsizetype(segment->payloadLength));
     }
     return std::nullopt;
 }
