@@ -1,6 +1,7 @@
 #include "metadata/EquipmentBlueprints.h"
 
 #include "metadata/EquipmentDownload.h"
+#include "metadata/EquipmentRefreshSteps.h"
 #include "metadata/EquipmentSnapshotFiles.h"
 #include "platform/AppPaths.h"
 #include "platform/BoundedFileReader.h"
@@ -465,118 +466,99 @@ QCoro::Task<bool> EquipmentBlueprints::runRefresh(QString staging)
     if (!self || m_closing || !document)
         co_return false;
 
-    // Decode, validate, find the previous snapshot and create the staging folder.
-    struct Prepared {
-        Catalogue catalogue;
-        std::optional<QString> previous;
-    };
     const QByteArray documentBytes = *document;
-    auto preparing =
-        runInBackground(TaskPools::io(), [documentBytes, root, staging]() -> std::optional<Prepared> {
-            std::optional<Catalogue> catalogue = decodeCatalogue(documentBytes);
-            if (!catalogue || validate(*catalogue))
-                return std::nullopt;
-            Prepared prepared{std::move(*catalogue), EquipmentSnapshotFiles::currentSnapshotDirectory(root)};
-            if (!QDir().mkpath(staging))
-                return std::nullopt;
-            return prepared;
-        });
-    const std::optional<Prepared> prepared = co_await preparing;
+    auto preparing = runInBackground(TaskPools::io(), [documentBytes, root, staging] {
+        return EquipmentRefreshSteps::prepare(documentBytes, root, staging);
+    });
+    const std::optional<EquipmentRefreshSteps::Prepared> prepared = co_await preparing;
     if (!self || m_closing || !prepared)
         co_return false;
 
-    qint64 total = 0;
     QList<Entry> entries = prepared->catalogue.cameras;
     entries.append(prepared->catalogue.lenses);
-    for (const Entry &entry : entries) {
-        if (!self || m_closing)
-            co_return false;
-        const QString hash = *entry.previewSha256;
-        const QString target = staging + u'/' + hash;
-        const std::optional<QString> previous = prepared->previous;
-        // Already stored for an earlier entry (same picture), or reusable from the active snapshot
-        // when its copy still has the right hash.
-        struct Reuse {
-            bool alreadyStored = false;
-            std::optional<QByteArray> bytes;
-        };
-        auto reusing = runInBackground(TaskPools::io(), [target, previous, hash]() -> Reuse {
-            if (QFileInfo::exists(target))
-                return Reuse{true, std::nullopt};
-            if (!previous)
-                return Reuse{};
-            auto bytes = BoundedFileReader::readWholeFile(*previous + u'/' + hash, kMaximumPreviewBytes);
-            if (!bytes || sha256Hex(*bytes) != hash)
-                return Reuse{};
-            return Reuse{false, std::move(bytes).value()};
-        });
-        Reuse reuse = co_await reusing;
-        if (!self || m_closing)
-            co_return false;
-        if (reuse.alreadyStored)
-            continue;
-        std::optional<QByteArray> picture = std::move(reuse.bytes);
-        if (!picture) {
-            const std::optional<QUrl> url = previewUrl(endpoint, *entry.previewAsset);
-            if (!url || !EquipmentDownload::sameOrigin(*url, endpoint))
-                co_return false; // badURL
-            Result<QByteArray, Failure> downloaded = co_await EquipmentDownload::get(
-                m_network, *url, kMaximumPreviewBytes, endpoint, m_requestTimeoutMs, &m_reply);
-            if (!self || m_closing || !downloaded)
-                co_return false;
-            picture = std::move(downloaded).value();
-        }
-        if (total + picture->size() > kMaximumPreviewTotalBytes)
-            co_return false; // cannotDecodeContentData
-        const QByteArray bytes = *picture;
-        auto storing = runInBackground(TaskPools::io(), [bytes, hash, target] {
-            return sha256Hex(bytes) == hash && EquipmentSnapshotFiles::writeAtomically(target, bytes);
-        });
-        const bool stored = co_await storing;
-        if (!self || m_closing || !stored)
-            co_return false;
-        total += bytes.size();
-    }
+    auto storing = storePreviews(entries, prepared->previous, staging);
+    const bool stored = co_await storing;
+    if (!self || m_closing || !stored)
+        co_return false;
 
-    // Load the pictures, write the document, move the folder into place and make it current.
-    struct Finished {
-        Previews previews;
-        QString finalName;
-    };
     const Catalogue catalogue = prepared->catalogue;
-    auto finishing = runInBackground(
-        TaskPools::io(), [catalogue, staging, root, documentBytes]() -> std::optional<Finished> {
-            Result<Previews, Failure> previews = loadPreviews(catalogue, staging);
-            if (!previews)
-                return std::nullopt;
-            if (!EquipmentSnapshotFiles::writeAtomically(staging + QStringLiteral("/catalog.json"),
-                                                         documentBytes))
-                return std::nullopt;
-            const QString finalName = EquipmentSnapshotFiles::newUuidText();
-            const QString finalFolder = root + u'/' + finalName;
-            if (!QDir().rename(staging, finalFolder))
-                return std::nullopt;
-            if (!EquipmentSnapshotFiles::writeAtomically(root + QStringLiteral("/current"),
-                                                         finalName.toUtf8())) {
-                EquipmentSnapshotFiles::removeItem(finalFolder);
-                return std::nullopt;
-            }
-            return Finished{std::move(previews).value(), finalName};
-        });
-    std::optional<Finished> finished = co_await finishing;
+    auto finishing = runInBackground(TaskPools::io(), [catalogue, staging, root, documentBytes] {
+        return EquipmentRefreshSteps::finish(catalogue, staging, root, documentBytes);
+    });
+    std::optional<EquipmentRefreshSteps::Finished> finished = co_await finishing;
     if (!self || m_closing || !finished)
         co_return false;
 
-    m_installedByRefresh = true;
-    install(prepared->catalogue, std::move(finished->previews));
-    ++m_revision;
-    emit revisionChanged(m_revision);
-
+    installRefreshed(prepared->catalogue, std::move(finished->previews));
     const QString keep = finished->finalName;
     auto cleaning = runInBackground(
         TaskPools::io(), [root, keep] { EquipmentSnapshotFiles::removeOtherSnapshots(root, keep); });
     co_await cleaning;
     co_return true;
+}
+
+QCoro::Task<bool> EquipmentBlueprints::storePreviews(QList<Entry> entries, std::optional<QString> previous,
+                                                     QString staging)
+{
+    const QPointer<EquipmentBlueprints> self(this);
+    qint64 total = 0;
+    for (const Entry &entry : entries) {
+        if (!self || m_closing)
+            co_return false;
+        auto storing = storePreview(entry, previous, staging, total);
+        const std::optional<qint64> stored = co_await storing;
+        if (!stored)
+            co_return false;
+        total += *stored;
+    }
+    co_return true;
+}
+
+QCoro::Task<std::optional<qint64>> EquipmentBlueprints::storePreview(Entry entry,
+                                                                     std::optional<QString> previous,
+                                                                     QString staging, qint64 storedSoFar)
+{
+    const QPointer<EquipmentBlueprints> self(this);
+    const QUrl endpoint = m_endpoint;
+    const QString hash = *entry.previewSha256;
+    const QString target = staging + u'/' + hash;
+    auto reusing = runInBackground(TaskPools::io(), [target, previous, hash] {
+        return EquipmentRefreshSteps::reusablePreview(target, previous, hash);
+    });
+    EquipmentRefreshSteps::Reuse reuse = co_await reusing;
+    if (!self || m_closing)
+        co_return std::nullopt;
+    if (reuse.alreadyStored)
+        co_return 0;
+    std::optional<QByteArray> picture = std::move(reuse.bytes);
+    if (!picture) {
+        const std::optional<QUrl> url = previewUrl(endpoint, *entry.previewAsset);
+        if (!url || !EquipmentDownload::sameOrigin(*url, endpoint))
+            co_return std::nullopt; // badURL
+        Result<QByteArray, Failure> downloaded = co_await EquipmentDownload::get(
+            m_network, *url, kMaximumPreviewBytes, endpoint, m_requestTimeoutMs, &m_reply);
+        if (!self || m_closing || !downloaded)
+            co_return std::nullopt;
+        picture = std::move(downloaded).value();
+    }
+    if (storedSoFar + picture->size() > kMaximumPreviewTotalBytes)
+        co_return std::nullopt; // cannotDecodeContentData
+    const QByteArray bytes = *picture;
+    auto storing = runInBackground(TaskPools::io(), [bytes, hash, target] {
+        return sha256Hex(bytes) == hash && EquipmentSnapshotFiles::writeAtomically(target, bytes);
+    });
+    const bool stored = co_await storing;
+    if (!self || m_closing || !stored)
+        co_return std::nullopt;
+    co_return bytes.size();
+}
+
+void EquipmentBlueprints::installRefreshed(Catalogue catalogue, Previews previews)
+{
+    m_installedByRefresh = true;
+    install(std::move(catalogue), std::move(previews));
+    ++m_revision;
+    emit revisionChanged(m_revision);
 }
 
 } // namespace mirvak

@@ -148,6 +148,13 @@ private:
     void setRefreshing(bool refreshing);
     // Steps 2 to 14 of a refresh; the caller removes the staging folder and clears the flag.
     QCoro::Task<bool> runRefresh(QString staging);
+    // Every entry's preview stored in the staging folder, in catalogue order.
+    QCoro::Task<bool> storePreviews(QList<Entry> entries, std::optional<QString> previous, QString staging);
+    // One entry's preview, reused or downloaded, checked and stored; the bytes it added (0 when an
+    // earlier entry stored the same picture), nothing on failure.
+    QCoro::Task<std::optional<qint64>> storePreview(Entry entry, std::optional<QString> previous,
+                                                    QString staging, qint64 storedSoFar);
+    void installRefreshed(Catalogue catalogue, Previews previews);
 
     qint64 m_revision = 0;
     bool m_isRefreshing = false;
