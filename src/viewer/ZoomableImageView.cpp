@@ -13,6 +13,8 @@
 #include <QTouchEvent>
 #include <QWheelEvent>
 
+#include <cmath>
+
 namespace mirvak {
 
 // Every magnification the viewport allows finds a level at least as large as it needs.
@@ -202,6 +204,20 @@ void ZoomableImageView::resizeEvent(QResizeEvent *event)
     layoutNow();
 }
 
+QRect ZoomableImageView::opaqueImageRect() const
+{
+    const ImagePyramid &pyramid = m_image.pyramid();
+    if (pyramid.isEmpty() || !m_model.hasImage() || m_image.image().hasAlphaChannel())
+        return {};
+    // The whole pixels the image covers; its edges may be partly covered and so let through.
+    const QRectF image = m_model.imageRectInView().intersected(QRectF(rect()));
+    const QPoint topLeft(int(std::ceil(image.left())), int(std::ceil(image.top())));
+    const QPoint bottomRight(int(std::floor(image.right())), int(std::floor(image.bottom())));
+    if (bottomRight.x() <= topLeft.x() || bottomRight.y() <= topLeft.y())
+        return {};
+    return QRect(topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y()));
+}
+
 void ZoomableImageView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
@@ -211,9 +227,13 @@ void ZoomableImageView::paintEvent(QPaintEvent *event)
     if (pyramid.isEmpty() || !m_model.hasImage())
         return;
 
-    // Only the part of the image inside the dirty area is drawn.
+    // Only the part of the image inside the dirty area is drawn; a paint of the area around it
+    // (a backdrop moving behind a transparent view) leaves the image alone.
     const QRectF imageRect = m_model.imageRectInView();
-    const QRectF target = imageRect.intersected(QRectF(event->rect()));
+    const QRegion dirty = event->region() & imageRect.toAlignedRect();
+    if (dirty.isEmpty())
+        return;
+    const QRectF target = imageRect.intersected(QRectF(dirty.boundingRect()));
     if (target.isEmpty())
         return;
 
@@ -230,6 +250,7 @@ void ZoomableImageView::paintEvent(QPaintEvent *event)
 
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.drawImage(target, level, source);
+    ++m_imagePaints;
 }
 
 } // namespace mirvak

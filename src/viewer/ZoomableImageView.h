@@ -89,6 +89,12 @@ public:
     // window can be moved from there; 0 (none) until set.
     void setTitleBarStripHeight(double height) { m_titleBarStripHeight = height; }
 
+    // The whole pixels of the view that the image covers opaquely: empty without an image or for
+    // an image with an alpha channel.
+    QRect opaqueImageRect() const;
+    // Paints that drew some of the image (how often its pixels were drawn again).
+    int imagePaintCount() const { return m_imagePaints; }
+
     QColor backgroundColor() const { return m_background; }
     void setBackgroundColor(const QColor &color);
 
@@ -130,6 +136,7 @@ private:
     DecodedImage m_image;
     QPointer<ImageViewportController> m_controller;
     QColor m_background;
+    int m_imagePaints = 0;
 };
 
 } // namespace mirvak
