@@ -212,12 +212,12 @@ QRect TinvaBokehBackground::circleBounds(int circle, double t, const QSizeF &siz
         .toAlignedRect();
 }
 
-QRegion TinvaBokehBackground::circlesRegion(double t) const
+std::array<QRect, TinvaBokehBackground::kCircleCount> TinvaBokehBackground::circleRects(double t) const
 {
-    QRegion region;
+    std::array<QRect, kCircleCount> rects;
     for (int i = 0; i < kCircleCount; ++i)
-        region += circleBounds(i, t, size(), devicePixelRatioF());
-    return region & rect();
+        rects[size_t(i)] = circleBounds(i, t, size(), devicePixelRatioF()) & rect();
+    return rects;
 }
 
 void TinvaBokehBackground::paintCircles(QPainter &painter, const QSizeF &size, double t, double opacity)
@@ -251,7 +251,7 @@ void TinvaBokehBackground::resizeEvent(QResizeEvent *event)
 {
     // A resized widget is painted whole.
     QWidget::resizeEvent(event);
-    m_circles = circlesRegion(currentTime());
+    m_circles = circleRects(currentTime());
 }
 
 void TinvaBokehBackground::showEvent(QShowEvent *event)
@@ -270,7 +270,7 @@ void TinvaBokehBackground::stillnessChanged()
 {
     if (!isStill())
         m_frameTime = clockTime();
-    m_circles = circlesRegion(currentTime());
+    m_circles = circleRects(currentTime());
     updateTimer();
     update();
 }
@@ -284,27 +284,35 @@ void TinvaBokehBackground::updateTimer()
     if (!m_frameTimer) {
         // Shown, exposed again or moving again: painted whole at the time now, and on from there.
         m_frameTime = clockTime();
-        m_circles = circlesRegion(m_frameTime);
+        m_circles = circleRects(m_frameTime);
         update();
-        m_frameTimer = m_clock.startTimer(std::chrono::milliseconds(50), [this] { frame(); });
+        scheduleFrame();
     }
+}
+
+void TinvaBokehBackground::scheduleFrame()
+{
+    m_frameTimer = m_clock.startTimer(std::chrono::milliseconds(50), [this] { frame(); });
 }
 
 void TinvaBokehBackground::frame()
 {
-    // The timer that called is destroyed by the reset below; nothing of it is used afterwards.
-    m_frameTimer.reset();
     ++m_scheduledRepaints;
-    // Where the circles were and where they now are, less what opaque content above covers.
+    // Where the circles that moved were and now are, less what opaque content above covers.
     m_frameTime = clockTime();
-    const QRegion next = circlesRegion(m_frameTime);
-    QRegion dirty = m_circles | next;
-    if (m_covered)
-        dirty -= m_covered();
+    const std::array<QRect, kCircleCount> next = circleRects(m_frameTime);
+    QRegion dirty;
+    for (size_t i = 0; i < next.size(); ++i) {
+        if (next[i] != m_circles[i])
+            dirty += QRegion(m_circles[i]) + next[i];
+    }
     m_circles = next;
+    if (!dirty.isEmpty() && m_covered)
+        dirty -= m_covered();
     if (!dirty.isEmpty())
         update(dirty);
-    updateTimer();
+    // Replaces (and so destroys) the timer that is running this call; nothing of it is used after.
+    scheduleFrame();
 }
 
 } // namespace mirvak

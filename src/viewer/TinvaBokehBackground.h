@@ -10,11 +10,11 @@
 //
 // While shown in an exposed, unminimised window and moving, a one-shot timer on the given clock
 // draws a new frame at most 20 times a second; while still, hidden, minimised or unexposed no timer
-// runs. A frame repaints only where the circles were and now are, less the region that the owner
+// runs. Each circle's picture is made once per device pixel ratio and moved by whole device pixels.
+// A frame repaints only where a circle that moved was and now is, less the region that the owner
 // says opaque content above covers (setCoveredRegion): what lies over the backdrop elsewhere is not
-// painted again. Every paint between two frames draws the circles at the same time. Each circle's
-// picture is made once per device pixel ratio and moved. Decorative: transparent to clicks and
-// drops, no accessible name.
+// painted again. Every paint between two frames draws the circles at the same time. Decorative:
+// transparent to clicks and drops, no accessible name.
 //
 // GUI thread only. The clock and the accessibility object must outlive the view (the latter may be
 // null: motion on, standard contrast).
@@ -100,9 +100,10 @@ protected:
 private:
     void stillnessChanged();
     void updateTimer();
+    void scheduleFrame();
     void frame();
     double clockTime() const;
-    QRegion circlesRegion(double t) const;
+    std::array<QRect, kCircleCount> circleRects(double t) const;
 
     Clock &m_clock;
     QPointer<DesktopAccessibility> m_accessibility;
@@ -112,7 +113,7 @@ private:
     double m_intensity = 1.0;
     bool m_animated = true;
     double m_frameTime = 0;      // the time the circles are drawn at while moving
-    QRegion m_circles;           // where they are drawn at that time
+    std::array<QRect, kCircleCount> m_circles; // where they are drawn at that time
     double m_lastDrawnTime = -1; // the time of the last paint that drew them
     int m_scheduledRepaints = 0;
     int m_drawnFrames = 0;
