@@ -12,7 +12,9 @@
 namespace mirvak {
 namespace {
 
-std::uint64_t *mappedCount()
+constexpr std::size_t kBytes = 2 * sizeof(std::uint64_t);
+
+std::uint64_t *mappedCounts()
 {
     const QByteArray path = qgetenv("MIRVAK_BACKDROP_FRAME_COUNTER");
     if (path.isEmpty())
@@ -22,19 +24,30 @@ std::uint64_t *mappedCount()
     if (descriptor < 0)
         return nullptr;
     void *memory = MAP_FAILED;
-    if (::ftruncate(descriptor, sizeof(std::uint64_t)) == 0)
-        memory = ::mmap(nullptr, sizeof(std::uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
+    if (::ftruncate(descriptor, kBytes) == 0)
+        memory = ::mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
     ::close(descriptor);
     return memory == MAP_FAILED ? nullptr : static_cast<std::uint64_t *>(memory);
 }
 
+std::uint64_t *counts()
+{
+    static std::uint64_t *const mapped = mappedCounts();
+    return mapped;
+}
+
 } // namespace
+
+void BackdropFrameCounter::frameMade()
+{
+    if (std::uint64_t *mapped = counts())
+        ++mapped[0];
+}
 
 void BackdropFrameCounter::frameDrawn()
 {
-    static std::uint64_t *const count = mappedCount();
-    if (count)
-        ++*count;
+    if (std::uint64_t *mapped = counts())
+        ++mapped[1];
 }
 
 } // namespace mirvak

@@ -178,9 +178,40 @@ QRect FolderBrowser::thumbnailRect(int row) const
                       : FolderBrowserDelegate::cardThumbnailRect(item);
 }
 
+QRegion FolderBrowser::opaqueRegion() const
+{
+    if (m_listMode)
+        return {};
+    // The grid flows left to right, row under row: entries lie in reading order, so the first on
+    // screen is found by halving and the rest follow it until one lies below the viewport.
+    const QRect visible = viewport()->rect();
+    const auto itemRect = [this](int row) { return visualRect(m_model->index(row)); };
+    int first = 0;
+    int last = m_model->rowCount();
+    while (first < last) {
+        const int middle = first + (last - first) / 2;
+        if (itemRect(middle).bottom() < visible.top())
+            first = middle + 1;
+        else
+            last = middle;
+    }
+    QRegion cards;
+    for (int row = first; row < m_model->rowCount(); ++row) {
+        const QRect item = itemRect(row);
+        if (item.top() > visible.bottom())
+            break;
+        cards += FolderBrowserDelegate::cardRect(item) & visible;
+    }
+    return cards.translated(viewport()->pos());
+}
+
 void FolderBrowser::paintEvent(QPaintEvent *event)
 {
+    // The list view draws every entry in the bounding rectangle of what is painted; the delegate
+    // leaves those the paint does not reach alone.
+    m_paintRegion = event->region();
     QListView::paintEvent(event);
+    m_paintRegion.reset();
     // Cells that left the screen let their thumbnails go (asked again when they come back).
     m_cells->sweepOffScreen(*this);
 }

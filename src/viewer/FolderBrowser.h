@@ -25,6 +25,7 @@
 #include <QDateTime>
 #include <QListView>
 #include <QLocale>
+#include <QRegion>
 
 #include <optional>
 
@@ -79,6 +80,12 @@ public:
     ThumbnailCells *thumbnailCells() const { return m_cells; }
     // The rectangle of a row's thumbnail in viewport coordinates (invalid for an unknown row).
     QRect thumbnailRect(int row) const;
+    // What the browser covers opaquely, in its own coordinates: the grid's cards on screen (the
+    // list's rows let the backdrop through).
+    QRegion opaqueRegion() const;
+    // Whether the paint under way (if any) redraws some of `rect` (viewport coordinates): a card
+    // the paint does not reach is not drawn.
+    bool paintReaches(const QRect &rect) const { return !m_paintRegion || m_paintRegion->intersects(rect); }
 
 signals:
     void openRequested(const ImageReference &reference);
@@ -99,6 +106,7 @@ private:
     ThumbnailCells *m_cells;
     bool m_listMode = false;
     QPoint m_releasePosition; // of the click being handled, in viewport coordinates
+    std::optional<QRegion> m_paintRegion; // of the paint under way, in viewport coordinates
 };
 
 } // namespace mirvak

@@ -152,6 +152,8 @@ void FolderBrowserDelegate::paintCard(QPainter &painter, const QRect &item, cons
     const ImageEntry entry = entryOf(index);
     const bool selected = index.data(ImageEntryListModel::SelectedRole).toBool();
     const QRect card = cardRect(item);
+    if (!m_browser->paintReaches(card))
+        return;
     painter.fillRect(card, AppPalette::night());
 
     const QRect picture = cardThumbnailRect(item);

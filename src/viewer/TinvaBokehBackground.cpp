@@ -298,6 +298,7 @@ void TinvaBokehBackground::scheduleFrame()
 void TinvaBokehBackground::frame()
 {
     ++m_scheduledRepaints;
+    BackdropFrameCounter::frameMade();
     // Where the circles that moved were and now are, less what opaque content above covers.
     m_frameTime = clockTime();
     const std::array<QRect, kCircleCount> next = circleRects(m_frameTime);
