@@ -154,6 +154,7 @@ void FolderBrowserDelegate::paintCard(QPainter &painter, const QRect &item, cons
     const QRect card = cardRect(item);
     if (!m_browser->paintReaches(card))
         return;
+    ++m_paintedCards;
     painter.fillRect(card, AppPalette::night());
 
     const QRect picture = cardThumbnailRect(item);

@@ -83,6 +83,7 @@ public:
     void setDropTargeted(bool targeted);
 
     ZoomableImageView *imageView() const { return m_imageView; }
+    TinvaBokehBackground *backdrop() const { return m_backdrop; }
     TinvaWelcomeView *welcome() const { return m_welcome; }
     QWidget *brandBlock() const { return m_brand; }
     QWidget *caption() const { return m_caption; }

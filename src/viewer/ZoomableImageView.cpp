@@ -204,18 +204,32 @@ void ZoomableImageView::resizeEvent(QResizeEvent *event)
     layoutNow();
 }
 
+namespace {
+
+// The pixels a rectangle drawn without antialiasing fills: those whose centres lie inside it. At an
+// edge exactly halfway through a pixel the paint engine rounds one way or the other; `inward` leaves
+// such a pixel out (pixels surely filled), else takes it in (pixels perhaps filled).
+QRect filledPixels(const QRectF &rect, bool inward)
+{
+    constexpr double slack = 1e-6;
+    const double s = inward ? slack : -slack;
+    const int left = int(std::ceil(rect.left() - 0.5 + s));
+    const int top = int(std::ceil(rect.top() - 0.5 + s));
+    const int right = int(std::floor(rect.right() + 0.5 - s)); // exclusive
+    const int bottom = int(std::floor(rect.bottom() + 0.5 - s));
+    if (right <= left || bottom <= top)
+        return {};
+    return QRect(left, top, right - left, bottom - top);
+}
+
+} // namespace
+
 QRect ZoomableImageView::opaqueImageRect() const
 {
     const ImagePyramid &pyramid = m_image.pyramid();
     if (pyramid.isEmpty() || !m_model.hasImage() || m_image.image().hasAlphaChannel())
         return {};
-    // The whole pixels the image covers; its edges may be partly covered and so let through.
-    const QRectF image = m_model.imageRectInView().intersected(QRectF(rect()));
-    const QPoint topLeft(int(std::ceil(image.left())), int(std::ceil(image.top())));
-    const QPoint bottomRight(int(std::floor(image.right())), int(std::floor(image.bottom())));
-    if (bottomRight.x() <= topLeft.x() || bottomRight.y() <= topLeft.y())
-        return {};
-    return QRect(topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y()));
+    return filledPixels(m_model.imageRectInView(), true) & rect();
 }
 
 void ZoomableImageView::paintEvent(QPaintEvent *event)
@@ -230,7 +244,7 @@ void ZoomableImageView::paintEvent(QPaintEvent *event)
     // Only the part of the image inside the dirty area is drawn; a paint of the area around it
     // (a backdrop moving behind a transparent view) leaves the image alone.
     const QRectF imageRect = m_model.imageRectInView();
-    const QRegion dirty = event->region() & imageRect.toAlignedRect();
+    const QRegion dirty = event->region() & filledPixels(imageRect, false);
     if (dirty.isEmpty())
         return;
     const QRectF target = imageRect.intersected(QRectF(dirty.boundingRect()));

@@ -89,8 +89,9 @@ public:
     // window can be moved from there; 0 (none) until set.
     void setTitleBarStripHeight(double height) { m_titleBarStripHeight = height; }
 
-    // The whole pixels of the view that the image covers opaquely: empty without an image or for
-    // an image with an alpha channel.
+    // The pixels of the view that the image surely covers opaquely (it is drawn without
+    // antialiasing, so its edges fill whole pixels): empty without an image or for an image with
+    // an alpha channel.
     QRect opaqueImageRect() const;
     // Paints that drew some of the image (how often its pixels were drawn again).
     int imagePaintCount() const { return m_imagePaints; }
