@@ -9,8 +9,9 @@
 // counter file it keeps when MIRVAK_BACKDROP_FRAME_COUNTER names one: the animation still runs at
 // its 20 frames a second while the window rests.
 //
-// "Settled" means the photo or thumbnails were decoded and painted: the process used under 5 % of
-// a core over the last whole second (at most 60 s after the start). Each program gets its own
+// "Settled" means the photo or thumbnails were decoded and painted: at least 4 s after the start,
+// the process used under half a core over the last whole second (at most 60 s after the start);
+// the 20 s begin 2 s after that. Each program gets its own
 // settings, data and runtime folders and a service address on the loopback interface where nothing
 // answers, so no session of the user's is restored and nothing leaves the machine.
 
@@ -44,9 +45,9 @@ bool startXvfb(QProcess &xvfb, QString &display)
             QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
             continue;
         display = QStringLiteral(":%1").arg(number);
-        xvfb.start(QStringLiteral("Xvfb"), {display, QStringLiteral("-screen"), QStringLiteral("0"),
-                                            QStringLiteral("1440x900x24"), QStringLiteral("-nolisten"),
-                                            QStringLiteral("tcp")});
+        xvfb.start(QStringLiteral("Xvfb"),
+                   {display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1440x900x24"),
+                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < 10000 && xvfb.state() != QProcess::NotRunning) {
@@ -131,7 +132,7 @@ std::optional<Rest> measure(const char *name, const QString &display, const QStr
     }
     const qint64 pid = process.processId();
 
-    // Settled: a whole second under 5 % of a core, after at least 3 s.
+    // Settled: a whole second under half a core, after at least 4 s.
     QElapsedTimer started;
     started.start();
     std::optional<double> before = cpuSeconds(pid);
@@ -141,13 +142,14 @@ std::optional<Rest> measure(const char *name, const QString &display, const QStr
         const std::optional<double> now = cpuSeconds(pid);
         if (!now)
             break;
-        settled = started.elapsed() >= 3000 && *now - *before < 0.05;
+        settled = started.elapsed() >= 4000 && *now - *before < 0.5;
         before = now;
         if (settled)
             break;
     }
     std::optional<Rest> rest;
     if (settled) {
+        QThread::sleep(2);
         const Frames framesBefore = readFrames(counter);
         const std::optional<double> cpuBefore = cpuSeconds(pid);
         QElapsedTimer wall;

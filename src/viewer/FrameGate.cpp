@@ -7,7 +7,7 @@
 namespace mirvak {
 
 FrameGate::FrameGate(QWidget *widget, std::function<void()> changed)
-    : QObject(widget), m_widget(widget), m_changed(std::move(changed))
+    : m_widget(widget), m_changed(std::move(changed))
 {
 }
 

@@ -5,7 +5,8 @@
 //
 // The widget tells the gate when it is shown or hidden (from its showEvent and hideEvent); the gate
 // watches the window's exposure and state itself and calls `changed` whenever the answer may have
-// changed. GUI thread only; the gate is a child of the widget.
+// changed. GUI thread only. The widget owns its gate as a member, so the gate goes before the
+// widget's window closes and calls nothing of a widget being destroyed.
 
 #include <QObject>
 #include <QPointer>

@@ -78,9 +78,9 @@ private:
         QSizeF size = SvgPictures::defaultSize(logo);
         if (!size.isEmpty()) {
             size.scale(42, 42, Qt::KeepAspectRatio);
-            SvgPictures::render(logo, painter,
-                                QRectF((width() - size.width()) / 2, (42 - size.height()) / 2, size.width(),
-                                       size.height()));
+            SvgPictures::render(
+                logo, painter,
+                QRectF((width() - size.width()) / 2, (42 - size.height()) / 2, size.width(), size.height()));
         }
         painter.setFont(m_font);
         painter.setPen(QColor::fromRgbF(1, 1, 1, 0.9f));
@@ -121,7 +121,8 @@ ImageStage::ImageStage(ImageDocument *document, ViewerWindowPresentation *presen
                        ZoomableImageView *imageView, Clock &clock, DesktopAccessibility *accessibility,
                        QWidget *parent)
     : QWidget(parent), m_document(document), m_presentation(presentation), m_preferences(preferences),
-      m_viewportController(viewportController), m_clock(clock), m_imageView(imageView)
+      m_viewportController(viewportController), m_clock(clock), m_accessibility(accessibility),
+      m_imageView(imageView)
 {
     setAcceptDrops(true);
     m_backdrop = new TinvaBokehBackground(clock, accessibility, this);
@@ -187,7 +188,7 @@ void ImageStage::buildMessages()
     auto *layout = new QVBoxLayout(m_message);
     layout->setSpacing(10);
     layout->addStretch(1);
-    m_busy = new BusyIndicator(m_clock, nullptr, m_message);
+    m_busy = new BusyIndicator(m_clock, m_accessibility, m_message);
     layout->addWidget(m_busy, 0, Qt::AlignHCenter);
     m_warningIcon = new QLabel(m_message);
     m_warningIcon->setPixmap(SymbolIcon::pixmap(QStringLiteral("exclamationmark.triangle"),

@@ -125,6 +125,7 @@ private:
     AppPreferences *m_preferences;
     QPointer<ImageViewportController> m_viewportController;
     Clock &m_clock;
+    DesktopAccessibility *m_accessibility = nullptr;
     std::function<bool(const QList<QUrl> &)> m_dropHandler;
 
     TinvaBokehBackground *m_backdrop;

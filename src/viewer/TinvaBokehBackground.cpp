@@ -88,10 +88,11 @@ const QImage &circlePicture(int circle, qreal devicePixelRatio)
     static std::map<std::pair<int, qreal>, QImage> pictures;
     auto found = pictures.find({circle, devicePixelRatio});
     if (found == pictures.end())
-        found = pictures
-                    .emplace(std::pair(circle, devicePixelRatio),
-                             makeCirclePicture(TinvaBokehBackground::circles()[size_t(circle)], devicePixelRatio))
-                    .first;
+        found =
+            pictures
+                .emplace(std::pair(circle, devicePixelRatio),
+                         makeCirclePicture(TinvaBokehBackground::circles()[size_t(circle)], devicePixelRatio))
+                .first;
     return found->second;
 }
 
@@ -157,7 +158,7 @@ TinvaBokehBackground::TinvaBokehBackground(Clock &clock, DesktopAccessibility *a
     setAttribute(Qt::WA_TranslucentBackground);
     setAcceptDrops(false);
     setFocusPolicy(Qt::NoFocus);
-    m_gate = new FrameGate(this, [this] { updateTimer(); });
+    m_gate = std::make_unique<FrameGate>(this, [this] { updateTimer(); });
     if (m_accessibility) {
         connect(m_accessibility, &DesktopAccessibility::reduceMotionChanged, this,
                 &TinvaBokehBackground::stillnessChanged);
@@ -208,7 +209,8 @@ double TinvaBokehBackground::clockTime() const
 QRect TinvaBokehBackground::circleBounds(int circle, double t, const QSizeF &size, qreal devicePixelRatio)
 {
     const int pixels = circlePicture(circle, devicePixelRatio).width();
-    return QRectF(pictureOrigin(circle, t, size, devicePixelRatio, pixels), QSizeF(pixels, pixels) / devicePixelRatio)
+    return QRectF(pictureOrigin(circle, t, size, devicePixelRatio, pixels),
+                  QSizeF(pixels, pixels) / devicePixelRatio)
         .toAlignedRect();
 }
 

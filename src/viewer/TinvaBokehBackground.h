@@ -107,14 +107,14 @@ private:
 
     Clock &m_clock;
     QPointer<DesktopAccessibility> m_accessibility;
-    FrameGate *m_gate;
+    std::unique_ptr<FrameGate> m_gate;
     std::function<QRegion()> m_covered;
     double m_wallOffset = 0; // reference-date seconds at the clock's zero
     double m_intensity = 1.0;
     bool m_animated = true;
-    double m_frameTime = 0;      // the time the circles are drawn at while moving
+    double m_frameTime = 0;                    // the time the circles are drawn at while moving
     std::array<QRect, kCircleCount> m_circles; // where they are drawn at that time
-    double m_lastDrawnTime = -1; // the time of the last paint that drew them
+    double m_lastDrawnTime = -1;               // the time of the last paint that drew them
     int m_scheduledRepaints = 0;
     int m_drawnFrames = 0;
     std::unique_ptr<Clock::Timer> m_frameTimer;
