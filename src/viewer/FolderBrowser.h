@@ -105,7 +105,7 @@ private:
     ImageEntryListModel *m_model;
     ThumbnailCells *m_cells;
     bool m_listMode = false;
-    QPoint m_releasePosition; // of the click being handled, in viewport coordinates
+    QPoint m_releasePosition;             // of the click being handled, in viewport coordinates
     std::optional<QRegion> m_paintRegion; // of the paint under way, in viewport coordinates
 };
 

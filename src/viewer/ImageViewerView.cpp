@@ -197,7 +197,7 @@ void ImageViewerView::build()
     m_browserBackdrop->setCoveredRegion([this] {
         return m_browser->isVisibleTo(m_body)
                    ? m_browser->opaqueRegion().translated(m_browser->pos() - m_browserBackdrop->pos())
-                                              : QRegion();
+                   : QRegion();
     });
     connect(m_browser, &FolderBrowser::openRequested, this, &ImageViewerView::openFromBrowser);
     m_filmstripDivider = line(m_body);

@@ -20,7 +20,8 @@ struct Key {
     qreal ratio;
     bool operator==(const Key &other) const
     {
-        return std::tie(name, color, pixels, ratio) == std::tie(other.name, other.color, other.pixels, other.ratio);
+        return std::tie(name, color, pixels, ratio) ==
+               std::tie(other.name, other.color, other.pixels, other.ratio);
     }
 };
 

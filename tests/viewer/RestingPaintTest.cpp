@@ -78,7 +78,9 @@ TEST_P(StagePhotoTest, TheBackdropsFramesRepaintOnlyAPhotoThatLetsItThrough)
 
 INSTANTIATE_TEST_SUITE_P(Photos, StagePhotoTest,
                          testing::Values(PhotoCase{"Opaque", false}, PhotoCase{"Translucent", true}),
-                         [](const testing::TestParamInfo<PhotoCase> &info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<PhotoCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(RestingPaintTest, TheGridsCardsAreNotRepaintedByTheBackdrop)
 {

@@ -51,8 +51,9 @@ QPixmap AboutView::logoPixmap(int size, qreal devicePixelRatio)
         painter.setClipPath(clip);
         // Scaled to fit, aspect ratio kept, centred.
         drawn.scale(pixels, pixels, Qt::KeepAspectRatio);
-        SvgPictures::render(path, painter,
-                            QRectF(QPointF((pixels - drawn.width()) / 2, (pixels - drawn.height()) / 2), drawn));
+        SvgPictures::render(
+            path, painter,
+            QRectF(QPointF((pixels - drawn.width()) / 2, (pixels - drawn.height()) / 2), drawn));
     }
     pixmap.setDevicePixelRatio(devicePixelRatio);
     return pixmap;
