@@ -6,10 +6,10 @@
 // 24-megapixel JPEGs to the last, with neighbour preloading on, looking at each photo for 500 ms.
 // A 1 ms precise timer on the GUI thread ticks all the while; the gap between two ticks is how long
 // the event loop could not run. The figure is the longest gap of the worst step (from the command to
-// the end of its viewing pause, the new photo's layout and paint included); the median step's is
-// printed beside it. The baseline is building the reduced levels (and paint format) of one such
-// decoded photo on the calling thread, the work the image view used to do on the GUI thread at each
-// step. Goal: at most 0.3 of it.
+// the end of its viewing pause, the new photo's layout and paint included). Goal: at most 8 ms, half
+// a frame at 60 Hz. The median step's is printed beside it against the baseline, building the
+// reduced levels (and paint format) of one such decoded photo on the calling thread, the work the
+// image view used to do on the GUI thread at each step.
 //
 // Two more figures help read the first on a shared machine: the most CPU time the GUI thread spent
 // between two ticks (its own work; a gap without it is a wait for a core), and the same timer's
@@ -272,18 +272,22 @@ int main(int argc, char **argv)
     if (!figures.count("levels") || !figures.count("gap_worst"))
         return 0;
     const double levels = figures.at("levels");
-    const auto print = [levels](const char *name, double value, bool withGoal) {
-        std::printf("BENCH %s value=%.3fms baseline=reduced_levels_24mp:%.3fms ratio=%.3f%s\n", name, value,
-                    levels, value / levels, withGoal ? " goal=<=0.3" : "");
+    const auto print = [levels](const char *name, double value) {
+        std::printf("BENCH %s value=%.3fms baseline=reduced_levels_24mp:%.3fms ratio=%.3f\n", name, value,
+                    levels, value / levels);
     };
     // The worst step's longest stall, and the median step's.
-    print("viewer_step_gui_stall_24mp", figures.at("gap_worst"), true);
-    print("viewer_step_gui_stall_median_24mp", figures.at("gap_median"), false);
+    std::printf("BENCH viewer_step_gui_stall_24mp value=%.3fms goal=<=8\n", figures.at("gap_worst"));
+    std::printf("BENCH viewer_step_gui_stall_24mp_vs_levels value=%.3fms baseline=reduced_levels_24mp:%.3fms "
+                "ratio=%.3f goal=<=0.3\n",
+                figures.at("gap_worst"), levels, figures.at("gap_worst") / levels);
+    print("viewer_step_gui_stall_median_24mp", figures.at("gap_median"));
     // The GUI thread's own CPU time between two ticks, at most, in the worst and the median step.
-    print("viewer_step_gui_busy_24mp", figures.at("cpu_worst"), false);
-    print("viewer_step_gui_busy_median_24mp", figures.at("cpu_median"), false);
-    // The same window idle for as many pauses: the gaps the machine adds by itself.
-    print("viewer_idle_gui_stall", figures.at("idle_gap_worst"), false);
-    print("viewer_idle_gui_stall_median", figures.at("idle_gap_median"), false);
+    print("viewer_step_gui_busy_24mp", figures.at("cpu_worst"));
+    print("viewer_step_gui_busy_median_24mp", figures.at("cpu_median"));
+    // The same window idle for as many pauses (its backdrop still moving): the gaps the machine
+    // adds by itself.
+    print("viewer_idle_gui_stall", figures.at("idle_gap_worst"));
+    print("viewer_idle_gui_stall_median", figures.at("idle_gap_median"));
     return 0;
 }

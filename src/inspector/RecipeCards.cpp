@@ -7,19 +7,16 @@
 #include "inspector/RoundedPanel.h"
 #include "inspector/SignedValueText.h"
 #include "platform/Localization.h"
-#include "resources/BundledResources.h"
 #include "viewer/AppPalette.h"
 #include "viewer/TabularDigits.h"
+#include "viewer/SymbolIcon.h"
 
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QSvgRenderer>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <limits>
 
 namespace mirvak {
@@ -70,20 +67,7 @@ QLabel *RecipeCards::label(const QString &text, const QFont &font, const QColor 
 
 QPixmap RecipeCards::symbol(const QString &name, const QColor &color, int size, qreal devicePixelRatio)
 {
-    const int pixels = std::max(1, int(std::lround(size * devicePixelRatio)));
-    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QSvgRenderer renderer(BundledResources::symbolPath(name));
-    if (renderer.isValid()) {
-        QPainter painter(&image);
-        renderer.render(&painter, QRectF(0, 0, pixels, pixels));
-        // The icons are drawn black: keep their coverage, take the colour.
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(image.rect(), color);
-    }
-    QPixmap pixmap = QPixmap::fromImage(image);
-    pixmap.setDevicePixelRatio(devicePixelRatio);
-    return pixmap;
+    return SymbolIcon::pixmap(name, color, size, devicePixelRatio);
 }
 
 QWidget *RecipeCards::surface(QWidget *content)

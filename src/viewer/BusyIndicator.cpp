@@ -1,6 +1,7 @@
 #include "viewer/BusyIndicator.h"
 
 #include "platform/DesktopAccessibility.h"
+#include "viewer/FrameGate.h"
 
 #include <QPainter>
 
@@ -13,6 +14,7 @@ BusyIndicator::BusyIndicator(Clock &clock, DesktopAccessibility *accessibility, 
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFixedSize(sizeHint());
+    m_gate = std::make_unique<FrameGate>(this, [this] { updateTimer(); });
     if (m_accessibility)
         connect(m_accessibility, &DesktopAccessibility::reduceMotionChanged, this, [this] { updateTimer(); });
 }
@@ -35,21 +37,19 @@ void BusyIndicator::paintEvent(QPaintEvent *)
 void BusyIndicator::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    m_shown = true;
-    updateTimer();
+    m_gate->widgetShown();
 }
 
 void BusyIndicator::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    m_shown = false;
-    updateTimer();
+    m_gate->widgetHidden();
 }
 
 void BusyIndicator::updateTimer()
 {
     const bool still = m_accessibility && m_accessibility->reduceMotion();
-    if (!m_shown || still) {
+    if (!m_gate->isOpen() || still) {
         m_frameTimer.reset();
         return;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // An indeterminate progress indicator: a short arc turning once a second, repainted at most 30 times
-// a second on the given clock while shown (and not at all while hidden or under reduce motion, when
-// it stands still).
+// a second on the given clock while shown in an exposed, unminimised window (and not at all while
+// hidden, minimised or under reduce motion, when it stands still).
 //
 // GUI thread only. The clock and the accessibility object must outlive it (the latter may be null).
 
@@ -15,6 +15,7 @@
 namespace mirvak {
 
 class DesktopAccessibility;
+class FrameGate;
 
 class BusyIndicator : public QWidget
 {
@@ -36,7 +37,7 @@ private:
 
     Clock &m_clock;
     QPointer<DesktopAccessibility> m_accessibility;
-    bool m_shown = false;
+    std::unique_ptr<FrameGate> m_gate;
     std::unique_ptr<Clock::Timer> m_frameTimer;
 };
 

@@ -193,6 +193,33 @@ QRect FolderBrowser::thumbnailRect(int row) const
                       : FolderBrowserDelegate::cardThumbnailRect(item);
 }
 
+QRegion FolderBrowser::opaqueRegion() const
+{
+    if (m_listMode)
+        return {};
+    // The grid flows left to right, row under row: entries lie in reading order, so the first on
+    // screen is found by halving and the rest follow it until one lies below the viewport.
+    const QRect visible = viewport()->rect();
+    const auto itemRect = [this](int row) { return visualRect(m_model->index(row)); };
+    int first = 0;
+    int last = m_model->rowCount();
+    while (first < last) {
+        const int middle = first + (last - first) / 2;
+        if (itemRect(middle).bottom() < visible.top())
+            first = middle + 1;
+        else
+            last = middle;
+    }
+    QRegion cards;
+    for (int row = first; row < m_model->rowCount(); ++row) {
+        const QRect item = itemRect(row);
+        if (item.top() > visible.bottom())
+            break;
+        cards += FolderBrowserDelegate::cardRect(item) & visible;
+    }
+    return cards.translated(viewport()->pos());
+}
+
 void FolderBrowser::paintEvent(QPaintEvent *event)
 {
     m_painting = event->region();

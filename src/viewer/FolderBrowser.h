@@ -95,6 +95,9 @@ public:
     bool isExposed(const QRegion &area) const { return m_painting.isEmpty() || m_painting.intersects(area); }
     // The rectangle of a row's thumbnail in viewport coordinates (invalid for an unknown row).
     QRect thumbnailRect(int row) const;
+    // What the browser covers opaquely, in its own coordinates: the grid's cards on screen (the
+    // list's rows let the backdrop through).
+    QRegion opaqueRegion() const;
 
 signals:
     void openRequested(const ImageReference &reference);
@@ -116,7 +119,7 @@ private:
     ThumbnailLoadingAnimation *m_loading = nullptr;
     QRegion m_painting; // the region being painted, during paintEvent
     bool m_listMode = false;
-    QPoint m_releasePosition; // of the click being handled, in viewport coordinates
+    QPoint m_releasePosition;             // of the click being handled, in viewport coordinates
 };
 
 } // namespace mirvak

@@ -160,6 +160,9 @@ void FolderBrowserDelegate::paintCard(QPainter &painter, const QRect &item, cons
     const ImageEntry entry = entryOf(index);
     const bool selected = index.data(ImageEntryListModel::SelectedRole).toBool();
     const QRect card = cardRect(item);
+    if (!m_browser->isExposed(card))
+        return;
+    ++m_paintedCards;
     painter.fillRect(card, AppPalette::night());
 
     // Every part is left out when the paint does not reach it (a frame of the loading marks).

@@ -35,6 +35,9 @@ public:
     static QColor primaryText();
     static QColor secondaryText();
 
+    // Grid cards drawn since construction (for tests of what a paint redraws).
+    int paintedCardCount() const { return m_paintedCards; }
+
 private:
     void paintCard(QPainter &painter, const QRect &item, const QModelIndex &index) const;
     void paintRow(QPainter &painter, const QRect &item, const QModelIndex &index) const;
@@ -42,6 +45,7 @@ private:
 
     FolderBrowser *m_browser;
     ThumbnailCells *m_cells;
+    mutable int m_paintedCards = 0;
 };
 
 } // namespace mirvak

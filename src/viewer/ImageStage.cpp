@@ -9,6 +9,7 @@
 #include "viewer/ImageViewportController.h"
 #include "viewer/ListingPosition.h"
 #include "viewer/PlainTextLabel.h"
+#include "viewer/SvgPictures.h"
 #include "viewer/SymbolIcon.h"
 #include "viewer/TabularDigits.h"
 #include "viewer/TinvaBokehBackground.h"
@@ -23,7 +24,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -57,23 +57,40 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        // Drawn once per size and pixel ratio; a paint of the backdrop beneath blits it again.
+        const qreal ratio = devicePixelRatioF();
+        if (m_picture.isNull() || m_picture.deviceIndependentSize() != QSizeF(size()) ||
+            m_picture.devicePixelRatio() != ratio) {
+            m_picture = QPixmap((QSizeF(size()) * ratio).toSize());
+            m_picture.setDevicePixelRatio(ratio);
+            m_picture.fill(Qt::transparent);
+            QPainter painter(&m_picture);
+            paintBlock(painter);
+        }
         QPainter painter(this);
+        painter.drawPixmap(0, 0, m_picture);
+    }
+
+private:
+    void paintBlock(QPainter &painter) const
+    {
         painter.setRenderHint(QPainter::Antialiasing);
-        QSvgRenderer logo(BundledResources::brandLogoPath());
-        if (logo.isValid()) {
-            QSizeF size = logo.defaultSize();
+        const QString logo = BundledResources::brandLogoPath();
+        QSizeF size = SvgPictures::defaultSize(logo);
+        if (!size.isEmpty()) {
             size.scale(42, 42, Qt::KeepAspectRatio);
-            logo.render(&painter, QRectF((width() - size.width()) / 2, (42 - size.height()) / 2, size.width(),
-                                         size.height()));
+            SvgPictures::render(
+                logo, painter,
+                QRectF((width() - size.width()) / 2, (42 - size.height()) / 2, size.width(), size.height()));
         }
         painter.setFont(m_font);
         painter.setPen(QColor::fromRgbF(1, 1, 1, 0.9f));
         painter.drawText(QRect(0, 50, width(), height() - 50), Qt::AlignHCenter | Qt::AlignTop, m_name);
     }
 
-private:
     QFont m_font;
     QString m_name;
+    QPixmap m_picture;
 };
 
 // The 2-wide accent outline drawn while files are dragged over the stage.
@@ -105,13 +122,20 @@ ImageStage::ImageStage(ImageDocument *document, ViewerWindowPresentation *presen
                        ZoomableImageView *imageView, Clock &clock, DesktopAccessibility *accessibility,
                        QWidget *parent)
     : QWidget(parent), m_document(document), m_presentation(presentation), m_preferences(preferences),
-      m_viewportController(viewportController), m_clock(clock), m_imageView(imageView)
+      m_viewportController(viewportController), m_clock(clock), m_accessibility(accessibility),
+      m_imageView(imageView)
 {
     setAcceptDrops(true);
     m_backdrop = new TinvaBokehBackground(clock, accessibility, this);
     m_imageView->setParent(this);
-    // The stage's backdrop shows around the image.
+    // The stage's backdrop shows around the image (and through an image with an alpha channel);
+    // where an opaque image covers it, its frames leave the image alone.
     m_imageView->setBackgroundColor(Qt::transparent);
+    m_backdrop->setCoveredRegion([this] {
+        if (!m_imageView->isVisibleTo(this))
+            return QRegion();
+        return QRegion(m_imageView->opaqueImageRect().translated(m_imageView->pos()));
+    });
     m_welcome = new TinvaWelcomeView(clock, accessibility, this);
     connect(m_welcome, &TinvaWelcomeView::openRequested, this, &ImageStage::openRequested);
     m_brand = new BrandBlock(this);
@@ -167,7 +191,7 @@ void ImageStage::buildMessages()
     auto *layout = new QVBoxLayout(m_message);
     layout->setSpacing(10);
     layout->addStretch(1);
-    m_busy = new BusyIndicator(m_clock, nullptr, m_message);
+    m_busy = new BusyIndicator(m_clock, m_accessibility, m_message);
     layout->addWidget(m_busy, 0, Qt::AlignHCenter);
     m_warningIcon = new QLabel(m_message);
     m_warningIcon->setPixmap(SymbolIcon::pixmap(QStringLiteral("exclamationmark.triangle"),

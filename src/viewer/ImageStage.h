@@ -83,6 +83,7 @@ public:
     void setDropTargeted(bool targeted);
 
     ZoomableImageView *imageView() const { return m_imageView; }
+    TinvaBokehBackground *backdrop() const { return m_backdrop; }
     TinvaWelcomeView *welcome() const { return m_welcome; }
     QWidget *brandBlock() const { return m_brand; }
     QWidget *caption() const { return m_caption; }
@@ -124,6 +125,7 @@ private:
     AppPreferences *m_preferences;
     QPointer<ImageViewportController> m_viewportController;
     Clock &m_clock;
+    DesktopAccessibility *m_accessibility = nullptr;
     std::function<bool(const QList<QUrl> &)> m_dropHandler;
 
     TinvaBokehBackground *m_backdrop;

@@ -169,6 +169,12 @@ void ImageViewerView::build()
     m_browserBackdrop = new TinvaBokehBackground(*m_services.clock, m_services.accessibility, m_body);
     m_browser = new FolderBrowser(m_services.thumbnails, m_body);
     m_browser->animateLoading(m_services.clock, m_services.accessibility);
+    // The grid's cards are opaque: the backdrop's frames leave them alone.
+    m_browserBackdrop->setCoveredRegion([this] {
+        return m_browser->isVisibleTo(m_body)
+                   ? m_browser->opaqueRegion().translated(m_browser->pos() - m_browserBackdrop->pos())
+                   : QRegion();
+    });
     connect(m_browser, &FolderBrowser::openRequested, this, &ImageViewerView::openFromBrowser);
     m_filmstripDivider = line(m_body);
     m_filmstrip = new GalleryFilmstrip(m_services.thumbnails, m_body);

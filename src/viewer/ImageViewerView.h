@@ -85,6 +85,7 @@ public:
     ZoomableImageView *imageView() const { return m_imageView; }
     ImageStage *imageStage() const { return m_stage; }
     FolderBrowser *folderBrowser() const { return m_browser; }
+    TinvaBokehBackground *browserBackdrop() const { return m_browserBackdrop; }
     GalleryFilmstrip *filmstrip() const { return m_filmstrip; }
     // The browser is shown (not in gallery mode and the listing is not empty); else the stage.
     bool showsBrowser() const;

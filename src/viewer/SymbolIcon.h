@@ -3,6 +3,8 @@
 // text colour, at a size in logical pixels, for every view of the viewer and the metadata panels.
 // A symbol that is not built in gives a transparent square.
 //
+// Each is drawn once per symbol, colour, size and ratio and handed out again after that.
+//
 // GUI thread only (pixmaps).
 
 #include <QColor>

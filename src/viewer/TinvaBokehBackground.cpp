@@ -1,12 +1,16 @@
 #include "viewer/TinvaBokehBackground.h"
 
 #include "platform/DesktopAccessibility.h"
+#include "viewer/BackdropFrameCounter.h"
+#include "viewer/FrameGate.h"
 
 #include <QDateTime>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRadialGradient>
 
 #include <cmath>
+#include <map>
 #include <numbers>
 
 namespace mirvak {
@@ -43,6 +47,61 @@ QPointF restPosition(int circle, const QSizeF &size)
     default:
         return {1.03 * w - 80, 0.94 * h - 80};
     }
+}
+
+// The gradient is clear from 0.70 of the radius outwards: nothing is drawn beyond it.
+constexpr double kVisibleRadius = 0.70;
+
+// A circle's picture: its gradient centred in a square of whole device pixels that holds all it
+// draws (and a pixel of air), at `devicePixelRatio`.
+QImage makeCirclePicture(const TinvaBokehBackground::Circle &c, qreal devicePixelRatio)
+{
+    const double radius = c.size / 2;
+    const int pixels = int(std::ceil((2 * radius * kVisibleRadius + 2) * devicePixelRatio));
+    QImage picture(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    picture.setDevicePixelRatio(devicePixelRatio);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const QPointF middle(pixels / devicePixelRatio / 2, pixels / devicePixelRatio / 2);
+    QRadialGradient gradient(middle, radius);
+    auto stop = [&](double at, double alpha) {
+        QColor color = c.color;
+        color.setAlphaF(float(alpha));
+        gradient.setColorAt(at, color);
+    };
+    stop(0.0, 0.10);
+    stop(0.48, 0.12);
+    stop(0.57, 0.15);
+    stop(0.63, 0.08);
+    stop(kVisibleRadius, 0.0);
+    stop(1.0, 0.0);
+    painter.setBrush(gradient);
+    painter.drawEllipse(middle, radius, radius);
+    return picture;
+}
+
+// Made once per circle and device pixel ratio (GUI thread only).
+const QImage &circlePicture(int circle, qreal devicePixelRatio)
+{
+    static std::map<std::pair<int, qreal>, QImage> pictures;
+    auto found = pictures.find({circle, devicePixelRatio});
+    if (found == pictures.end())
+        found =
+            pictures
+                .emplace(std::pair(circle, devicePixelRatio),
+                         makeCirclePicture(TinvaBokehBackground::circles()[size_t(circle)], devicePixelRatio))
+                .first;
+    return found->second;
+}
+
+// Where circle i's picture goes at time t: its top-left corner, on a whole device pixel.
+QPointF pictureOrigin(int circle, double t, const QSizeF &size, qreal devicePixelRatio, int pixels)
+{
+    const QPointF middle = TinvaBokehBackground::centre(circle, t, size) * devicePixelRatio;
+    return QPointF(std::round(middle.x() - pixels / 2.0), std::round(middle.y() - pixels / 2.0)) /
+           devicePixelRatio;
 }
 
 } // namespace
@@ -94,19 +153,17 @@ TinvaBokehBackground::TinvaBokehBackground(Clock &clock, DesktopAccessibility *a
 {
     // The wall time is read once; the clock carries it on, so tests decide what time it is.
     m_wallOffset = secondsSinceReferenceDate(QDateTime::currentMSecsSinceEpoch()) - seconds(m_clock.now());
+    m_frameTime = clockTime();
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
     setAcceptDrops(false);
     setFocusPolicy(Qt::NoFocus);
+    m_gate = std::make_unique<FrameGate>(this, [this] { updateTimer(); });
     if (m_accessibility) {
-        connect(m_accessibility, &DesktopAccessibility::reduceMotionChanged, this, [this] {
-            updateTimer();
-            update();
-        });
-        connect(m_accessibility, &DesktopAccessibility::increasedContrastChanged, this, [this] {
-            updateTimer();
-            update();
-        });
+        connect(m_accessibility, &DesktopAccessibility::reduceMotionChanged, this,
+                &TinvaBokehBackground::stillnessChanged);
+        connect(m_accessibility, &DesktopAccessibility::increasedContrastChanged, this,
+                &TinvaBokehBackground::stillnessChanged);
     }
 }
 
@@ -125,8 +182,7 @@ void TinvaBokehBackground::setAnimated(bool animated)
     if (m_animated == animated)
         return;
     m_animated = animated;
-    updateTimer();
-    update();
+    stillnessChanged();
 }
 
 bool TinvaBokehBackground::isStill() const
@@ -142,33 +198,38 @@ bool TinvaBokehBackground::isDrawn() const
 
 double TinvaBokehBackground::currentTime() const
 {
-    return isStill() ? 0.0 : m_wallOffset + seconds(m_clock.now());
+    return isStill() ? 0.0 : m_frameTime;
+}
+
+double TinvaBokehBackground::clockTime() const
+{
+    return m_wallOffset + seconds(m_clock.now());
+}
+
+QRect TinvaBokehBackground::circleBounds(int circle, double t, const QSizeF &size, qreal devicePixelRatio)
+{
+    const int pixels = circlePicture(circle, devicePixelRatio).width();
+    return QRectF(pictureOrigin(circle, t, size, devicePixelRatio, pixels),
+                  QSizeF(pixels, pixels) / devicePixelRatio)
+        .toAlignedRect();
+}
+
+std::array<QRect, TinvaBokehBackground::kCircleCount> TinvaBokehBackground::circleRects(double t) const
+{
+    std::array<QRect, kCircleCount> rects;
+    for (int i = 0; i < kCircleCount; ++i)
+        rects[size_t(i)] = circleBounds(i, t, size(), devicePixelRatioF()) & rect();
+    return rects;
 }
 
 void TinvaBokehBackground::paintCircles(QPainter &painter, const QSizeF &size, double t, double opacity)
 {
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(opacity);
-    painter.setPen(Qt::NoPen);
     for (int i = 0; i < kCircleCount; ++i) {
-        const Circle &c = circles()[size_t(i)];
-        const QPointF middle = centre(i, t, size);
-        const double radius = c.size / 2;
-        QRadialGradient gradient(middle, radius);
-        auto stop = [&](double at, double alpha) {
-            QColor color = c.color;
-            color.setAlphaF(float(alpha));
-            gradient.setColorAt(at, color);
-        };
-        stop(0.0, 0.10);
-        stop(0.48, 0.12);
-        stop(0.57, 0.15);
-        stop(0.63, 0.08);
-        stop(0.70, 0.0);
-        stop(1.0, 0.0);
-        painter.setBrush(gradient);
-        painter.drawEllipse(middle, radius, radius);
+        const QImage &picture = circlePicture(i, ratio);
+        painter.drawImage(pictureOrigin(i, t, size, ratio, picture.width()), picture);
     }
     painter.restore();
 }
@@ -179,40 +240,82 @@ void TinvaBokehBackground::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.setClipRect(rect());
-    paintCircles(painter, size(), currentTime(), m_intensity);
+    const double t = currentTime();
+    paintCircles(painter, size(), t, m_intensity);
+    if (t != m_lastDrawnTime) {
+        m_lastDrawnTime = t;
+        ++m_drawnFrames;
+        BackdropFrameCounter::frameDrawn();
+    }
+}
+
+void TinvaBokehBackground::resizeEvent(QResizeEvent *event)
+{
+    // A resized widget is painted whole.
+    QWidget::resizeEvent(event);
+    m_circles = circleRects(currentTime());
 }
 
 void TinvaBokehBackground::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    m_shown = true;
-    updateTimer();
+    m_gate->widgetShown();
 }
 
 void TinvaBokehBackground::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    m_shown = false;
+    m_gate->widgetHidden();
+}
+
+void TinvaBokehBackground::stillnessChanged()
+{
+    if (!isStill())
+        m_frameTime = clockTime();
+    m_circles = circleRects(currentTime());
     updateTimer();
+    update();
 }
 
 void TinvaBokehBackground::updateTimer()
 {
-    if (!m_shown || isStill()) {
+    if (!m_gate->isOpen() || isStill()) {
         m_frameTimer.reset();
         return;
     }
-    if (!m_frameTimer)
-        m_frameTimer = m_clock.startTimer(std::chrono::milliseconds(50), [this] { frame(); });
+    if (!m_frameTimer) {
+        // Shown, exposed again or moving again: painted whole at the time now, and on from there.
+        m_frameTime = clockTime();
+        m_circles = circleRects(m_frameTime);
+        update();
+        scheduleFrame();
+    }
+}
+
+void TinvaBokehBackground::scheduleFrame()
+{
+    m_frameTimer = m_clock.startTimer(std::chrono::milliseconds(50), [this] { frame(); });
 }
 
 void TinvaBokehBackground::frame()
 {
-    // The timer that called is destroyed by the reset below; nothing of it is used afterwards.
-    m_frameTimer.reset();
     ++m_scheduledRepaints;
-    update();
-    updateTimer();
+    BackdropFrameCounter::frameMade();
+    // Where the circles that moved were and now are, less what opaque content above covers.
+    m_frameTime = clockTime();
+    const std::array<QRect, kCircleCount> next = circleRects(m_frameTime);
+    QRegion dirty;
+    for (size_t i = 0; i < next.size(); ++i) {
+        if (next[i] != m_circles[i])
+            dirty += QRegion(m_circles[i]) + next[i];
+    }
+    m_circles = next;
+    if (!dirty.isEmpty() && m_covered)
+        dirty -= m_covered();
+    if (!dirty.isEmpty())
+        update(dirty);
+    // Replaces (and so destroys) the timer that is running this call; nothing of it is used after.
+    scheduleFrame();
 }
 
 } // namespace mirvak

@@ -3,6 +3,7 @@
 #include "platform/DesktopAccessibility.h"
 #include "platform/Localization.h"
 #include "viewer/AppPalette.h"
+#include "viewer/FrameGate.h"
 #include "viewer/TinvaSpectrumMark.h"
 
 #include <QFontMetricsF>
@@ -85,6 +86,7 @@ TinvaLoadingView::TinvaLoadingView(QString label, Clock &clock, DesktopAccessibi
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(localizedFormat("TINVA，%@", {m_label}));
+    m_gate = std::make_unique<FrameGate>(this, [this] { updateTimer(); });
     if (m_accessibility) {
         m_reduceMotion = m_accessibility->reduceMotion();
         connect(m_accessibility, &DesktopAccessibility::reduceMotionChanged, this,
@@ -183,13 +185,19 @@ const QImage &TinvaLoadingView::shadowImage(qreal devicePixelRatio) const
     return m_shadow;
 }
 
-void TinvaLoadingView::paintCard(QPainter &painter, double seconds) const
+const QPixmap &TinvaLoadingView::stillCard(qreal devicePixelRatio) const
 {
-    painter.save();
+    const QSize size = (QSizeF(sizeHint()) * devicePixelRatio).toSize();
+    if (m_stillCard.size() == size && m_stillCard.devicePixelRatio() == devicePixelRatio)
+        return m_stillCard;
+    m_stillCard = QPixmap(size);
+    m_stillCard.setDevicePixelRatio(devicePixelRatio);
+    m_stillCard.fill(Qt::transparent);
+    QPainter painter(&m_stillCard);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
 
-    painter.drawImage(QPointF(0, 0), shadowImage(painter.device()->devicePixelRatioF()));
+    painter.drawImage(QPointF(0, 0), shadowImage(devicePixelRatio));
 
     const QRectF card = cardRect();
     painter.setPen(Qt::NoPen);
@@ -201,6 +209,39 @@ void TinvaLoadingView::paintCard(QPainter &painter, double seconds) const
     painter.setPen(QPen(border, 1.0));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius - 0.5, kCornerRadius - 0.5);
+
+    const QFont message = messageFont();
+    const QFontMetricsF messageMetrics(message);
+    painter.setFont(message);
+    painter.setPen(kMessageColor);
+    const double messageTop = card.top() + kPadding + kRowHeight + kStackSpacing;
+    painter.drawText(QPointF(card.center().x() - messageMetrics.horizontalAdvance(m_label) / 2,
+                             messageTop + messageMetrics.ascent()),
+                     m_label);
+    return m_stillCard;
+}
+
+QRect TinvaLoadingView::letterRowRect() const
+{
+    // From the card's top (a letter jumps at most 8 up from the middle of its row) to halfway
+    // to the message.
+    const QRectF card = cardRect();
+    const QSize hint = sizeHint();
+    const QPointF origin(std::floor((width() - hint.width()) / 2.0),
+                         std::floor((height() - hint.height()) / 2.0));
+    return QRectF(card.topLeft() + origin, QSizeF(card.width(), kPadding + kRowHeight + kStackSpacing / 2))
+        .toAlignedRect();
+}
+
+void TinvaLoadingView::paintCard(QPainter &painter, double seconds) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+
+    // The shadow, the card and the message do not move: drawn once, then blitted.
+    painter.drawPixmap(QPointF(0, 0), stillCard(painter.device()->devicePixelRatioF()));
+    const QRectF card = cardRect();
 
     // Letter row: centred horizontally, each letter centred vertically in the 44-point row.
     const QList<QColor> palette = TinvaSpectrumMark::defaultPalette();
@@ -220,14 +261,6 @@ void TinvaLoadingView::paintCard(QPainter &painter, double seconds) const
         x += letterMetrics.horizontalAdvance(kLetters[i]) + kLetterSpacing;
     }
 
-    const QFont message = messageFont();
-    const QFontMetricsF messageMetrics(message);
-    painter.setFont(message);
-    painter.setPen(kMessageColor);
-    const double messageTop = rowTop + kRowHeight + kStackSpacing;
-    painter.drawText(QPointF(card.center().x() - messageMetrics.horizontalAdvance(m_label) / 2,
-                             messageTop + messageMetrics.ascent()),
-                     m_label);
     painter.restore();
 }
 
@@ -248,19 +281,19 @@ void TinvaLoadingView::showEvent(QShowEvent *event)
         m_shown = true;
         m_startedAt = m_clock.now();
     }
-    updateTimer();
+    m_gate->widgetShown();
 }
 
 void TinvaLoadingView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     m_shown = false;
-    updateTimer();
+    m_gate->widgetHidden();
 }
 
 void TinvaLoadingView::updateTimer()
 {
-    if (m_shown && !m_reduceMotion) {
+    if (m_gate->isOpen() && !m_reduceMotion) {
         if (!m_frameTimer)
             scheduleFrame();
     } else {
@@ -273,7 +306,8 @@ void TinvaLoadingView::scheduleFrame()
     const auto interval =
         std::chrono::duration_cast<Clock::Duration>(std::chrono::duration<double>(kFrameInterval));
     m_frameTimer = m_clock.startTimer(interval, [this] {
-        update();
+        // Only the letters move.
+        update(letterRowRect());
         scheduleFrame(); // replaces (and so destroys) the timer that is running this callback
     });
 }

@@ -4,8 +4,9 @@
 // banner while the equipment catalogue refreshes).
 //
 // The bounce counts from the moment the card is shown, fixed anew each time it is shown and kept
-// while it stays on screen. While shown and motion is allowed, a timer on the given clock repaints
-// it at most 30 times a second; under reduce motion no timer runs and every letter rests. For
+// while it stays on screen. While shown in an exposed, unminimised window and motion is allowed, a
+// timer on the given clock repaints its row of letters at most 30 times a second (the rest of the
+// card is drawn once and blitted); under reduce motion no timer runs and every letter rests. For
 // assistive technology the card is one element named "TINVA，<label>"; the letters are painted, not
 // read. No input.
 //
@@ -15,6 +16,7 @@
 #include "platform/Clock.h"
 
 #include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -24,6 +26,7 @@
 namespace mirvak {
 
 class DesktopAccessibility;
+class FrameGate;
 
 class TinvaLoadingView : public QWidget
 {
@@ -77,6 +80,9 @@ private:
     void scheduleFrame();
     void updateTimer();
     const QImage &shadowImage(qreal devicePixelRatio) const;
+    // The shadow, the card and the message: everything but the letters.
+    const QPixmap &stillCard(qreal devicePixelRatio) const;
+    QRect letterRowRect() const;
 
     QString m_label;
     Clock &m_clock;
@@ -85,7 +91,9 @@ private:
     bool m_shown = false;
     Clock::Duration m_startedAt{};
     std::unique_ptr<Clock::Timer> m_frameTimer;
+    std::unique_ptr<FrameGate> m_gate;
     mutable QImage m_shadow;
+    mutable QPixmap m_stillCard;
 };
 
 } // namespace mirvak

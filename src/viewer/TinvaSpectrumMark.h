@@ -2,12 +2,13 @@
 // The sister service's brand mark: five thin upright rounded bars in its spectrum colours, 4 wide,
 // 3 apart, 16/24/30/24/16 high, centred on each other vertically, 32 x 30 in all. It stands before
 // the product name on the welcome screen and, at 0.65, beside the inspector's tabs. Decorative:
-// no input, no accessible name.
+// no input, no accessible name. Drawn once per size and pixel ratio and blitted after that.
 //
 // GUI thread only.
 
 #include <QColor>
 #include <QList>
+#include <QPixmap>
 #include <QRectF>
 #include <QWidget>
 
@@ -44,6 +45,7 @@ protected:
 private:
     QList<QColor> m_palette;
     double m_scale = 1.0;
+    QPixmap m_picture; // the mark as last drawn, for this size and pixel ratio
 };
 
 } // namespace mirvak

@@ -13,6 +13,8 @@
 #include <QTouchEvent>
 #include <QWheelEvent>
 
+#include <cmath>
+
 namespace mirvak {
 
 // Every magnification the viewport allows finds a level at least as large as it needs.
@@ -202,6 +204,34 @@ void ZoomableImageView::resizeEvent(QResizeEvent *event)
     layoutNow();
 }
 
+namespace {
+
+// The pixels a rectangle drawn without antialiasing fills: those whose centres lie inside it. At an
+// edge exactly halfway through a pixel the paint engine rounds one way or the other; `inward` leaves
+// such a pixel out (pixels surely filled), else takes it in (pixels perhaps filled).
+QRect filledPixels(const QRectF &rect, bool inward)
+{
+    constexpr double slack = 1e-6;
+    const double s = inward ? slack : -slack;
+    const int left = int(std::ceil(rect.left() - 0.5 + s));
+    const int top = int(std::ceil(rect.top() - 0.5 + s));
+    const int right = int(std::floor(rect.right() + 0.5 - s)); // exclusive
+    const int bottom = int(std::floor(rect.bottom() + 0.5 - s));
+    if (right <= left || bottom <= top)
+        return {};
+    return QRect(left, top, right - left, bottom - top);
+}
+
+} // namespace
+
+QRect ZoomableImageView::opaqueImageRect() const
+{
+    const ImagePyramid &pyramid = m_image.pyramid();
+    if (pyramid.isEmpty() || !m_model.hasImage() || m_image.image().hasAlphaChannel())
+        return {};
+    return filledPixels(m_model.imageRectInView(), true) & rect();
+}
+
 void ZoomableImageView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
@@ -211,9 +241,13 @@ void ZoomableImageView::paintEvent(QPaintEvent *event)
     if (pyramid.isEmpty() || !m_model.hasImage())
         return;
 
-    // Only the part of the image inside the dirty area is drawn.
+    // Only the part of the image inside the dirty area is drawn; a paint of the area around it
+    // (a backdrop moving behind a transparent view) leaves the image alone.
     const QRectF imageRect = m_model.imageRectInView();
-    const QRectF target = imageRect.intersected(QRectF(event->rect()));
+    const QRegion dirty = event->region() & filledPixels(imageRect, false);
+    if (dirty.isEmpty())
+        return;
+    const QRectF target = imageRect.intersected(QRectF(dirty.boundingRect()));
     if (target.isEmpty())
         return;
 
@@ -230,6 +264,7 @@ void ZoomableImageView::paintEvent(QPaintEvent *event)
 
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.drawImage(target, level, source);
+    ++m_imagePaints;
 }
 
 } // namespace mirvak

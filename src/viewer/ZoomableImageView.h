@@ -89,6 +89,13 @@ public:
     // window can be moved from there; 0 (none) until set.
     void setTitleBarStripHeight(double height) { m_titleBarStripHeight = height; }
 
+    // The pixels of the view that the image surely covers opaquely (it is drawn without
+    // antialiasing, so its edges fill whole pixels): empty without an image or for an image with
+    // an alpha channel.
+    QRect opaqueImageRect() const;
+    // Paints that drew some of the image (how often its pixels were drawn again).
+    int imagePaintCount() const { return m_imagePaints; }
+
     QColor backgroundColor() const { return m_background; }
     void setBackgroundColor(const QColor &color);
 
@@ -130,6 +137,7 @@ private:
     DecodedImage m_image;
     QPointer<ImageViewportController> m_controller;
     QColor m_background;
+    int m_imagePaints = 0;
 };
 
 } // namespace mirvak

@@ -157,6 +157,7 @@ TEST(TinvaBokehBackgroundTest, RepaintsAtMostTwentyTimesASecondAndStandsStillUnd
     TinvaBokehBackground bokeh(*f.clock, f.accessibility.get());
     bokeh.resize(400, 300);
     bokeh.show();
+    test::flush(); // the window is exposed
     EXPECT_TRUE(bokeh.isFrameTimerRunning());
     EXPECT_TRUE(bokeh.testAttribute(Qt::WA_TransparentForMouseEvents));
     for (int i = 0; i < 100; ++i)

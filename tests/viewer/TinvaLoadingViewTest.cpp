@@ -73,6 +73,7 @@ TEST(TinvaLoadingViewTest, TheBounceCountsFromEachShowing)
     TinvaLoadingView view(QStringLiteral("abc"), clock, nullptr);
     EXPECT_FALSE(view.isFrameTimerRunning());
     view.show();
+    QCoreApplication::processEvents(); // the window is exposed
     EXPECT_TRUE(view.isFrameTimerRunning());
     clock.advance(450ms);
     EXPECT_NEAR(view.letterOffsets()[0], -8.0, 1e-9);
@@ -83,6 +84,7 @@ TEST(TinvaLoadingViewTest, TheBounceCountsFromEachShowing)
     EXPECT_EQ(clock.pendingTimerCount(), 0);
     clock.advance(5s);
     view.show();
+    QCoreApplication::processEvents();
     EXPECT_DOUBLE_EQ(view.elapsedSeconds(), 0.0); // starts again with its first letter
     clock.advance(450ms);
     EXPECT_NEAR(view.letterOffsets()[0], -8.0, 1e-9);
@@ -139,6 +141,7 @@ TEST(TinvaLoadingViewTest, UnderReduceMotionNoTimerAndEveryLetterRests)
     TinvaLoadingView view(QStringLiteral("abc"), clock, &accessibility);
     EXPECT_TRUE(view.reduceMotion());
     view.show();
+    QCoreApplication::processEvents(); // the window is exposed
     EXPECT_FALSE(view.isFrameTimerRunning());
     EXPECT_EQ(clock.pendingTimerCount(), 0);
     clock.advance(450ms);

@@ -2,12 +2,12 @@
 
 #include "platform/Localization.h"
 #include "resources/BundledResources.h"
+#include "viewer/SvgPictures.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -35,8 +35,9 @@ QLabel *makeText(const QString &text, const char *name, int pixelSize, QFont::We
 
 QPixmap AboutView::logoPixmap(int size, qreal devicePixelRatio)
 {
-    QSvgRenderer renderer(BundledResources::brandLogoPath());
-    if (!renderer.isValid() || size <= 0)
+    const QString path = BundledResources::brandLogoPath();
+    QSizeF drawn = SvgPictures::defaultSize(path);
+    if (drawn.isEmpty() || size <= 0)
         return {};
     const int pixels = int(std::ceil(size * devicePixelRatio));
     QPixmap pixmap(pixels, pixels);
@@ -49,10 +50,10 @@ QPixmap AboutView::logoPixmap(int size, qreal devicePixelRatio)
         clip.addRoundedRect(QRectF(0, 0, pixels, pixels), radius, radius);
         painter.setClipPath(clip);
         // Scaled to fit, aspect ratio kept, centred.
-        QSizeF drawn = renderer.defaultSize();
         drawn.scale(pixels, pixels, Qt::KeepAspectRatio);
-        renderer.render(&painter,
-                        QRectF(QPointF((pixels - drawn.width()) / 2, (pixels - drawn.height()) / 2), drawn));
+        SvgPictures::render(
+            path, painter,
+            QRectF(QPointF((pixels - drawn.width()) / 2, (pixels - drawn.height()) / 2), drawn));
     }
     pixmap.setDevicePixelRatio(devicePixelRatio);
     return pixmap;
