@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace mirvak::bench {
 namespace {
@@ -56,21 +57,25 @@ template <class Condition> bool runEventLoopUntil(Condition done, std::chrono::m
     return true;
 }
 
-// Notes which photo the image view paints: the document's, once the view shows its image.
+// Notes which photo the image view paints. The document names its next photo before the photo is
+// decoded, so its image is paired with the photo it was published for.
 class PaintLog : public QObject
 {
 public:
-    PaintLog(const ViewerWindowController &controller) : m_controller(controller) {}
+    explicit PaintLog(const ViewerWindowController &controller) : m_controller(controller)
+    {
+        const ImageDocument *document = controller.imageDocument();
+        connect(document, &ImageDocument::imageChanged, this, [this, document] {
+            m_imageReference = document->image().isNull() ? std::nullopt : document->reference();
+        });
+    }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint) {
-            const ImageDocument *document = m_controller.imageDocument();
-            const ZoomableImageView *view = m_controller.contentView()->imageView();
-            if (document->reference() && !document->image().isNull() &&
-                view->decodedImage().isSameAs(document->decodedImage()))
-                painted.insert(*document->reference());
-        }
+        if (event->type() == QEvent::Paint && m_imageReference &&
+            m_controller.contentView()->imageView()->decodedImage().isSameAs(
+                m_controller.imageDocument()->decodedImage()))
+            painted.insert(*m_imageReference);
         return QObject::eventFilter(watched, event);
     }
 
@@ -78,6 +83,7 @@ public:
 
 private:
     const ViewerWindowController &m_controller;
+    std::optional<ImageReference> m_imageReference;
 };
 
 bool shows(const ViewerWindowController &controller, const ImageReference &reference)
