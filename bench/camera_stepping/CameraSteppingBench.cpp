@@ -157,7 +157,7 @@ void coldLoad(benchmark::State &state)
             source->setDecodeMode(kMode);
             QElapsedTimer clock;
             clock.start();
-            const ImageResult image = test::awaitTask(source->image(entries[sample].image, kMode));
+            const ImageResult image = test::awaitTask(source->image(entries[sample].image, kMode, {}));
             samples.push_back(clock.nsecsElapsed() / 1e6);
             source->close();
             if (!image.ok() || !image->has_value() || (*image)->size() != QSize(6000, 4000)) {

@@ -113,7 +113,8 @@ QCoro::Task<QList<ImageEntry>> CameraImageSource::entries(ImageReference)
     co_return m_session->entries();
 }
 
-QCoro::Task<ImageResult> CameraImageSource::image(ImageReference reference, ImageDecodeMode mode)
+QCoro::Task<ImageResult> CameraImageSource::image(ImageReference reference, ImageDecodeMode mode,
+                                                  CancellationToken cancellation)
 {
     if (!m_session->isReady())
         co_return fail(toImageSourceError(CameraError::disconnected));
@@ -127,7 +128,8 @@ QCoro::Task<ImageResult> CameraImageSource::image(ImageReference reference, Imag
     const ImageEntry entry = *found;
     m_cache->setEnabled(m_preferences->preloadAdjacentImages());
     const std::shared_ptr<CameraImageCache> cache = m_cache; // outlives a closed source
-    auto loading = cache->image(entry, mode);
+    // The caller's cancellation cancels the load, its camera read and its decode.
+    auto loading = cache->image(entry, mode, std::move(cancellation));
     co_return co_await loading;
 }
 

@@ -49,7 +49,7 @@ protected:
 
     ImageResult decode(CameraImageSource &source, int index, ImageDecodeMode mode = ImageDecodeMode::standard)
     {
-        return awaitTask(source.image(reference(index), mode));
+        return awaitTask(source.image(reference(index), mode, {}));
     }
 
     int readsOf(int index) const
@@ -143,7 +143,7 @@ TEST_F(CameraImageSourceTest, AnotherSessionsReferenceIsMissingEvenWhenReady)
     auto source = openSource();
     const ImageReference foreign =
         ImageReference::camera({QUuid::createUuid(), QUuid::createUuid(), QStringLiteral("P1.JPG"), {}});
-    const ImageResult decoded = awaitTask(source->image(foreign, ImageDecodeMode::standard));
+    const ImageResult decoded = awaitTask(source->image(foreign, ImageDecodeMode::standard, {}));
     ASSERT_FALSE(decoded.ok());
     EXPECT_EQ(decoded.error().code, int(CameraError::missingFile));
 }
@@ -154,7 +154,7 @@ TEST_F(CameraImageSourceTest, AfterTheCameraIsRemovedImagesFailButTheListingStay
     const ImageReference first = reference(0);
     session->markDisconnected();
     EXPECT_FALSE(source->isAvailable());
-    const ImageResult decoded = awaitTask(source->image(first, ImageDecodeMode::standard));
+    const ImageResult decoded = awaitTask(source->image(first, ImageDecodeMode::standard, {}));
     ASSERT_FALSE(decoded.ok());
     EXPECT_EQ(decoded.error().code, int(CameraError::disconnected));
     EXPECT_EQ(awaitTask(source->entries(first)).size(), 4);
@@ -213,7 +213,7 @@ TEST_F(CameraImageSourceTest, TwoWindowsOnOneCameraClosingOneKeepsTheOtherReadab
     EXPECT_EQ(session->clients().size(), 2);
     first->close();
     EXPECT_EQ(session->state(), CameraSession::State::ready);
-    const ImageResult decoded = awaitTask(second->image(reference(0), ImageDecodeMode::standard));
+    const ImageResult decoded = awaitTask(second->image(reference(0), ImageDecodeMode::standard, {}));
     ASSERT_TRUE(decoded.ok() && decoded->has_value());
 }
 

@@ -77,7 +77,7 @@ protected:
 
     std::optional<DecodedImage> decodeThrough(FileImageSource &source, const ImageReference &reference)
     {
-        const ImageResult result = awaitTask(source.image(reference, ImageDecodeMode::standard));
+        const ImageResult result = awaitTask(source.image(reference, ImageDecodeMode::standard, {}));
         EXPECT_TRUE(result.ok());
         return result.ok() ? *result : std::nullopt;
     }
