@@ -115,18 +115,19 @@ CameraHoldRun holdThroughCamera(int photos, double bytesPerSecond, std::chrono::
     const QByteArray jpeg = cameraLikeJpeg();
     auto device = std::make_shared<test::FakeCameraDevice>();
     for (int number = 1; number <= photos; ++number)
-        device->addFile("/DCIM/100TEST", QStringLiteral("P%1.JPG").arg(number, 7, 10, QLatin1Char('0')).toLatin1(),
-                        jpeg);
+        device->addFile("/DCIM/100TEST",
+                        QStringLiteral("P%1.JPG").arg(number, 7, 10, QLatin1Char('0')).toLatin1(), jpeg);
     auto served = std::make_shared<qint64>(0);
     auto wholeReads = std::make_shared<int>(0);
     auto reading = std::make_shared<int>(0);
-    device->reader = [jpeg, bytesPerSecond, served, wholeReads, reading](
-                         CameraFileInfo, qint64 offset, qint64 length) -> QCoro::Task<test::FakeCameraDevice::Chunk> {
+    device->reader = [jpeg, bytesPerSecond, served, wholeReads,
+                      reading](CameraFileInfo, qint64 offset,
+                               qint64 length) -> QCoro::Task<test::FakeCameraDevice::Chunk> {
         const QByteArray chunk = jpeg.mid(offset, length);
         ++*reading;
         // Two statements: GCC 12 would destroy the awaited temporary too early (see README).
-        auto transfer =
-            QCoro::sleepFor(std::chrono::microseconds(std::llround(double(chunk.size()) / bytesPerSecond * 1e6)));
+        auto transfer = QCoro::sleepFor(
+            std::chrono::microseconds(std::llround(double(chunk.size()) / bytesPerSecond * 1e6)));
         co_await transfer;
         --*reading;
         *served += chunk.size();
@@ -195,9 +196,9 @@ CameraHoldRun holdThroughCamera(int photos, double bytesPerSecond, std::chrono::
                          qPrintable(controller.imageDocument()->errorMessage()));
         if (qEnvironmentVariableIsSet("BENCH_HOLD_DEBUG"))
             std::fprintf(stderr, "calls=%d whole=%d reading=%d idle=%d waiting=%d painted=%d ref=%s\n",
-                         int(device->readCalls.size()), *wholeReads, *reading, int(session->reads()->isIdle()),
-                         session->reads()->waitingCount(), int(paints.painted.size()),
-                         qPrintable(controller.imageDocument()->displayName()));
+                         int(device->readCalls.size()), *wholeReads, *reading,
+                         int(session->reads()->isIdle()), session->reads()->waitingCount(),
+                         int(paints.painted.size()), qPrintable(controller.imageDocument()->displayName()));
     }
     run.toLastMs = double(walk.nsecsElapsed()) / 1e6;
     // Whatever the camera still transfers counts too.

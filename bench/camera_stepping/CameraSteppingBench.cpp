@@ -68,7 +68,7 @@ constexpr int kHoldPhotoCount = 20;
 constexpr double kHoldBytesPerSecond = 40e6;
 constexpr auto kKeyRepeatInterval = 40ms; // X11's default 25 repeats a second
 
-std::map<std::string, double> medians; // milliseconds, by figure
+std::map<std::string, double> medians;             // milliseconds, by figure
 std::map<std::string, bench::CameraHoldRun> holds; // by key arrival
 
 // The camera: a DCIM tree on disk, its session over the real driver, and the preferences its
@@ -224,12 +224,14 @@ int main(int argc, char **argv)
                     wait, cold, wait / cold);
     }
     for (const auto &[name, run] : holds) {
-        std::printf("BENCH camera_%s_%d_photos_read_whole value=%d baseline=painted:%d ratio=%.3f goal=<=%d\n",
-                    name.c_str(), run.photos, run.readWhole, run.painted,
-                    double(run.readWhole) / std::max(run.painted, 1), run.painted + 2);
+        std::printf(
+            "BENCH camera_%s_%d_photos_read_whole value=%d baseline=painted:%d ratio=%.3f goal=<=%d\n",
+            name.c_str(), run.photos, run.readWhole, run.painted,
+            double(run.readWhole) / std::max(run.painted, 1), run.painted + 2);
         std::printf("BENCH camera_%s_%d_photos_bytes_read value=%.2fphotos\n", name.c_str(), run.photos,
                     run.bytesRead);
-        std::printf("BENCH camera_%s_%d_photos_to_last value=%.0fms\n", name.c_str(), run.photos, run.toLastMs);
+        std::printf("BENCH camera_%s_%d_photos_to_last value=%.0fms\n", name.c_str(), run.photos,
+                    run.toLastMs);
     }
     camera().session->removeClient(*camera().holder);
     // The session and its worker thread end while the application object still exists.

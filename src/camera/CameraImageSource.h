@@ -20,10 +20,14 @@
 
 #include "camera/CameraImageCache.h"
 #include "camera/CameraSession.h"
+#include "images/EncodedImage.h"
 #include "images/ImageSource.h"
 
+#include <QImage>
 #include <QMetaObject>
 #include <QUuid>
+
+#include <functional>
 
 #include <memory>
 #include <optional>
@@ -36,9 +40,15 @@ class CameraImageSource : public ImageSource
 {
     Q_OBJECT
 public:
+    // Decodes the bytes of one camera file as decodeImage() does; called on the decode pool.
+    using Decoder = std::function<std::optional<QImage>(const EncodedImage &encoded, ImageDecodeMode mode)>;
+
     // `preferences` must outlive the source (its preloading preference is read at every image
     // request).
     CameraImageSource(std::shared_ptr<CameraSession> session, AppPreferences *preferences,
+                      QObject *parent = nullptr);
+    // The same with another decoder than decodeImage() (the tests count and hold decodes with it).
+    CameraImageSource(std::shared_ptr<CameraSession> session, AppPreferences *preferences, Decoder decode,
                       QObject *parent = nullptr);
     ~CameraImageSource() override;
 
