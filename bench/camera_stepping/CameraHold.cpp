@@ -25,7 +25,6 @@
 #include <QCoro/QCoroTimer>
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -187,18 +186,7 @@ CameraHoldRun holdThroughCamera(int photos, double bytesPerSecond, std::chrono::
             runEventLoop(repeatInterval);
             return false;
         });
-        if (qEnvironmentVariableIsSet("BENCH_HOLD_DEBUG"))
-            std::fprintf(stderr, "presses reached=%d after %lld ms\n", int(reached), walk.elapsed());
         reached = reached && runEventLoopUntil([&] { return shows(controller, last); });
-        if (qEnvironmentVariableIsSet("BENCH_HOLD_DEBUG"))
-            std::fprintf(stderr, "shown=%d after %lld ms loading=%d err=%s\n", int(reached), walk.elapsed(),
-                         int(controller.imageDocument()->isLoading()),
-                         qPrintable(controller.imageDocument()->errorMessage()));
-        if (qEnvironmentVariableIsSet("BENCH_HOLD_DEBUG"))
-            std::fprintf(stderr, "calls=%d whole=%d reading=%d idle=%d waiting=%d painted=%d ref=%s\n",
-                         int(device->readCalls.size()), *wholeReads, *reading,
-                         int(session->reads()->isIdle()), session->reads()->waitingCount(),
-                         int(paints.painted.size()), qPrintable(controller.imageDocument()->displayName()));
     }
     run.toLastMs = double(walk.nsecsElapsed()) / 1e6;
     // Whatever the camera still transfers counts too.

@@ -5,9 +5,11 @@
 // stays open; creating a source for a closed session opens it. It decodes through its own
 // CameraImageCache, whose loader reads whole files through the session's read queue and decodes the
 // bytes on the decode pool with the program's one decoder (RAW files through LibRaw from the
-// buffer); a preload decodes at a lower priority than the image asked for. The catalogue is
-// observed: each change while the session is ready drops the loads of changed or vanished images,
-// and a change while it is not ready drops every load.
+// buffer); a preload decodes at a lower priority than the image asked for. An image request's
+// cancellation cancels its load for everyone waiting for it: the camera read stops after the chunk
+// in flight and no decode starts. The catalogue is observed: each change while the session is ready
+// drops the loads of changed or vanished images, and a change while it is not ready drops every
+// load.
 //
 // Save a Copy holds a temporary client of its own for its whole run, so closing the window meanwhile
 // keeps the camera open until the copy is written; the bytes are written unchanged, atomically,
