@@ -443,7 +443,8 @@ TEST_F(PreloadingFileImageSourceTest, TheRealDecoderServesAPreloadedImage)
     ASSERT_EQ(adjacent.size(), 1);
     source.preload(ImageReference::file(photo), adjacent, ImageDecodeMode::hdr);
 
-    const ImageResult preloaded = awaitTask(source.image(ImageReference::file(next), ImageDecodeMode::hdr, {}));
+    const ImageResult preloaded =
+        awaitTask(source.image(ImageReference::file(next), ImageDecodeMode::hdr, {}));
     ASSERT_TRUE(preloaded.ok() && preloaded.value());
     EXPECT_EQ(preloaded.value()->size(), QSize(30, 20));
     EXPECT_TRUE(log.waitForReuse(next, 0ms));
