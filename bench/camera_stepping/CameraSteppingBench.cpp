@@ -13,9 +13,9 @@
 //
 // Then holding → through 20 photos of the tests' fake camera at a fixed 40 MB/s in a real viewer
 // window, preloading off (CameraHold.h): the photos the camera reads whole against the photos the
-// window paints, once with the key held (auto-repeat) and once with a press per repeat. Goal: at
-// most two photos read whole beyond those painted (the one in flight when the key went down, and the
-// one in flight when a later press came).
+// window paints, once with the key held (auto-repeat) and once with a press per repeat. Beside it,
+// every byte transferred (in photos) and the time until the last photo is shown. Goal: at most two
+// photos read whole beyond those painted.
 
 #include "CameraHold.h"
 #include "camera/CameraImageSource.h"

@@ -30,7 +30,6 @@
 #include <QUuid>
 
 #include <functional>
-
 #include <memory>
 #include <optional>
 
