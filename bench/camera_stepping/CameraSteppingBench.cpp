@@ -10,7 +10,14 @@
 // image. The baseline, measured in the same run, is the median cold load: a photo asked of a new
 // camera source that has loaded nothing (the read through the queue and the decode). Goal: at most
 // 5% of the cold load.
+//
+// Then holding → through 20 photos of the tests' fake camera at a fixed 40 MB/s in a real viewer
+// window, preloading off (CameraHold.h): the photos the camera reads whole against the photos the
+// window paints, once with the key held (auto-repeat) and once with a press per repeat. Beside it,
+// every byte transferred (in photos) and the time until the last photo is shown. Goal: at most two
+// photos read whole beyond those painted.
 
+#include "CameraHold.h"
 #include "camera/CameraImageSource.h"
 #include "camera/CameraSession.h"
 #include "camera/GphotoCameraDevice.h"
@@ -25,7 +32,7 @@
 #include "platform/SystemClock.h"
 #include "support/AwaitTask.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -36,6 +43,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -56,7 +64,12 @@ constexpr int kColdSamples = 9;
 constexpr auto kViewingPause = 500ms;
 constexpr ImageDecodeMode kMode = ImageDecodeMode::hdr; // the default dynamic range decodes as hdr
 
-std::map<std::string, double> medians; // milliseconds, by figure
+constexpr int kHoldPhotoCount = 20;
+constexpr double kHoldBytesPerSecond = 40e6;
+constexpr auto kKeyRepeatInterval = 40ms; // X11's default 25 repeats a second
+
+std::map<std::string, double> medians;             // milliseconds, by figure
+std::map<std::string, bench::CameraHoldRun> holds; // by key arrival
 
 // The camera: a DCIM tree on disk, its session over the real driver, and the preferences its
 // sources read. Made once, ready before the first benchmark runs.
@@ -144,7 +157,7 @@ void coldLoad(benchmark::State &state)
             source->setDecodeMode(kMode);
             QElapsedTimer clock;
             clock.start();
-            const ImageResult image = test::awaitTask(source->image(entries[sample].image, kMode));
+            const ImageResult image = test::awaitTask(source->image(entries[sample].image, kMode, {}));
             samples.push_back(clock.nsecsElapsed() / 1e6);
             source->close();
             if (!image.ok() || !image->has_value() || (*image)->size() != QSize(6000, 4000)) {
@@ -157,14 +170,42 @@ void coldLoad(benchmark::State &state)
     }
 }
 
+void holding(benchmark::State &state, bench::KeyArrival arrival, const std::string &name)
+{
+    for (auto _ : state) {
+        const bench::CameraHoldRun run =
+            bench::holdThroughCamera(kHoldPhotoCount, kHoldBytesPerSecond, kKeyRepeatInterval, arrival);
+        if (!run.ok) {
+            state.SkipWithError("the window did not reach the last photo");
+            return;
+        }
+        holds[name] = run;
+        state.SetIterationTime(run.toLastMs / 1000);
+    }
+}
+
+void holdingWithAutoRepeat(benchmark::State &state)
+{
+    holding(state, bench::KeyArrival::autoRepeat, "hold");
+}
+
+void pressingAtRepeatRate(benchmark::State &state)
+{
+    holding(state, bench::KeyArrival::pressEach, "presses");
+}
+
 BENCHMARK(coldLoad)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(steppingWithPreloading)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(holdingWithAutoRepeat)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(pressingAtRepeatRate)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     made = std::make_unique<Camera>();
     if (!openCamera()) {
@@ -181,6 +222,16 @@ int main(int argc, char **argv)
         std::printf("BENCH camera_preload_next_wait_24mp value=%.3fms baseline=camera_cold_load_24mp:%.3fms "
                     "ratio=%.4f goal=<=0.05\n",
                     wait, cold, wait / cold);
+    }
+    for (const auto &[name, run] : holds) {
+        std::printf(
+            "BENCH camera_%s_%d_photos_read_whole value=%d baseline=painted:%d ratio=%.3f goal=<=%d\n",
+            name.c_str(), run.photos, run.readWhole, run.painted,
+            double(run.readWhole) / std::max(run.painted, 1), run.painted + 2);
+        std::printf("BENCH camera_%s_%d_photos_bytes_read value=%.2fphotos\n", name.c_str(), run.photos,
+                    run.bytesRead);
+        std::printf("BENCH camera_%s_%d_photos_to_last value=%.0fms\n", name.c_str(), run.photos,
+                    run.toLastMs);
     }
     camera().session->removeClient(*camera().holder);
     // The session and its worker thread end while the application object still exists.

@@ -37,7 +37,7 @@ inline QCoro::Task<std::vector<double>> stepThrough(std::shared_ptr<ImageSource>
         };
         const ImageDocument::Loader loader =
             [source](ImageReference image, ImageDecodeMode decodeMode) -> QCoro::Task<ImageResult> {
-            co_return co_await source->image(image, decodeMode);
+            co_return co_await source->image(image, decodeMode, {});
         };
         const ImageDocument::LoadWillBegin noHook;
         const ImageDocument::OpenResult result =

@@ -19,7 +19,8 @@ namespace {
 constexpr int kForegroundDecodePriority = 1;
 constexpr int kBackgroundDecodePriority = 0;
 
-QCoro::Task<ImageResult> readAndDecode(std::shared_ptr<CameraSession> session, ImageReference reference,
+QCoro::Task<ImageResult> readAndDecode(std::shared_ptr<CameraSession> session,
+                                       CameraImageSource::Decoder decoder, ImageReference reference,
                                        ImageDecodeMode mode, QUuid loadID, bool isBackground,
                                        CancellationToken cancellation)
 {
@@ -29,10 +30,10 @@ QCoro::Task<ImageResult> readAndDecode(std::shared_ptr<CameraSession> session, I
         co_return fail(bytes.error());
     const QByteArray data = std::move(bytes).value();
     const QString name = reference.displayName();
-    auto decode = [data, name, mode, cancellation]() -> std::optional<DecodedImage> {
+    auto decode = [decoder, data, name, mode, cancellation]() -> std::optional<DecodedImage> {
         if (isCancelled(cancellation))
             return std::nullopt;
-        return DecodedImage::prepare(decodeImage(EncodedImage::fromData(data, name), mode));
+        return DecodedImage::prepare(decoder(EncodedImage::fromData(data, name), mode));
     };
     QFuture<std::optional<DecodedImage>> decoding =
         QtConcurrent::task(std::move(decode))
@@ -65,11 +66,21 @@ ImageSourceResult writeCopy(const QByteArray &bytes, const QString &destination,
 
 CameraImageSource::CameraImageSource(std::shared_ptr<CameraSession> session, AppPreferences *preferences,
                                      QObject *parent)
+    : CameraImageSource(
+          std::move(session), preferences,
+          [](const EncodedImage &encoded, ImageDecodeMode mode) { return decodeImage(encoded, mode); },
+          parent)
+{
+}
+
+CameraImageSource::CameraImageSource(std::shared_ptr<CameraSession> session, AppPreferences *preferences,
+                                     Decoder decode, QObject *parent)
     : ImageSource(parent), m_session(std::move(session)), m_preferences(preferences),
       m_cache(CameraImageCache::create(
-          [session = m_session](ImageReference reference, ImageDecodeMode mode, QUuid loadID,
-                                bool isBackground, CancellationToken cancellation) {
-              return readAndDecode(session, std::move(reference), mode, loadID, isBackground,
+          [session = m_session, decode = std::move(decode)](ImageReference reference, ImageDecodeMode mode,
+                                                            QUuid loadID, bool isBackground,
+                                                            CancellationToken cancellation) {
+              return readAndDecode(session, decode, std::move(reference), mode, loadID, isBackground,
                                    std::move(cancellation));
           },
           // The queue current at the moment of the call: a reopened session has a new one.
@@ -113,7 +124,8 @@ QCoro::Task<QList<ImageEntry>> CameraImageSource::entries(ImageReference)
     co_return m_session->entries();
 }
 
-QCoro::Task<ImageResult> CameraImageSource::image(ImageReference reference, ImageDecodeMode mode)
+QCoro::Task<ImageResult> CameraImageSource::image(ImageReference reference, ImageDecodeMode mode,
+                                                  CancellationToken cancellation)
 {
     if (!m_session->isReady())
         co_return fail(toImageSourceError(CameraError::disconnected));
@@ -127,7 +139,8 @@ QCoro::Task<ImageResult> CameraImageSource::image(ImageReference reference, Imag
     const ImageEntry entry = *found;
     m_cache->setEnabled(m_preferences->preloadAdjacentImages());
     const std::shared_ptr<CameraImageCache> cache = m_cache; // outlives a closed source
-    auto loading = cache->image(entry, mode);
+    // The caller's cancellation cancels the load, its camera read and its decode.
+    auto loading = cache->image(entry, mode, std::move(cancellation));
     co_return co_await loading;
 }
 

@@ -5,9 +5,11 @@
 // stays open; creating a source for a closed session opens it. It decodes through its own
 // CameraImageCache, whose loader reads whole files through the session's read queue and decodes the
 // bytes on the decode pool with the program's one decoder (RAW files through LibRaw from the
-// buffer); a preload decodes at a lower priority than the image asked for. The catalogue is
-// observed: each change while the session is ready drops the loads of changed or vanished images,
-// and a change while it is not ready drops every load.
+// buffer); a preload decodes at a lower priority than the image asked for. An image request's
+// cancellation cancels its load for everyone waiting for it: the camera read stops after the chunk
+// in flight and no decode starts. The catalogue is observed: each change while the session is ready
+// drops the loads of changed or vanished images, and a change while it is not ready drops every
+// load.
 //
 // Save a Copy holds a temporary client of its own for its whole run, so closing the window meanwhile
 // keeps the camera open until the copy is written; the bytes are written unchanged, atomically,
@@ -20,11 +22,14 @@
 
 #include "camera/CameraImageCache.h"
 #include "camera/CameraSession.h"
+#include "images/EncodedImage.h"
 #include "images/ImageSource.h"
 
+#include <QImage>
 #include <QMetaObject>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,9 +41,15 @@ class CameraImageSource : public ImageSource
 {
     Q_OBJECT
 public:
+    // Decodes the bytes of one camera file as decodeImage() does; called on the decode pool.
+    using Decoder = std::function<std::optional<QImage>(const EncodedImage &encoded, ImageDecodeMode mode)>;
+
     // `preferences` must outlive the source (its preloading preference is read at every image
     // request).
     CameraImageSource(std::shared_ptr<CameraSession> session, AppPreferences *preferences,
+                      QObject *parent = nullptr);
+    // The same with another decoder than decodeImage() (the tests count and hold decodes with it).
+    CameraImageSource(std::shared_ptr<CameraSession> session, AppPreferences *preferences, Decoder decode,
                       QObject *parent = nullptr);
     ~CameraImageSource() override;
 
@@ -54,7 +65,8 @@ public:
     bool isAvailable() const override;
     bool refreshesOnActivation() const override { return false; }
     QCoro::Task<QList<ImageEntry>> entries(ImageReference reference) override;
-    QCoro::Task<ImageResult> image(ImageReference reference, ImageDecodeMode mode) override;
+    QCoro::Task<ImageResult> image(ImageReference reference, ImageDecodeMode mode,
+                                   CancellationToken cancellation) override;
     QCoro::Task<ImageSourceResult> saveCopy(ImageReference reference, QString destinationPath,
                                             CancellationToken cancellation) override;
     void preload(ImageReference current, QList<ImageEntry> adjacent, ImageDecodeMode mode) override;

@@ -140,19 +140,34 @@ QCoro::Task<QList<ImageEntry>> FileImageSource::entries(ImageReference reference
     co_return co_await listing;
 }
 
-QCoro::Task<ImageResult> FileImageSource::image(ImageReference reference, ImageDecodeMode mode)
+QCoro::Task<ImageResult> FileImageSource::image(ImageReference reference, ImageDecodeMode mode,
+                                                CancellationToken cancellation)
 {
+    if (isCancelled(cancellation))
+        co_return fail(ImageSourceError::cancelled());
     if (!reference.isFile())
         co_return std::optional<DecodedImage>();
     const QString path = reference.filePath();
     // The preference is read at the moment of the call.
     if (m_cache && m_preferences->preloadAdjacentImages()) {
         const std::shared_ptr<ImagePreloadCacheInterface> cache = m_cache; // outlives a closed source
-        co_return co_await cache->image(path, mode);
+        // The cache's decode is shared with its preloads and runs on; only this answer is dropped.
+        auto loading = cache->image(path, mode);
+        std::optional<DecodedImage> decoded = co_await loading;
+        if (isCancelled(cancellation))
+            co_return fail(ImageSourceError::cancelled());
+        co_return decoded;
     }
-    // The levels are built on the same pool thread, right after the decode.
-    auto decoding = runInBackground(TaskPools::decoding(), [path, mode] {
-        return DecodedImage::prepare(decodeImage(EncodedImage::fromFile(path), mode));
+    // The file is read and decoded, then its levels built, on the same pool thread; a request
+    // cancelled while it waited for the pool reads nothing, and one cancelled during its decode
+    // builds no levels.
+    auto decoding = runInBackground(TaskPools::decoding(), [path, mode, cancellation]() -> ImageResult {
+        if (isCancelled(cancellation))
+            return fail(ImageSourceError::cancelled());
+        std::optional<QImage> decoded = decodeImage(EncodedImage::fromFile(path), mode);
+        if (isCancelled(cancellation))
+            return fail(ImageSourceError::cancelled());
+        return DecodedImage::prepare(std::move(decoded));
     });
     co_return co_await decoding;
 }

@@ -55,7 +55,8 @@ public:
     bool isAvailable() const override { return true; }
     bool refreshesOnActivation() const override { return true; }
     QCoro::Task<QList<ImageEntry>> entries(ImageReference reference) override;
-    QCoro::Task<ImageResult> image(ImageReference reference, ImageDecodeMode mode) override;
+    QCoro::Task<ImageResult> image(ImageReference reference, ImageDecodeMode mode,
+                                   CancellationToken cancellation) override;
     QCoro::Task<ImageSourceResult> saveCopy(ImageReference reference, QString destinationPath,
                                             CancellationToken cancellation) override;
     void preload(ImageReference current, QList<ImageEntry> adjacent, ImageDecodeMode mode) override;

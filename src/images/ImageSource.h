@@ -46,8 +46,12 @@ public:
 
     // The full-size decoded pixels with the EXIF orientation applied, decoded as `mode` says and
     // prepared for painting (DecodedImage::prepare) off the main thread; nothing when they cannot be
-    // decoded; an error when the source itself failed.
-    virtual QCoro::Task<ImageResult> image(ImageReference reference, ImageDecodeMode mode) = 0;
+    // decoded; an error when the source itself failed. Cancelling `cancellation` (the caller's
+    // open) ends the request with the `cancelled` error at the source's next safe point: a read or
+    // a decode not yet started is not started, one under way runs to its end and its result is
+    // dropped (work shared with other requests follows the source's own rules).
+    virtual QCoro::Task<ImageResult> image(ImageReference reference, ImageDecodeMode mode,
+                                           CancellationToken cancellation) = 0;
 
     // Writes the image file's bytes unchanged to `destinationPath`, then gives it the original's
     // dates where available. Cancelling `cancellation` stops the copy before it writes; the error

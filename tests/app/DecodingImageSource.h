@@ -1,7 +1,7 @@
 #pragma once
 // A folder-like image source for the window controller's tests: lists like FakeImageSource, and
 // decodes from a table of images by path text, at once or, while decodes are held, when the test
-// answers them. Records the decode modes and preloading switches it is told.
+// answers them. Records the decode modes, the cancellations and the preloading switches it is told.
 
 #include "support/Deferred.h"
 #include "support/FakeImageSource.h"
@@ -17,6 +17,7 @@ public:
     struct Decode {
         ImageReference reference;
         ImageDecodeMode mode;
+        CancellationToken cancellation; // the caller's, as it was handed over
     };
 
     // By ImageReference::pathText(): what a decode gives. Missing: nothing (cannot be decoded).
@@ -42,9 +43,10 @@ public:
 
     bool isAvailable() const override { return available; }
 
-    QCoro::Task<ImageResult> image(ImageReference reference, ImageDecodeMode mode) override
+    QCoro::Task<ImageResult> image(ImageReference reference, ImageDecodeMode mode,
+                                   CancellationToken cancellation) override
     {
-        decodes.append(Decode{reference, mode});
+        decodes.append(Decode{reference, mode, cancellation});
         // The answer is made now, so that nothing of the source is touched after the wait.
         std::optional<ImageResult> answer;
         if (failures.contains(reference.pathText())) {

@@ -52,7 +52,7 @@ TEST_F(LaunchDecodeTest, TheWindowForThePhotoGetsTheRunningDecode)
     const std::shared_ptr<ImagePreloadCache> taken = launch.takeCache(QUrl::fromLocalFile(photo));
     ASSERT_EQ(taken, cache);
     FileImageSource source(&preferences, taken);
-    auto request = source.image(ImageReference::file(photo), ImageDecodeMode::hdr);
+    auto request = source.image(ImageReference::file(photo), ImageDecodeMode::hdr, {});
     decoder.openGate();
     const ImageResult result = awaitTask(std::move(request));
     ASSERT_TRUE(result.ok() && result.value());
@@ -76,7 +76,7 @@ TEST_F(LaunchDecodeTest, ADecodeInAnotherModeIsNotHandedOut)
     LaunchDecode launch(preferences, photo, ImageDecodeMode::standard, cache);
     ASSERT_TRUE(decoder.waitForStarted(photo, 1));
     FileImageSource source(&preferences, launch.takeCache(QUrl::fromLocalFile(photo)));
-    auto request = source.image(ImageReference::file(photo), ImageDecodeMode::hdr);
+    auto request = source.image(ImageReference::file(photo), ImageDecodeMode::hdr, {});
     decoder.openGate();
     const ImageResult result = awaitTask(std::move(request));
     ASSERT_TRUE(result.ok() && result.value());

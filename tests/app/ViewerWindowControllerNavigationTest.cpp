@@ -9,6 +9,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::ControllerFixture;
+using test::DecodingImageSource;
 using test::finishOpen;
 using test::flush;
 using test::OwnerRecord;
@@ -251,6 +252,35 @@ TEST(ViewerWindowControllerZoomTest, NoSheetWithoutAnImageOrWhileLoading)
     controller->showZoomLevelSheet();
     EXPECT_EQ(controller->zoomLevelSheet(), nullptr);
     EXPECT_EQ(controller->window()->attachedSheet(), nullptr);
+}
+
+// The source is handed the cancellation of the open that asks, and a newer step cancels it, so that
+// a camera stops reading a photo the user has already stepped past.
+TEST(ViewerWindowControllerNavigationTest, EachStepCancelsTheDecodeOfTheStepItReplaces)
+{
+    ControllerFixture f;
+    const auto controller = f.make();
+    test::showPhoto(*controller, 1);
+    DecodingImageSource &source = ControllerFixture::sourceOf(*controller);
+    source.holdsDecodes = true;
+    const qsizetype before = source.decodes.size();
+    for (int step = 0; step < 3; ++step) {
+        controller->showNext();
+        flush();
+    }
+    ASSERT_EQ(source.decodes.size(), before + 3);
+    for (int step = 0; step < 3; ++step) {
+        const DecodingImageSource::Decode &decode = source.decodes[before + step];
+        EXPECT_EQ(decode.reference, photo(2 + step));
+        EXPECT_TRUE(decode.cancellation.stop_possible()) << step; // the open's own, not a blank token
+        EXPECT_EQ(isCancelled(decode.cancellation), step < 2) << step;
+    }
+    while (source.answerDecode())
+        flush();
+    EXPECT_EQ(controller->imageDocument()->reference(), photo(4));
+    EXPECT_FALSE(controller->imageDocument()->isLoading());
+    EXPECT_FALSE(controller->imageDocument()->image().isNull());
+    EXPECT_FALSE(isCancelled(source.decodes[before + 2].cancellation));
 }
 
 TEST(ViewerWindowControllerZoomTest, ZoomCommandsWithoutAViewDoNothing)

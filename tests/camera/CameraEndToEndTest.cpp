@@ -84,7 +84,8 @@ TEST(CameraEndToEndTest, ChooseOpenStepAndSaveACopyFromADirectoryCamera)
     const QList<ImageEntry> entries = session->entries();
     ASSERT_EQ(entries.size(), 3);
     for (int index = 0; index < entries.size(); ++index) {
-        const ImageResult shown = awaitTask(window->image(entries[index].image, ImageDecodeMode::standard));
+        const ImageResult shown =
+            awaitTask(window->image(entries[index].image, ImageDecodeMode::standard, {}));
         ASSERT_TRUE(shown.ok()) << shown.error().message.toStdString();
         ASSERT_TRUE(shown->has_value());
         const int number = entries[index].image.displayName().mid(7, 1).toInt();

@@ -1,19 +1,25 @@
 // The camera image source over the fake camera: decodes of real JPEG bytes, the preference and the
-// decode mode, the catalogue observer, Save a Copy and the client registrations.
+// decode mode, the caller's cancellation, the catalogue observer, Save a Copy and the client
+// registrations.
 
 #include "camera/CameraImageSource.h"
 #include "camera/CameraSession.h"
 #include "images/AppPreferences.h"
+#include "images/ImageDecoder.h"
 #include "platform/DefaultsStore.h"
 
 #include "CameraTestSupport.h"
 #include "FakeCameraDevice.h"
 #include "support/AwaitTask.h"
+#include "support/Deferred.h"
 #include "support/FakeClock.h"
 #include "support/ImageFixtures.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -49,7 +55,7 @@ protected:
 
     ImageResult decode(CameraImageSource &source, int index, ImageDecodeMode mode = ImageDecodeMode::standard)
     {
-        return awaitTask(source.image(reference(index), mode));
+        return awaitTask(source.image(reference(index), mode, {}));
     }
 
     int readsOf(int index) const
@@ -138,12 +144,101 @@ TEST_F(CameraImageSourceTest, ADecodeModeChangeDropsEveryLoad)
     EXPECT_EQ(readsOf(0), 2);
 }
 
+// Each open is cancelled by the next one, as a window cancels the open it replaces. The camera
+// answers a chunk only when the test lets it, so that a read can be caught in flight. The parameter:
+// whether the first photo's chunk comes back before the third open (the second's chunk is then out).
+class CameraImageSourceQuickOpensTest : public CameraImageSourceTest,
+                                        public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(CameraImageSourceQuickOpensTest, ThreeOpensInQuickSuccessionReadAndDecodeOnlyTheLast)
+{
+    auto held = std::make_shared<QList<std::pair<CameraFileInfo, Deferred<FakeCameraDevice::Chunk>>>>();
+    device->reader = [held](CameraFileInfo file, qint64, qint64) -> QCoro::Task<FakeCameraDevice::Chunk> {
+        Deferred<FakeCameraDevice::Chunk> answer;
+        held->append({file, answer});
+        auto waiting = answer.wait();
+        co_return co_await waiting;
+    };
+    const auto answerOldestChunk = [&] {
+        ASSERT_FALSE(held->isEmpty());
+        const auto [file, answer] = held->takeFirst();
+        answer.resolve(device->contents.value(file.key()));
+        settle();
+    };
+    auto decoded = std::make_shared<QStringList>();
+    auto decodedLock = std::make_shared<QMutex>();
+    auto source = std::make_shared<CameraImageSource>(
+        session, &preferences, [decoded, decodedLock](const EncodedImage &encoded, ImageDecodeMode mode) {
+            {
+                const QMutexLocker locked(decodedLock.get());
+                decoded->append(encoded.fileName());
+            }
+            return decodeImage(encoded, mode);
+        });
+    device->finishOpen();
+    device->completeCatalogue();
+
+    const auto keep = [](QCoro::Task<ImageResult> task,
+                         std::shared_ptr<std::optional<ImageResult>> into) -> QCoro::Task<> {
+        into->emplace(co_await task);
+    };
+    std::vector<std::shared_ptr<std::optional<ImageResult>>> outcomes;
+    std::vector<CancellationSource> opens(3);
+    for (int index = 0; index < 3; ++index) {
+        if (index > 0)
+            opens[index - 1].request_stop();
+        outcomes.push_back(std::make_shared<std::optional<ImageResult>>());
+        keep(source->image(reference(index), ImageDecodeMode::standard, opens[index].get_token()),
+             outcomes.back());
+        settle();
+        if (index == 0)
+            ASSERT_EQ(held->size(), 1); // the first photo's chunk is out
+        if (index == 1 && GetParam()) {
+            answerOldestChunk();
+            ASSERT_EQ(held->size(), 1); // now the second photo's
+        }
+    }
+    // The last photo's chunks as it asks for them, then its decode on the pool.
+    QDeadlineTimer patience(std::chrono::seconds(30));
+    while (!*outcomes[2] && !patience.hasExpired()) {
+        if (!held->isEmpty())
+            answerOldestChunk();
+        else
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+
+    ASSERT_TRUE(*outcomes[2]);
+    const ImageResult &last = **outcomes[2];
+    ASSERT_TRUE(last.ok());
+    ASSERT_TRUE(last->has_value());
+    EXPECT_EQ((*last)->size(), QSize(80, 48));
+    for (int index = 0; index < 2; ++index) {
+        ASSERT_TRUE(*outcomes[index]) << index;
+        ASSERT_FALSE((*outcomes[index])->ok()) << index;
+        EXPECT_TRUE((*outcomes[index])->error().isCancelled()) << index;
+    }
+    // Only the chunks that were already out for the replaced opens, and the last photo.
+    EXPECT_EQ(readsOf(0), 1);
+    EXPECT_EQ(readsOf(1), GetParam() ? 1 : 0);
+    EXPECT_EQ(readsOf(2), 1);
+    const QMutexLocker locked(decodedLock.get());
+    EXPECT_EQ(*decoded, QStringList{QString::fromLatin1(device->files.at(2).name)});
+    source->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(WhichChunkIsOut, CameraImageSourceQuickOpensTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? "SecondPhotosChunk" : "FirstPhotosChunk";
+                         });
+
 TEST_F(CameraImageSourceTest, AnotherSessionsReferenceIsMissingEvenWhenReady)
 {
     auto source = openSource();
     const ImageReference foreign =
         ImageReference::camera({QUuid::createUuid(), QUuid::createUuid(), QStringLiteral("P1.JPG"), {}});
-    const ImageResult decoded = awaitTask(source->image(foreign, ImageDecodeMode::standard));
+    const ImageResult decoded = awaitTask(source->image(foreign, ImageDecodeMode::standard, {}));
     ASSERT_FALSE(decoded.ok());
     EXPECT_EQ(decoded.error().code, int(CameraError::missingFile));
 }
@@ -154,7 +249,7 @@ TEST_F(CameraImageSourceTest, AfterTheCameraIsRemovedImagesFailButTheListingStay
     const ImageReference first = reference(0);
     session->markDisconnected();
     EXPECT_FALSE(source->isAvailable());
-    const ImageResult decoded = awaitTask(source->image(first, ImageDecodeMode::standard));
+    const ImageResult decoded = awaitTask(source->image(first, ImageDecodeMode::standard, {}));
     ASSERT_FALSE(decoded.ok());
     EXPECT_EQ(decoded.error().code, int(CameraError::disconnected));
     EXPECT_EQ(awaitTask(source->entries(first)).size(), 4);
@@ -213,7 +308,7 @@ TEST_F(CameraImageSourceTest, TwoWindowsOnOneCameraClosingOneKeepsTheOtherReadab
     EXPECT_EQ(session->clients().size(), 2);
     first->close();
     EXPECT_EQ(session->state(), CameraSession::State::ready);
-    const ImageResult decoded = awaitTask(second->image(reference(0), ImageDecodeMode::standard));
+    const ImageResult decoded = awaitTask(second->image(reference(0), ImageDecodeMode::standard, {}));
     ASSERT_TRUE(decoded.ok() && decoded->has_value());
 }
 

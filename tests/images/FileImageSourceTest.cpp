@@ -4,6 +4,7 @@
 #include "images/ImageFileDates.h"
 #include "platform/DefaultsStore.h"
 #include "support/AwaitTask.h"
+#include "support/Deferred.h"
 #include "support/FifoFixture.h"
 #include "support/ImageFixtures.h"
 
@@ -26,13 +27,18 @@ namespace {
 
 using namespace mirvak::test;
 
-// Records what the source asks of its preload cache and answers image() with a marker image.
+// Records what the source asks of its preload cache and answers image() with a marker image (once
+// `gate` is resolved, when one is set).
 class RecordingCache : public ImagePreloadCacheInterface
 {
 public:
     QCoro::Task<std::optional<DecodedImage>> image(QString path, ImageDecodeMode mode) override
     {
         calls << QStringLiteral("image %1 %2").arg(path).arg(int(mode));
+        if (gate) {
+            auto waiting = gate->wait();
+            co_await waiting;
+        }
         QImage marker(3, 7, QImage::Format_RGB32);
         marker.fill(Qt::magenta);
         co_return DecodedImage::prepare(marker);
@@ -46,6 +52,7 @@ public:
     void removeAll() override { calls << QStringLiteral("removeAll"); }
 
     QStringList calls;
+    std::optional<Deferred<bool>> gate;
 };
 
 QStringList fileNames(const QList<ImageEntry> &entries)
@@ -77,7 +84,7 @@ protected:
 
     std::optional<DecodedImage> decodeThrough(FileImageSource &source, const ImageReference &reference)
     {
-        const ImageResult result = awaitTask(source.image(reference, ImageDecodeMode::standard));
+        const ImageResult result = awaitTask(source.image(reference, ImageDecodeMode::standard, {}));
         EXPECT_TRUE(result.ok());
         return result.ok() ? *result : std::nullopt;
     }
@@ -274,6 +281,46 @@ TEST_F(FileImageSourceTest, DecodesThroughTheCacheOnlyWhilePreloadingIsOn)
     ASSERT_TRUE(direct.has_value());
     EXPECT_EQ(direct->size(), QSize(20, 40));
     EXPECT_EQ(cache->calls.size(), 1);
+}
+
+TEST_F(FileImageSourceTest, ACancelledRequestEndsCancelledWithoutAskingTheCacheOrDecoding)
+{
+    const ImageReference reference = ImageReference::file(writeJpeg(QStringLiteral("a.jpg")));
+    auto cache = std::make_shared<RecordingCache>();
+    for (const bool throughCache : {true, false}) {
+        SCOPED_TRACE(throughCache ? "through the preload cache" : "decoded directly");
+        FileImageSource source(&preferences, throughCache ? cache : nullptr);
+        CancellationSource open;
+        open.request_stop();
+        const ImageResult cancelled =
+            awaitTask(source.image(reference, ImageDecodeMode::standard, open.get_token()));
+        ASSERT_FALSE(cancelled.ok());
+        EXPECT_TRUE(cancelled.error().isCancelled());
+        // The same request with a live cancellation decodes.
+        const CancellationSource live;
+        const ImageResult decoded =
+            awaitTask(source.image(reference, ImageDecodeMode::standard, live.get_token()));
+        ASSERT_TRUE(decoded.ok());
+        ASSERT_TRUE(decoded->has_value());
+        EXPECT_EQ((*decoded)->size(), throughCache ? QSize(3, 7) : QSize(20, 40));
+    }
+    EXPECT_EQ(cache->calls, QStringList{QStringLiteral("image %1 0").arg(reference.filePath())});
+}
+
+TEST_F(FileImageSourceTest, ARequestCancelledWhileTheCacheDecodesDropsTheCachesAnswer)
+{
+    const ImageReference reference = ImageReference::file(writeJpeg(QStringLiteral("a.jpg")));
+    auto cache = std::make_shared<RecordingCache>();
+    cache->gate.emplace();
+    FileImageSource source(&preferences, cache);
+    CancellationSource open;
+    auto request = source.image(reference, ImageDecodeMode::standard, open.get_token());
+    ASSERT_EQ(cache->calls.size(), 1);
+    open.request_stop();
+    cache->gate->resolve(true);
+    const ImageResult answered = awaitTask(std::move(request));
+    ASSERT_FALSE(answered.ok());
+    EXPECT_TRUE(answered.error().isCancelled());
 }
 
 TEST_F(FileImageSourceTest, PassesPreloadingRequestsToTheCache)

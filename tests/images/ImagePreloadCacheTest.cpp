@@ -411,7 +411,7 @@ TEST_F(PreloadingFileImageSourceTest, DecodesThroughTheCacheWhilePreloadingIsOn)
     const ImageReference reference = ImageReference::file(photo);
 
     for (int round = 0; round < 2; ++round) {
-        const ImageResult result = awaitTask(source.image(reference, ImageDecodeMode::standard));
+        const ImageResult result = awaitTask(source.image(reference, ImageDecodeMode::standard, {}));
         ASSERT_TRUE(result.ok());
         ASSERT_TRUE(result.value());
     }
@@ -419,7 +419,7 @@ TEST_F(PreloadingFileImageSourceTest, DecodesThroughTheCacheWhilePreloadingIsOn)
 
     defaults.setValue(AppPreferences::preloadAdjacentImagesKey, false);
     preferences.reload();
-    const ImageResult direct = awaitTask(source.image(reference, ImageDecodeMode::standard));
+    const ImageResult direct = awaitTask(source.image(reference, ImageDecodeMode::standard, {}));
     ASSERT_TRUE(direct.ok() && direct.value());
     EXPECT_EQ(direct.value()->size(), QSize(64, 48)); // decoded from the file itself
     EXPECT_EQ(decoder.started(), 1);
@@ -432,7 +432,7 @@ TEST_F(PreloadingFileImageSourceTest, TheRealDecoderServesAPreloadedImage)
     LoadLog log;
     FileImageSource source(&preferences, ImagePreloadCache::create({{}, {}, log.observer()}));
 
-    ASSERT_TRUE(awaitTask(source.image(ImageReference::file(photo), ImageDecodeMode::hdr)).ok());
+    ASSERT_TRUE(awaitTask(source.image(ImageReference::file(photo), ImageDecodeMode::hdr, {})).ok());
     // The listing's own entry, as the navigator hands it over.
     const QList<ImageEntry> listing = FileImageSource::listFolder(photo);
     QList<ImageEntry> adjacent;
@@ -443,7 +443,8 @@ TEST_F(PreloadingFileImageSourceTest, TheRealDecoderServesAPreloadedImage)
     ASSERT_EQ(adjacent.size(), 1);
     source.preload(ImageReference::file(photo), adjacent, ImageDecodeMode::hdr);
 
-    const ImageResult preloaded = awaitTask(source.image(ImageReference::file(next), ImageDecodeMode::hdr));
+    const ImageResult preloaded =
+        awaitTask(source.image(ImageReference::file(next), ImageDecodeMode::hdr, {}));
     ASSERT_TRUE(preloaded.ok() && preloaded.value());
     EXPECT_EQ(preloaded.value()->size(), QSize(30, 20));
     EXPECT_TRUE(log.waitForReuse(next, 0ms));

@@ -54,7 +54,7 @@ public:
         co_return co_await answer.wait();
     }
 
-    QCoro::Task<ImageResult> image(ImageReference, ImageDecodeMode) override
+    QCoro::Task<ImageResult> image(ImageReference, ImageDecodeMode, CancellationToken) override
     {
         co_return std::optional<DecodedImage>();
     }

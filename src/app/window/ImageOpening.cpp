@@ -182,7 +182,9 @@ QCoro::Task<ImageResult> ImageOpening::loadImage(QPointer<ImageOpening> self, Im
 
     if (decode.stop_requested())
         co_return fail(ImageSourceError::cancelled());
-    ImageResult result = co_await source->image(reference, mode);
+    // A newer decode or open cancels this one all the way down to the source's read.
+    auto loading = source->image(reference, mode, decode.get_token());
+    ImageResult result = co_await loading;
     if (decode.stop_requested())
         co_return fail(ImageSourceError::cancelled());
     co_return result;

@@ -2,7 +2,8 @@
 // Which open a viewer window runs, and its decode: a URL (a file, or a folder whose newest image is
 // searched off the main thread) or an image reference becomes the window's one open task; starting
 // an open cancels the open and decode tasks before it. The loader decodes through the current
-// navigator's source as the window's one decode task, cancelled with the open that waits for it.
+// navigator's source as the window's one decode task, cancelled with the open that waits for it;
+// the source is handed that cancellation, so a camera stops reading a photo the window left.
 // Results of cancelled or superseded work are dropped by the task's cancellation, the document's
 // load identity and, for folder searches, the latest folder request.
 //
