@@ -2,9 +2,11 @@
 
 #include "platform/TaskPools.h"
 
-#include <QtConcurrent/QtConcurrentMap>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include <cstdint>
@@ -124,13 +126,28 @@ QImage ImagePyramid::halved(const QImage &image)
     }
     // The first level of a large photo is most of the pyramid's work and sits between its decode
     // and its first paint: its bands are shared with the idle decode threads. The calling thread
-    // takes bands too and only threads free at this moment join, so a full pool never blocks it.
-    std::vector<int> bandStarts;
-    for (int first = 0; first < height; first += halvingBandRows)
-        bandStarts.push_back(first);
-    QtConcurrent::blockingMap(TaskPools::decoding(), bandStarts, [&rows, height](int first) {
-        halveRows(rows, first, std::min(height, first + halvingBandRows));
-    });
+    // takes bands from a shared counter too, and a helper joins only when a pool thread is free at
+    // this moment (tryStart), so the wait below is only for helpers that are already running: a
+    // pool whose every thread halves at once never waits for work that no thread can take.
+    const int bandCount = (height + halvingBandRows - 1) / halvingBandRows;
+    std::atomic<int> nextBand{0};
+    QSemaphore helpersDone;
+    const auto takeBands = [&rows, height, bandCount, &nextBand] {
+        for (int band = nextBand.fetch_add(1); band < bandCount; band = nextBand.fetch_add(1)) {
+            const int first = band * halvingBandRows;
+            halveRows(rows, first, std::min(height, first + halvingBandRows));
+        }
+    };
+    QThreadPool *pool = TaskPools::decoding();
+    int helpers = 0;
+    while (helpers < bandCount - 1 && nextBand.load() < bandCount &&
+           pool->tryStart([&takeBands, &helpersDone] {
+               takeBands();
+               helpersDone.release();
+           }))
+        ++helpers;
+    takeBands();
+    helpersDone.acquire(helpers);
     return result;
 }
 

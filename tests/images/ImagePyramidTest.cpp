@@ -1,9 +1,14 @@
 #include "images/ImagePyramid.h"
 
+#include "platform/TaskPools.h"
+
 #include <QImage>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <vector>
 
 namespace mirvak {
@@ -84,6 +89,30 @@ TEST(ImagePyramidTest, BandedHalvingOfALargeImageMatchesTheBlockMeans)
         }
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// Every decode thread halving a large photo at the same moment (a burst of prepared images): no
+// thread is free to help, and each must still finish on its own.
+TEST(ImagePyramidTest, EveryDecodeThreadHalvingAtOnceFinishes)
+{
+    QThreadPool *pool = TaskPools::decoding();
+    const int threads = pool->maxThreadCount();
+    QImage image(2400, 1800, QImage::Format_RGB32);
+    image.fill(qRgb(40, 80, 120));
+    std::latch allInside(threads);
+    QSemaphore halvedRight;
+    QSemaphore done;
+    for (int i = 0; i < threads; ++i)
+        pool->start([&] {
+            allInside.arrive_and_wait(); // every pool thread is taken before any halving starts
+            const QImage half = ImagePyramid::halved(image);
+            if (half.size() == QSize(1200, 900) && half.pixel(600, 450) == qRgb(40, 80, 120))
+                halvedRight.release();
+            done.release();
+        });
+    // A stuck pool never gets here: fail instead of hanging the suite (the threads stay blocked).
+    ASSERT_TRUE(done.tryAcquire(threads, 60'000)) << "halving on a full decode pool never finished";
+    EXPECT_EQ(halvedRight.available(), threads);
 }
 
 TEST(ImagePyramidTest, TranslucentPixelsStayPremultiplied)

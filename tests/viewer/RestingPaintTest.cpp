@@ -8,10 +8,15 @@
 #include "viewer/ImageStage.h"
 #include "viewer/SvgPictures.h"
 #include "viewer/SymbolIcon.h"
+#include "viewer/ThumbnailCache.h"
+#include "viewer/ThumbnailCells.h"
+#include "viewer/ThumbnailLoadingAnimation.h"
+#include "viewer/ThumbnailTestSupport.h"
 #include "viewer/TinvaBokehBackground.h"
 #include "viewer/TinvaWelcomeView.h"
 #include "viewer/ZoomableImageView.h"
 
+#include <QSignalSpy>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -84,14 +89,27 @@ INSTANTIATE_TEST_SUITE_P(Photos, StagePhotoTest,
 
 TEST(RestingPaintTest, TheGridsCardsAreNotRepaintedByTheBackdrop)
 {
+    // Thumbnails that arrive at once: no loading mark turns, so only the backdrop could repaint a card.
+    test::GeneratorProbe probe;
+    ThumbnailCache::Options options;
+    options.generate = probe.generator();
+    ThumbnailCache cache(options);
     test::ContentFixture f;
-    ImageViewerView &view = f.build({}, QSize(1400, 900));
+    ViewerContentServices services;
+    services.thumbnails = &cache;
+    ImageViewerView &view = f.build(services, QSize(1400, 900));
     f.presentation.setEntries(test::ContentFixture::listing(30));
     f.presentation.setBrowseMode(ViewerWindowPresentation::browseModeGrid);
     view.refresh();
     test::flush();
     ASSERT_TRUE(view.showsBrowser());
     FolderBrowser *browser = view.folderBrowser();
+    QSignalSpy arrived(browser->thumbnailCells(), &ThumbnailCells::rowChanged);
+    for (int round = 0; round < 400 && !browser->thumbnailCells()->loadingRows().isEmpty(); ++round) {
+        arrived.wait(50);
+        test::flush();
+    }
+    ASSERT_TRUE(browser->thumbnailCells()->loadingRows().isEmpty());
     const auto *delegate = qobject_cast<FolderBrowserDelegate *>(browser->itemDelegate());
     ASSERT_NE(delegate, nullptr);
     EXPECT_FALSE(browser->opaqueRegion().isEmpty());
@@ -99,8 +117,10 @@ TEST(RestingPaintTest, TheGridsCardsAreNotRepaintedByTheBackdrop)
     ASSERT_TRUE(backdrop->isFrameTimerRunning());
 
     // The list view lays its items out and paints them once more in the next pass: settled after.
+    // The marks' animation stops at its next frame, since nothing loads any more.
     f.clock->advance(50ms);
     test::flush();
+    ASSERT_FALSE(browser->loadingAnimation()->isRunning());
     ASSERT_GT(delegate->paintedCardCount(), 0);
 
     const int cards = delegate->paintedCardCount();
