@@ -1,14 +1,18 @@
-// From process start to the first frame on screen that shows a 24-megapixel photo given on the
-// command line: MIRVAK.qx (its window complete: header, stage with the photo, inspector column)
-// beside `qimgv FILE` and `feh FILE`, on the same photo, in the same run, on a private Xvfb screen.
+// From process start to the first frame on screen that shows what the program finally shows, for a
+// 24-megapixel photo given on the command line: MIRVAK.qx (its window complete: header, stage with
+// the photo, inspector column with the photo's recipe) beside `qimgv FILE`, `feh FILE` and a bare Qt
+// Widgets window (one label, 1200 x 800, built here), all in the same run, on a private Xvfb screen.
+// Also MIRVAK.qx without a photo (its welcome screen) against the same bare window.
 //
 // Every program is timed the same way, from outside: the clock starts just before the process is
-// started, and this program grabs the whole screen every 10 ms or so until the photo's pixels are
-// on it. The photo is a textured field around one marker colour that no viewer draws of its own,
-// so any scaling of it still shows that colour; MIRVAK.qx must also show its light inspector
-// column. Runs alternate between the programs after one warm-up run each (which fills the page
-// cache for all alike); the figure is the median. Programs that are not installed are left out
-// (`make bench` installs them first).
+// started, and this program grabs the whole screen every 10 ms or so until the screen shows the
+// program's final frame. That frame is taken once per program beforehand, from a launch left to
+// settle for several seconds: the part of the screen it changed, sampled every 4th pixel of every
+// 4th row. A grab counts as the first frame when nearly all of those samples agree with it, so a
+// window that shows only part of its picture (an empty stage, a column without its recipe, the
+// photo at another size or place) does not count. Runs alternate between the programs after the
+// warm-up launch of each (which also fills the page cache); the figure is the median. Programs that
+// are not installed are left out (`make bench` installs them first).
 //
 // Nothing leaves the machine: MIRVAK.qx gets its own settings, data and runtime folders and a
 // service address on the loopback interface where nothing answers. Each program keeps its settings
@@ -24,6 +28,7 @@
 #include <QImageWriter>
 #include <QPixmap>
 #include <QProcess>
+#include <QRect>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QStandardPaths>
@@ -44,26 +49,47 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr QRgb kMarker = qRgb(222, 40, 176);
-constexpr QRgb kPaper = qRgb(225, 232, 237); // the inspector column's background
 constexpr int kRuns = 7;
 constexpr int kScreenWidth = 1600;
 constexpr int kScreenHeight = 1000;
+// Sampling grid of the comparisons.
+constexpr int kStep = 4;
+// A sample agrees when no channel differs by more than this (smooth and fast scaling of the same
+// picture differ by a few levels)...
+constexpr int kChannelTolerance = 48;
+// ...and a grab shows the final frame when this share of the samples agree.
+constexpr double kAgreement = 0.998;
+// How long a launch is left to settle before its frame is taken as the final one.
+constexpr int kSettleMs = 6000;
+// Over its last seconds the settled frame is watched for parts that still move...
+constexpr int kWatchMs = 3000;
+constexpr int kWatchStepMs = 100;
+// ...and what moves there is left out of the comparisons within this reach (pixels)...
+constexpr int kMovingReach = 16;
+// ...which may be at most this share of it.
+constexpr double kMaxMovingShare = 0.25;
 
 struct Viewer {
     std::string name;
     QString program;
     QStringList arguments;
-    bool needsColumn = false;
+    bool opensPhoto = true;
     std::vector<double> samples;
+    QImage finalFrame; // the whole screen, once settled
+    QRect changed;     // the part of the screen the program changed
+    // Per sample of `changed`, row by row: true where the settled program still moves (an animated
+    // backdrop), which no grab is held to.
+    std::vector<bool> moving;
 };
 
 QString g_photo;
 QTemporaryDir *g_folder = nullptr;
 std::vector<Viewer> g_viewers;
+QImage g_emptyScreen;
 
-// A 6000 x 4000 JPEG: smooth waves and fine grain around the marker colour, about as costly to
-// decode as a camera's photo.
+// A 6000 x 4000 JPEG: a picture with large shapes (a diagonal ramp, rings) and fine grain, so that
+// a frame of it at another scale or place differs from the final one, about as costly to decode as
+// a camera's photo.
 QString writePhoto(const QString &folder)
 {
     QImage image(6000, 4000, QImage::Format_RGB32);
@@ -71,10 +97,12 @@ QString writePhoto(const QString &folder)
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
+            const double ramp = 160.0 * (x + y) / (image.width() + image.height());
+            const double rings = 40 * std::sin(std::hypot(x - 2400.0, y - 1700.0) / 160.0);
             const double wave = 14 * std::sin(x / 37.0) * std::cos(y / 53.0);
             const int grain = int(random.bounded(13)) - 6;
-            auto channel = [&](int base) { return std::clamp(int(base + wave + grain), 0, 255); };
-            line[x] = qRgb(channel(qRed(kMarker)), channel(qGreen(kMarker)), channel(qBlue(kMarker)));
+            auto channel = [&](double base) { return std::clamp(int(base + wave + grain), 0, 255); };
+            line[x] = qRgb(channel(40 + ramp + rings), channel(200 - ramp), channel(120 + rings));
         }
     }
     const QString path = folder + QStringLiteral("/photo-24mp.jpg");
@@ -84,36 +112,73 @@ QString writePhoto(const QString &folder)
     return path;
 }
 
-bool near(QRgb pixel, QRgb colour, int tolerance)
+QImage grabScreen()
 {
-    return std::abs(qRed(pixel) - qRed(colour)) <= tolerance &&
-           std::abs(qGreen(pixel) - qGreen(colour)) <= tolerance &&
-           std::abs(qBlue(pixel) - qBlue(colour)) <= tolerance;
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// Samples every 4th pixel of every 4th row; counts the photo's and the column's pixels.
-std::pair<int, int> grabCounts()
+bool agrees(QRgb a, QRgb b)
 {
-    const QImage screen =
-        QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-    int marker = 0;
-    int paper = 0;
-    for (int y = 0; y < screen.height(); y += 4) {
+    return std::abs(qRed(a) - qRed(b)) <= kChannelTolerance &&
+           std::abs(qGreen(a) - qGreen(b)) <= kChannelTolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= kChannelTolerance;
+}
+
+// The share of the samples inside `area` on which the two screens agree; samples marked in
+// `ignored` (one per sample, row by row, when given) do not count.
+double agreement(const QImage &screen, const QImage &reference, const QRect &area,
+                 const std::vector<bool> *ignored = nullptr)
+{
+    if (screen.size() != reference.size() || area.isEmpty())
+        return 0;
+    long agreeing = 0;
+    long total = 0;
+    size_t index = 0;
+    for (int y = area.top(); y <= area.bottom(); y += kStep) {
         const auto *line = reinterpret_cast<const QRgb *>(screen.constScanLine(y));
-        for (int x = 0; x < screen.width(); x += 4) {
-            if (near(line[x], kMarker, 36))
-                ++marker;
-            else if (near(line[x], kPaper, 4))
-                ++paper;
+        const auto *expected = reinterpret_cast<const QRgb *>(reference.constScanLine(y));
+        for (int x = area.left(); x <= area.right(); x += kStep, ++index) {
+            if (ignored && (*ignored)[index])
+                continue;
+            ++total;
+            agreeing += agrees(line[x], expected[x]) ? 1 : 0;
         }
     }
-    return {marker, paper};
+    return total ? double(agreeing) / double(total) : 0;
 }
 
-// 3,000 samples (48,000 pixels) of the photo; 1,500 (24,000 pixels) of the column.
-bool complete(const std::pair<int, int> &counts, bool needsColumn)
+// Marks the samples of `area` on which `screen` and `reference` disagree.
+void markDisagreeing(const QImage &screen, const QImage &reference, const QRect &area, std::vector<bool> &marks)
 {
-    return counts.first >= 3000 && (!needsColumn || counts.second >= 1500);
+    size_t index = 0;
+    for (int y = area.top(); y <= area.bottom(); y += kStep) {
+        const auto *line = reinterpret_cast<const QRgb *>(screen.constScanLine(y));
+        const auto *expected = reinterpret_cast<const QRgb *>(reference.constScanLine(y));
+        for (int x = area.left(); x <= area.right(); x += kStep, ++index) {
+            if (!agrees(line[x], expected[x]))
+                marks[index] = true;
+        }
+    }
+}
+
+// The bounding box of the samples where `screen` differs from the empty screen.
+QRect changedArea(const QImage &screen)
+{
+    QRect area;
+    for (int y = 0; y < screen.height(); y += kStep) {
+        const auto *line = reinterpret_cast<const QRgb *>(screen.constScanLine(y));
+        const auto *empty = reinterpret_cast<const QRgb *>(g_emptyScreen.constScanLine(y));
+        for (int x = 0; x < screen.width(); x += kStep) {
+            if (line[x] != empty[x])
+                area |= QRect(x, y, 1, 1);
+        }
+    }
+    return area;
+}
+
+bool isEmptyScreen(const QImage &screen)
+{
+    return agreement(screen, g_emptyScreen, screen.rect()) >= 0.999;
 }
 
 QProcessEnvironment environmentFor(const Viewer &viewer, int run)
@@ -139,27 +204,118 @@ QProcessEnvironment environmentFor(const Viewer &viewer, int run)
     return environment;
 }
 
-// One launch: milliseconds from the start to the first complete frame; nothing on a time-out.
-std::optional<double> launch(Viewer &viewer, int run)
+// Waits (up to 3 s) until no window of an earlier launch is left on the screen.
+void waitForEmptyScreen()
 {
-    // The screen must not show the photo before the program starts.
     QElapsedTimer clear;
     clear.start();
-    while (grabCounts().first > 0 && clear.elapsed() < 3000)
+    while (!isEmptyScreen(grabScreen()) && clear.elapsed() < 3000)
         QThread::msleep(20);
+}
 
-    QProcess process;
+void startProcess(QProcess &process, const Viewer &viewer, int run)
+{
     process.setProcessEnvironment(environmentFor(viewer, run));
     process.setProgram(viewer.program);
-    process.setArguments(viewer.arguments + QStringList{g_photo});
+    process.setArguments(viewer.opensPhoto ? viewer.arguments + QStringList{g_photo} : viewer.arguments);
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
+}
+
+// The marks (a grid `columns` wide, row by row) spread by kMovingReach in every direction: a backdrop
+// that drifts slowly covered other places at the start of a launch than in its last seconds.
+std::vector<bool> widened(const std::vector<bool> &marks, int columns)
+{
+    const int reach = kMovingReach / kStep;
+    const int rows = int(marks.size()) / columns;
+    std::vector<bool> across(marks.size(), false);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            if (!marks[size_t(row * columns + column)])
+                continue;
+            for (int c = std::max(0, column - reach); c <= std::min(columns - 1, column + reach); ++c)
+                across[size_t(row * columns + c)] = true;
+        }
+    }
+    std::vector<bool> result(marks.size(), false);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            if (!across[size_t(row * columns + column)])
+                continue;
+            for (int r = std::max(0, row - reach); r <= std::min(rows - 1, row + reach); ++r)
+                result[size_t(r * columns + column)] = true;
+        }
+    }
+    return result;
+}
+
+// The warm-up launch, left to settle: its last frame becomes the viewer's final frame, and the
+// samples that still change over the last seconds (an animated backdrop) are left out of every
+// comparison. False when the program showed nothing or hardly ever comes to rest.
+bool takeFinalFrame(Viewer &viewer)
+{
+    waitForEmptyScreen();
+    QProcess process;
+    startProcess(process, viewer, 0);
+    process.start();
+    QThread::msleep(kSettleMs - kWatchMs);
+    std::vector<QImage> watched;
+    for (int waited = 0; waited <= kWatchMs; waited += kWatchStepMs) {
+        watched.push_back(grabScreen());
+        QThread::msleep(kWatchStepMs);
+    }
+    process.kill();
+    process.waitForFinished(5000);
+    const QImage &last = watched.back();
+    const QRect area = changedArea(last);
+    if (area.isEmpty())
+        return false;
+    std::vector<bool> moving(size_t((area.height() + kStep - 1) / kStep) * size_t((area.width() + kStep - 1) / kStep));
+    for (const QImage &grab : watched)
+        markDisagreeing(grab, last, area, moving);
+    moving = widened(moving, (area.width() + kStep - 1) / kStep);
+    const auto movingCount = std::count(moving.begin(), moving.end(), true);
+    if (double(movingCount) > kMaxMovingShare * double(moving.size())) {
+        std::fprintf(stderr, "bench_window_first_frame: %s does not come to rest\n", viewer.name.c_str());
+        return false;
+    }
+    viewer.finalFrame = last;
+    viewer.changed = area;
+    viewer.moving = std::move(moving);
+    std::fprintf(stderr, "bench_window_first_frame: %s: %.1f %% of its frame moves\n", viewer.name.c_str(),
+                 100.0 * double(movingCount) / double(viewer.moving.size()));
+    if (qEnvironmentVariableIsSet("MIRVAK_BENCH_FRAMES"))
+        last.save(qEnvironmentVariable("MIRVAK_BENCH_FRAMES") +
+                  QStringLiteral("/final-%1.png").arg(QString::fromStdString(viewer.name)));
+    return true;
+}
+
+// One launch: milliseconds from the start to the first grab that shows the final frame; nothing
+// on a time-out.
+std::optional<double> launch(Viewer &viewer, int run)
+{
+    // The screen must not show anything of a launch before this one.
+    waitForEmptyScreen();
+
+    QProcess process;
+    startProcess(process, viewer, run);
     const Clock::time_point start = Clock::now();
     process.start();
     std::optional<double> result;
+    double best = 0;
+    QImage bestScreen;
     while (Clock::now() - start < std::chrono::seconds(20)) {
-        if (complete(grabCounts(), viewer.needsColumn)) {
+        const QImage screen = grabScreen();
+        const double agreed = agreement(screen, viewer.finalFrame, viewer.changed, &viewer.moving);
+        if (qEnvironmentVariableIsSet("MIRVAK_BENCH_FRAMES") && agreed > best) {
+            best = agreed;
+            bestScreen = screen;
+        }
+        if (agreed >= kAgreement) {
             result = mirvak::bench::milliseconds(Clock::now() - start);
+            if (qEnvironmentVariableIsSet("MIRVAK_BENCH_FRAMES"))
+                screen.save(qEnvironmentVariable("MIRVAK_BENCH_FRAMES") +
+                            QStringLiteral("/first-%1-%2.png").arg(QString::fromStdString(viewer.name)).arg(run));
             break;
         }
         if (process.state() == QProcess::NotRunning)
@@ -170,6 +326,11 @@ std::optional<double> launch(Viewer &viewer, int run)
     }
     process.kill();
     process.waitForFinished(5000);
+    if (!result && !bestScreen.isNull()) {
+        std::fprintf(stderr, "bench_window_first_frame: %s run %d agreed at best %.4f\n", viewer.name.c_str(), run, best);
+        bestScreen.save(qEnvironmentVariable("MIRVAK_BENCH_FRAMES") +
+                        QStringLiteral("/best-%1-%2.png").arg(QString::fromStdString(viewer.name)).arg(run));
+    }
     return result;
 }
 
@@ -233,23 +394,31 @@ int main(int argc, char **argv)
     QTemporaryDir folder;
     g_folder = &folder;
     g_photo = writePhoto(folder.path());
+    g_emptyScreen = grabScreen();
 
-    g_viewers.push_back({"mirvak", QStringLiteral(MIRVAK_PROGRAM), {}, true, {}});
+    g_viewers.push_back({"mirvak", QStringLiteral(MIRVAK_PROGRAM), {}, true, {}, {}, {}});
+    g_viewers.push_back({"bare_qt", QStringLiteral(BARE_QT_PROGRAM), {}, false, {}, {}, {}});
+    g_viewers.push_back({"mirvak_welcome", QStringLiteral(MIRVAK_PROGRAM), {}, false, {}, {}, {}});
     const QString qimgv = QStandardPaths::findExecutable(QStringLiteral("qimgv"));
     const QString feh = QStandardPaths::findExecutable(QStringLiteral("feh"));
     if (!qimgv.isEmpty())
-        g_viewers.push_back({"qimgv", qimgv, {}, false, {}});
+        g_viewers.push_back({"qimgv", qimgv, {}, true, {}, {}, {}});
     if (!feh.isEmpty())
-        g_viewers.push_back({"feh", feh, {}, false, {}});
+        g_viewers.push_back({"feh", feh, {}, true, {}, {}, {}});
 
     benchmark::Initialize(&argc, argv);
-    // One warm-up launch each (page cache, font caches, first-run configuration), then the runs
-    // alternate so that every program meets the machine in the same state.
-    for (Viewer &viewer : g_viewers)
-        launch(viewer, 0);
+    // One warm-up launch each (page cache, font caches, first-run configuration) that also gives
+    // the final frame, then the runs alternate so that every program meets the machine in the same
+    // state.
+    for (Viewer &viewer : g_viewers) {
+        if (!takeFinalFrame(viewer)) {
+            std::fprintf(stderr, "bench_window_first_frame: no final frame of %s\n", viewer.name.c_str());
+            return 1;
+        }
+    }
     for (int round = 0; round < kRuns; ++round) {
         for (Viewer &viewer : g_viewers) {
-            benchmark::RegisterBenchmark(("first_frame_24mp/" + viewer.name).c_str(), firstFrame, &viewer)
+            benchmark::RegisterBenchmark(("first_frame/" + viewer.name).c_str(), firstFrame, &viewer)
                 ->Iterations(1)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
@@ -261,21 +430,27 @@ int main(int argc, char **argv)
     xvfb.terminate();
     xvfb.waitForFinished(3000);
 
-    const double ours = mirvak::bench::median(g_viewers[0].samples);
-    if (g_viewers[0].samples.size() != size_t(kRuns)) {
-        std::fprintf(stderr, "bench_window_first_frame: MIRVAK.qx did not show the photo every time\n");
-        return 1;
+    for (size_t i = 0; i < 3; ++i) {
+        if (g_viewers[i].samples.size() != size_t(kRuns)) {
+            std::fprintf(stderr, "bench_window_first_frame: %s did not show its final frame every time\n",
+                         g_viewers[i].name.c_str());
+            return 1;
+        }
     }
-    bool printed = false;
-    for (size_t i = 1; i < g_viewers.size(); ++i) {
+    auto figure = [](const char *name, const Viewer &ours, const Viewer &baseline, const char *goal) {
+        const double value = mirvak::bench::median(ours.samples);
+        const double theirs = mirvak::bench::median(baseline.samples);
+        std::printf("BENCH %s value=%.1fms baseline=%s:%.1fms ratio=%.3f goal=%s\n", name, value,
+                    baseline.name.c_str(), theirs, value / theirs, goal);
+    };
+    const Viewer &ours = g_viewers[0];
+    const Viewer &bare = g_viewers[1];
+    figure("window_first_frame_24mp", ours, bare, "<=1.3");
+    for (size_t i = 3; i < g_viewers.size(); ++i) {
         if (g_viewers[i].samples.empty())
             continue;
-        const double theirs = mirvak::bench::median(g_viewers[i].samples);
-        std::printf("BENCH window_first_frame_24mp value=%.1fms baseline=%s:%.1fms ratio=%.3f goal=<1\n",
-                    ours, g_viewers[i].name.c_str(), theirs, ours / theirs);
-        printed = true;
+        figure("window_first_frame_24mp", ours, g_viewers[i], g_viewers[i].name == "feh" ? "<=0.65" : "<1");
     }
-    if (!printed)
-        std::printf("BENCH window_first_frame_24mp value=%.1fms goal=<1000\n", ours);
+    figure("window_first_frame_welcome", g_viewers[2], bare, "<=1.2");
     return 0;
 }
