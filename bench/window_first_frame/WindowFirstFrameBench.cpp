@@ -14,6 +14,10 @@
 // warm-up launch of each (which also fills the page cache); the figure is the median. Programs that
 // are not installed are left out (`make bench` installs them first).
 //
+// MIRVAK_BENCH_COMPARE=/path/to/another/mirvak adds that build (photo and welcome screen) to the
+// same run, for a before/after comparison on a busy machine; MIRVAK_BENCH_FRAMES=/folder keeps the
+// final and first accepted frames as PNG files.
+//
 // Nothing leaves the machine: MIRVAK.qx gets its own settings, data and runtime folders and a
 // service address on the loopback interface where nothing answers. Each program keeps its settings
 // from one launch to the next; MIRVAK.qx starts without a remembered session each time.
@@ -399,6 +403,11 @@ int main(int argc, char **argv)
     g_viewers.push_back({"mirvak", QStringLiteral(MIRVAK_PROGRAM), {}, true, {}, {}, {}});
     g_viewers.push_back({"bare_qt", QStringLiteral(BARE_QT_PROGRAM), {}, false, {}, {}, {}});
     g_viewers.push_back({"mirvak_welcome", QStringLiteral(MIRVAK_PROGRAM), {}, false, {}, {}, {}});
+    const QString other = qEnvironmentVariable("MIRVAK_BENCH_COMPARE");
+    if (!other.isEmpty()) {
+        g_viewers.push_back({"other_mirvak", other, {}, true, {}, {}, {}});
+        g_viewers.push_back({"other_mirvak_welcome", other, {}, false, {}, {}, {}});
+    }
     const QString qimgv = QStandardPaths::findExecutable(QStringLiteral("qimgv"));
     const QString feh = QStandardPaths::findExecutable(QStringLiteral("feh"));
     if (!qimgv.isEmpty())
@@ -447,10 +456,16 @@ int main(int argc, char **argv)
     const Viewer &bare = g_viewers[1];
     figure("window_first_frame_24mp", ours, bare, "<=1.3");
     for (size_t i = 3; i < g_viewers.size(); ++i) {
-        if (g_viewers[i].samples.empty())
+        if (g_viewers[i].samples.empty() || g_viewers[i].name.rfind("other_", 0) == 0)
             continue;
         figure("window_first_frame_24mp", ours, g_viewers[i], g_viewers[i].name == "feh" ? "<=0.65" : "<1");
     }
     figure("window_first_frame_welcome", g_viewers[2], bare, "<=1.2");
+    for (const Viewer &viewer : g_viewers) {
+        if (viewer.name == "other_mirvak" && !viewer.samples.empty())
+            figure("window_first_frame_24mp", ours, viewer, "<=1");
+        if (viewer.name == "other_mirvak_welcome" && !viewer.samples.empty())
+            figure("window_first_frame_welcome", g_viewers[2], viewer, "<=1");
+    }
     return 0;
 }
