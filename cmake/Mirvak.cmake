@@ -1,5 +1,7 @@
 # Small helpers shared by the subsystem folders.
 
+include(${CMAKE_CURRENT_LIST_DIR}/MirvakLayers.cmake)
+
 # mirvak_own_include_root(<target> <folder> <scope>)
 # Gives <target> an include root that holds only <folder> (as a link named after it), so that
 # "images/ImageDocument.h" resolves only for targets that link the images library: an include of a
@@ -22,6 +24,7 @@ function(mirvak_add_library name)
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     list(FILTER sources EXCLUDE REGEX "/entry/")
     add_library(${name} STATIC ${sources})
+    mirvak_set_layer(${name})
     mirvak_own_include_root(${name} ${CMAKE_CURRENT_SOURCE_DIR} PUBLIC)
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
 endfunction()
