@@ -13,14 +13,16 @@ option(MIRVAK_PRECOMPILED_HEADERS "Precompile the standard, Qt, QCoro and Google
 # model: what every library may include.
 set(MIRVAK_PCH_HEADERS_model
     <algorithm> <array> <chrono> <cmath> <cstdint> <cstring> <functional> <map> <memory> <optional>
-    <string> <utility> <vector>
-    <QtCore/QByteArray> <QtCore/QCoreApplication> <QtCore/QDateTime> <QtCore/QDir> <QtCore/QFile>
-    <QtCore/QFileInfo> <QtCore/QHash> <QtCore/QJsonArray> <QtCore/QJsonDocument> <QtCore/QJsonObject>
-    <QtCore/QList> <QtCore/QObject> <QtCore/QPointer> <QtCore/QSet> <QtCore/QString>
-    <QtCore/QStringList> <QtCore/QTimer> <QtCore/QUrl> <QtCore/QVariant>
+    <string> <type_traits> <utility> <variant> <vector>
+    <QtCore/QBuffer> <QtCore/QByteArray> <QtCore/QCoreApplication> <QtCore/QDateTime> <QtCore/QDir>
+    <QtCore/QElapsedTimer> <QtCore/QEventLoop> <QtCore/QFile> <QtCore/QFileInfo> <QtCore/QFuture>
+    <QtCore/QFutureWatcher> <QtCore/QHash> <QtCore/QJsonArray> <QtCore/QJsonDocument>
+    <QtCore/QJsonObject> <QtCore/QList> <QtCore/QMap> <QtCore/QObject> <QtCore/QPointer>
+    <QtCore/QSet> <QtCore/QString> <QtCore/QStringList> <QtCore/QThread> <QtCore/QThreadPool>
+    <QtCore/QTimer> <QtCore/QUrl> <QtCore/QUuid> <QtCore/QVariant>
     <QtGui/QColor> <QtGui/QImage> <QtGui/QPainter> <QtGui/QPainterPath>
-    <QCoro/QCoroTask>)
-set(MIRVAK_PCH_INCLUDES_model Qt6::Gui QCoro6::Core)
+    <QtConcurrent/QtConcurrentRun> <QCoro/QCoroFuture> <QCoro/QCoroTask>)
+set(MIRVAK_PCH_INCLUDES_model Qt6::Gui Qt6::Concurrent QCoro6::Core)
 
 # widgets: the view libraries and the tools.
 set(MIRVAK_PCH_HEADERS_widgets ${MIRVAK_PCH_HEADERS_model}
