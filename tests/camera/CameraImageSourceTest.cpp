@@ -193,8 +193,9 @@ TEST_P(CameraImageSourceQuickOpensTest, ThreeOpensInQuickSuccessionReadAndDecode
         keep(source->image(reference(index), ImageDecodeMode::standard, opens[index].get_token()),
              outcomes.back());
         settle();
-        if (index == 0)
+        if (index == 0) {
             ASSERT_EQ(held->size(), 1); // the first photo's chunk is out
+        }
         if (index == 1 && GetParam()) {
             answerOldestChunk();
             ASSERT_EQ(held->size(), 1); // now the second photo's

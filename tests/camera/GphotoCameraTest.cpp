@@ -93,7 +93,9 @@ protected:
         if (!session)
             return nullptr;
         session->addClient();
-        QTest::qWaitFor([&] { return session->state() != CameraSession::State::opening; }, kWaitMs);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return session->state() != CameraSession::State::opening; }, kWaitMs))
+            << "the session is still opening";
         return session;
     }
 

@@ -69,8 +69,9 @@ TEST_P(CurrentLocationAccuracyTest, OnlyANonNegativeAccuracyCounts)
     EXPECT_FALSE(location->isLoading());
     EXPECT_EQ(location->location().has_value(), GetParam().accepted);
     EXPECT_EQ(location->errorMessage().has_value(), !GetParam().accepted);
-    if (!GetParam().accepted)
+    if (!GetParam().accepted) {
         EXPECT_EQ(*location->errorMessage(), QStringLiteral("無法取得目前位置，請檢查定位服務後重試。"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CurrentLocationAccuracyTest,

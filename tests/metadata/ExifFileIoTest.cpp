@@ -189,8 +189,9 @@ TEST_F(ExifFileIoTest, SurvivesAFileCutShortAfterItsOpen)
         // of what is left, at most.
         const std::optional<ExifProperties> properties = ExifPropertyReader::readOpenFile(file.value(), path);
         EXPECT_LE(file.value().bytesRead(), 2 * keep + 3);
-        if (keep == 0)
+        if (keep == 0) {
             EXPECT_FALSE(properties);
+        }
 
         // The Io itself: reads stop short at the new end, and a "mapping" is a copy of what is left.
         ExifFileIo io(file.value(), path.toStdString(), 1 << 20);

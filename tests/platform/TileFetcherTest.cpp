@@ -139,8 +139,9 @@ TEST_F(TileFetcherTest, NeverMoreThanTwoRequestsAtATime)
     fetcher->setWanted(keys);
     while (fetched.size() < keys.size()) {
         QSignalSpy arrived(&server, &LoopbackHttpResponder::requestReceived);
-        if (server.heldCount() == 0)
+        if (server.heldCount() == 0) {
             ASSERT_TRUE(arrived.wait(5000));
+        }
         server.releaseHeld();
         ASSERT_TRUE(fetched.wait(5000));
     }

@@ -237,12 +237,14 @@ TEST_P(FolderBrowserSizeText, UsesDecimalUnitsAndADashForUnknown)
 {
     const QLocale locale(QLocale::English, QLocale::UnitedStates);
     const QString text = FolderBrowser::sizeText(GetParam().bytes, locale);
-    if (GetParam().expected)
+    if (GetParam().expected) {
         EXPECT_EQ(text, QString::fromUtf8(GetParam().expected));
-    else
+    } else {
         EXPECT_EQ(text, locale.formattedDataSize(GetParam().bytes, 1, QLocale::DataSizeSIFormat));
-    if (GetParam().bytes >= 0)
+    }
+    if (GetParam().bytes >= 0) {
         EXPECT_NE(text, QStringLiteral("—"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FolderBrowserSizeText,
@@ -320,8 +322,9 @@ TEST(FolderBrowserGrid, ColumnsAreBetween170And250WideAndAsManyAsFit)
         EXPECT_GE(columnWidth, FolderBrowser::minimumColumnWidth);
         EXPECT_LE(columnWidth, FolderBrowser::maximumColumnWidth);
         const int available = width - 2 * FolderBrowser::gridPadding + FolderBrowser::columnSpacing;
-        if (available >= FolderBrowser::minimumColumnWidth + FolderBrowser::columnSpacing)
+        if (available >= FolderBrowser::minimumColumnWidth + FolderBrowser::columnSpacing) {
             EXPECT_LE(columns * (columnWidth + FolderBrowser::columnSpacing), available);
+        }
         EXPECT_GT((columns + 1) * (FolderBrowser::minimumColumnWidth + FolderBrowser::columnSpacing),
                   available);
     }

@@ -39,8 +39,9 @@ TEST(TinvaSpectrumMarkTest, TheFiveColoursInOrder)
     painter.end();
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(image.pixelColor(7 * i + 2, 15), expected[i]) << i;
-        if (i < 4)
+        if (i < 4) {
             EXPECT_EQ(qAlpha(image.pixel(7 * i + 5, 15)), 0) << i;
+        }
     }
     EXPECT_EQ(qAlpha(image.pixel(2, 3)), 0); // above the first, shorter bar
     // A short palette paints the bars it has colours for.
