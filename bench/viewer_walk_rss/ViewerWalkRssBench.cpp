@@ -167,8 +167,8 @@ std::optional<double> walk(Viewer &viewer, int run)
     const std::optional<QString> title = xdotool({QStringLiteral("getwindowname"), *window});
     const qint64 peakKb = statusKb(pid, "VmHWM");
     if (!title || !title->contains(lastName))
-        std::fprintf(stderr, "bench_viewer_walk_rss: %s did not reach %s (title \"%s\")\n", viewer.name.c_str(),
-                     qPrintable(lastName), title ? qPrintable(*title) : "");
+        std::fprintf(stderr, "bench_viewer_walk_rss: %s did not reach %s (title \"%s\")\n",
+                     viewer.name.c_str(), qPrintable(lastName), title ? qPrintable(*title) : "");
     else if (peakKb > 0)
         result = double(peakKb) / 1024.0;
     stop();
@@ -198,8 +198,8 @@ bool startXvfb(QProcess &xvfb)
         g_display = QStringLiteral(":%1").arg(number);
         xvfb.start(QStringLiteral("Xvfb"),
                    {g_display, QStringLiteral("-screen"), QStringLiteral("0"),
-                    QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp"), QStringLiteral("-br")});
+                    QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
+                    QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-br")});
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < 10000 && xvfb.state() != QProcess::NotRunning) {
@@ -263,8 +263,9 @@ int main(int argc, char **argv)
     const double ours = mirvak::bench::median(g_viewers[0].peaksMb);
     if (g_viewers.size() > 1 && !g_viewers[1].peaksMb.empty()) {
         const double theirs = mirvak::bench::median(g_viewers[1].peaksMb);
-        std::printf("BENCH viewer_walk_peak_rss_24mp value=%.0fMB baseline=qimgv:%.0fMB ratio=%.3f goal=<=1.0\n",
-                    ours, theirs, ours / theirs);
+        std::printf(
+            "BENCH viewer_walk_peak_rss_24mp value=%.0fMB baseline=qimgv:%.0fMB ratio=%.3f goal=<=1.0\n",
+            ours, theirs, ours / theirs);
     } else {
         std::printf("BENCH viewer_walk_peak_rss_24mp value=%.0fMB goal=<=500MB\n", ours);
     }
