@@ -16,6 +16,7 @@
 // machine's load is printed first: other work on the machine shows in every figure.
 
 #include "common/BenchFigures.h"
+#include "platform/ProcessMemory.h"
 #include "support/ExifThumbnailFixture.h"
 #include "support/ImageFixtures.h"
 #include "viewer/FolderBrowser.h"
@@ -330,6 +331,8 @@ void printLine(const char *figure, double value, const char *baseline, double ba
 
 int main(int argc, char **argv)
 {
+    // As the program does: large blocks (file bytes, decodes) get pages of their own.
+    mirvak::ProcessMemory::configureAllocator();
     QApplication app(argc, argv);
     for (const char *tool : {"qimgv", "vipsthumbnail", "Xvfb"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {

@@ -18,6 +18,7 @@
 #include "platform/DefaultsStore.h"
 #include "platform/DesktopAccessibility.h"
 #include "platform/MapTileService.h"
+#include "platform/ProcessMemory.h"
 #include "platform/QtPositionProvider.h"
 #include "platform/RuntimeDirectory.h"
 #include "platform/ServiceEndpoints.h"
@@ -238,6 +239,7 @@ int BriskletApp::run(int argc, char **argv)
 
 int BriskletApp::main(int argc, char **argv)
 {
+    ProcessMemory::configureAllocator();
     const int code = run(argc, argv);
     // The session is written and every window is gone: background work gets a short while to end
     // (a copy being written), and the process never waits for a read the system does not answer.

@@ -2,27 +2,34 @@
 
 namespace mirvak {
 
-DecodedImage DecodedImage::prepare(QImage image)
+DecodedImage DecodedImage::prepare(QImage image, ImagePyramid::Levels levels)
 {
     if (image.isNull())
         return {};
     // One image pixel per device-independent pixel, whatever a reader guessed from the file name.
     // Done here, on the pool: on a shared image it copies the pixels.
     image.setDevicePixelRatio(1.0);
-    auto pyramid = std::make_shared<const ImagePyramid>(image);
+    auto pyramid = std::make_shared<const ImagePyramid>(image, levels);
     if (pyramid->isEmpty())
         return {};
     return DecodedImage(std::move(pyramid));
 }
 
-std::optional<DecodedImage> DecodedImage::prepare(std::optional<QImage> decoded)
+std::optional<DecodedImage> DecodedImage::prepare(std::optional<QImage> decoded, ImagePyramid::Levels levels)
 {
     if (!decoded)
         return std::nullopt;
-    DecodedImage prepared = prepare(std::move(*decoded));
+    DecodedImage prepared = prepare(std::move(*decoded), levels);
     if (prepared.isNull())
         return std::nullopt;
     return prepared;
+}
+
+DecodedImage DecodedImage::completed() const
+{
+    if (!m_pyramid || m_pyramid->isComplete())
+        return *this;
+    return DecodedImage(std::make_shared<const ImagePyramid>(m_pyramid->completed()));
 }
 
 const QImage &DecodedImage::image() const

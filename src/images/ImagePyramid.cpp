@@ -63,7 +63,7 @@ void halveRows(const Rows &rows, int first, int end)
 
 } // namespace
 
-ImagePyramid::ImagePyramid(const QImage &image)
+ImagePyramid::ImagePyramid(const QImage &image, Levels levels)
 {
     if (image.isNull())
         return;
@@ -72,6 +72,24 @@ ImagePyramid::ImagePyramid(const QImage &image)
         return; // out of memory for the conversion
     m_baseSize = QSizeF(base.size());
     m_levels.push_back(std::move(base));
+    if (levels == Levels::all)
+        addReducedLevels();
+}
+
+ImagePyramid ImagePyramid::completed() const
+{
+    if (m_complete || m_levels.empty())
+        return *this;
+    ImagePyramid complete;
+    complete.m_baseSize = m_baseSize;
+    complete.m_levels.push_back(m_levels.front()); // implicitly shared: no pixel is copied
+    complete.addReducedLevels();
+    return complete;
+}
+
+void ImagePyramid::addReducedLevels()
+{
+    m_complete = true;
     // Levels down to the smallest magnification: no zoom ever samples a smaller one.
     double scale = 1.0;
     while (scale / 2 >= smallestScale) {

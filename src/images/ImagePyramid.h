@@ -22,11 +22,24 @@ public:
     // this (its viewport checks that its least magnification is not below it).
     static constexpr double smallestScale = 0.01;
 
+    // Which levels a new pyramid gets.
+    enum class Levels {
+        all,      // every level down to smallestScale
+        baseOnly, // level 0 alone: an image kept ahead of need, reduced once it is shown (completed())
+    };
+
     ImagePyramid() = default;
     // Level 0 is the image itself (converted to a 32-bit format when it is in another one); the
     // chain stops at the last level not below smallestScale, or at one pixel. A level that cannot
     // be allocated ends the chain there; level 0 failing leaves the pyramid empty.
-    explicit ImagePyramid(const QImage &image);
+    explicit ImagePyramid(const QImage &image, Levels levels = Levels::all);
+
+    // True when the reduced levels have been made (or the image needs none): a baseOnly pyramid
+    // is not complete.
+    bool isComplete() const { return m_complete; }
+    // A complete pyramid of the same level 0 (its pixels shared, not copied): this one when it is
+    // complete, otherwise one with the reduced levels made now. Slow like the constructor.
+    ImagePyramid completed() const;
 
     bool isEmpty() const { return m_levels.empty(); }
     int levelCount() const { return int(m_levels.size()); }
@@ -48,7 +61,10 @@ public:
     static constexpr int halvingBandRows = 64;
 
 private:
+    void addReducedLevels();
+
     std::vector<QImage> m_levels;
+    bool m_complete = false;
     QSizeF m_baseSize;
 };
 

@@ -9,6 +9,7 @@
 #include "viewer/ExifThumbnail.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageIOHandler>
 #include <QImageReader>
@@ -16,6 +17,8 @@
 #include <QTransform>
 
 #include <libraw.h>
+
+#include <sys/stat.h>
 
 #include <cstring>
 #include <memory>
@@ -128,17 +131,20 @@ int exifOrientationOfFlip(int flip)
     }
 }
 
-// The preview a RAW file carries (a JPEG or a bitmap), upright.
-std::optional<QImage> fromRawPreview(const QByteArray &bytes,
-                                     const ThumbnailGenerator::CancelCheck &isCancelled)
+std::unique_ptr<LibRaw> makeLibRaw()
 {
     auto raw = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
     raw->set_dataerror_handler(ignoreDataError, nullptr);
-    // LibRaw only reads the buffer; its interface predates const.
-    if (raw->open_buffer(const_cast<char *>(bytes.constData()), size_t(bytes.size())) != LIBRAW_SUCCESS)
-        return std::nullopt;
+    return raw;
+}
+
+// The preview a RAW file carries (a JPEG or a bitmap), upright, from a LibRaw that has opened a
+// file of `fileSize` bytes.
+std::optional<QImage> fromOpenedRawPreview(const std::unique_ptr<LibRaw> &raw, qint64 fileSize,
+                                           const ThumbnailGenerator::CancelCheck &isCancelled)
+{
     const libraw_thumbnail_t &thumbnail = raw->imgdata.thumbnail;
-    if (thumbnail.tlength == 0 || qint64(thumbnail.tlength) > qint64(bytes.size()) ||
+    if (thumbnail.tlength == 0 || qint64(thumbnail.tlength) > fileSize ||
         qint64(thumbnail.twidth) * qint64(thumbnail.theight) > maxDecodedPixels || cancelled(isCancelled))
         return std::nullopt;
     if (raw->unpack_thumb() != LIBRAW_SUCCESS)
@@ -177,6 +183,34 @@ std::optional<QImage> fromRawPreview(const QByteArray &bytes,
         return finished(oriented(image, orientation));
     }
     return std::nullopt;
+}
+
+std::optional<QImage> fromRawPreview(const QByteArray &bytes,
+                                     const ThumbnailGenerator::CancelCheck &isCancelled)
+{
+    const std::unique_ptr<LibRaw> raw = makeLibRaw();
+    // LibRaw only reads the buffer; its interface predates const.
+    if (raw->open_buffer(const_cast<char *>(bytes.constData()), size_t(bytes.size())) != LIBRAW_SUCCESS)
+        return std::nullopt;
+    return fromOpenedRawPreview(raw, bytes.size(), isCancelled);
+}
+
+// The preview read by LibRaw from the file itself: only the headers and the preview's own bytes,
+// through its buffered stream reader (plain reads, no mapping). Only regular files: a FIFO named
+// like a photo would block the open.
+std::optional<QImage> fromRawFilePreview(const QString &path,
+                                         const ThumbnailGenerator::CancelCheck &isCancelled)
+{
+    const QByteArray nativePath = QFile::encodeName(path);
+    struct stat status {
+    };
+    if (::stat(nativePath.constData(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0 ||
+        status.st_size > maxEncodedBytes)
+        return std::nullopt;
+    const std::unique_ptr<LibRaw> raw = makeLibRaw();
+    if (raw->open_file(nativePath.constData()) != LIBRAW_SUCCESS)
+        return std::nullopt;
+    return fromOpenedRawPreview(raw, qint64(status.st_size), isCancelled);
 }
 
 // A reader over the bytes: the name's format first when it recognises them, else by content.
@@ -222,10 +256,10 @@ std::optional<QImage> fromImageReader(const QByteArray &bytes, const QString &fi
     return finished(reader->read());
 }
 
-std::optional<QImage> fromRaw(const QByteArray &bytes, const ThumbnailGenerator::CancelCheck &isCancelled)
+// A RAW file developed whole (no usable preview).
+std::optional<QImage> developedRaw(const QByteArray &bytes,
+                                   const ThumbnailGenerator::CancelCheck &isCancelled)
 {
-    if (std::optional<QImage> preview = fromRawPreview(bytes, isCancelled))
-        return preview;
     if (cancelled(isCancelled))
         return std::nullopt;
     QSemaphoreReleaser releaser;
@@ -277,9 +311,18 @@ std::optional<QImage> ThumbnailGenerator::fromBytes(const QByteArray &bytes, con
 {
     if (bytes.isEmpty() || cancelled(isCancelled))
         return std::nullopt;
-    if (isRawImageFile(fileName))
-        return fromRaw(bytes, isCancelled);
+    if (isRawImageFile(fileName)) {
+        if (std::optional<QImage> preview = fromRawPreview(bytes, isCancelled))
+            return preview;
+        return developedRaw(bytes, isCancelled);
+    }
     return fromNonRawBytes(bytes, fileName, isCancelled, false);
+}
+
+ByteBudgetGate &ThumbnailGenerator::wholeFileReadGate()
+{
+    static ByteBudgetGate gate(wholeFileReadBytes);
+    return gate;
 }
 
 std::optional<QImage> ThumbnailGenerator::fromFile(const QString &path, const CancelCheck &isCancelled)
@@ -287,9 +330,19 @@ std::optional<QImage> ThumbnailGenerator::fromFile(const QString &path, const Ca
     if (cancelled(isCancelled))
         return std::nullopt;
     const QString fileName = QFileInfo(path).fileName();
+    const bool isRaw = isRawImageFile(fileName);
     bool exifTried = false;
+    // The whole file's bytes hold their place in the read budget until they are freed: the pass is
+    // made before the bytes and so outlives them.
+    std::optional<ByteBudgetGate::Pass> pass;
     QByteArray bytes;
-    if (!isRawImageFile(fileName)) {
+    qint64 fileSize = -1;
+    if (isRaw) {
+        // LibRaw reads the preview from the file; the whole file only when there is none.
+        if (std::optional<QImage> preview = fromRawFilePreview(path, isCancelled))
+            return preview;
+        fileSize = QFileInfo(path).size();
+    } else {
         // The head first: a JPEG's Exif thumbnail lies in its first segments.
         Result<BoundedFileReader::Head, BoundedFileReader::Error> head =
             BoundedFileReader::readHead(path, headBytes);
@@ -302,22 +355,28 @@ std::optional<QImage> ThumbnailGenerator::fromFile(const QString &path, const Ca
                 exifTried = true;
             }
         }
+        fileSize = head->fileSize;
         if (qint64(head->bytes.size()) >= head->fileSize)
             bytes = std::move(head).value().bytes;
     }
     if (cancelled(isCancelled))
         return std::nullopt;
     if (bytes.isEmpty()) {
-        Result<QByteArray, BoundedFileReader::Error> read =
-            BoundedFileReader::readWholeFile(path, maxEncodedBytes);
+        if (fileSize <= 0 || fileSize > maxEncodedBytes)
+            return std::nullopt;
+        pass = wholeFileReadGate().enter(fileSize, isCancelled);
+        if (!pass)
+            return std::nullopt; // cancelled while waiting for its turn
+        // No more than the size the budget admitted: a file that grew since is not read past it.
+        Result<QByteArray, BoundedFileReader::Error> read = BoundedFileReader::readWholeFile(path, fileSize);
         if (!read)
             return std::nullopt;
         bytes = std::move(read).value();
     }
     if (bytes.isEmpty())
         return std::nullopt;
-    if (isRawImageFile(fileName))
-        return fromRaw(bytes, isCancelled);
+    if (isRaw)
+        return developedRaw(bytes, isCancelled);
     return fromNonRawBytes(bytes, fileName, isCancelled, exifTried);
 }
 

@@ -13,13 +13,19 @@
 //    that parallel thumbnails cannot multiply the memory of the largest images.
 // Every size a file claims is checked against maxDecodedPixels before anything is allocated. The
 // file is read through BoundedFileReader: first its head (where Exif thumbnails live), the whole
-// file only when the head is not enough.
+// file only when the head is not enough. A RAW file's preview is read by LibRaw from the file itself
+// (headers and preview only); the whole RAW file only when it has no preview. Every whole-file read
+// first enters wholeFileReadGate(), a budget of wholeFileReadBytes for the files held in memory at
+// once, process-wide: with one thread per core on a folder of large TIFF or RAW files, the bytes
+// held stay within the budget plus one file.
 //
 // `isCancelled` is checked before each expensive step; a cancelled call gives nothing. Every
 // failure gives nothing; nothing throws and nothing is logged.
 //
-// No shared state besides the whole-image gate; any thread, any number at once; slow: never on the
+// No shared state besides the two gates; any thread, any number at once; slow: never on the
 // GUI thread.
+
+#include "platform/ByteBudgetGate.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -40,6 +46,9 @@ public:
     static constexpr int wholeImageDecodes = 2;
     // The head read first: Exif thumbnails sit in the first 64 KiB APP1 segment.
     static constexpr qint64 headBytes = 160 * 1024;
+    // Whole files held in memory at once for thumbnails, process-wide (plus one file larger than
+    // what is left): eight camera JPEGs of up to 12 MB, one per core, still read side by side.
+    static constexpr qint64 wholeFileReadBytes = qint64(96) * 1024 * 1024;
 
     // The thumbnail of the file at `path`; the name decides whether it is a RAW file.
     static std::optional<QImage> fromFile(const QString &path, const CancelCheck &isCancelled = {});
@@ -47,6 +56,9 @@ public:
     // and suggests the format to Qt's readers.
     static std::optional<QImage> fromBytes(const QByteArray &bytes, const QString &fileName,
                                            const CancelCheck &isCancelled = {});
+
+    // The gate every whole-file read of fromFile() passes, with a budget of wholeFileReadBytes.
+    static ByteBudgetGate &wholeFileReadGate();
 
     // The size of a `size` image fitted into maxPixelSize on its longer side, never enlarged.
     static QSize boundedSize(QSize size);

@@ -80,5 +80,28 @@ TEST(DecodedImageTest, CopiesShareOneSetOfLevelsThatGoesWithTheLastCopy)
     EXPECT_TRUE(levels.expired());
 }
 
+TEST(DecodedImageTest, AnImageKeptAheadHasLevelZeroAloneUntilCompletedOverTheSamePixels)
+{
+    const DecodedImage ahead = DecodedImage::prepare(filled(640, 480, QImage::Format_RGB888, Qt::darkCyan),
+                                                     ImagePyramid::Levels::baseOnly);
+    ASSERT_FALSE(ahead.isNull());
+    EXPECT_FALSE(ahead.isComplete());
+    EXPECT_EQ(ahead.pyramid().levelCount(), 1);
+    EXPECT_EQ(ahead.image().format(), QImage::Format_RGB32); // painted as it is, when it must be
+
+    const DecodedImage shown = ahead.completed();
+    EXPECT_TRUE(shown.isComplete());
+    EXPECT_FALSE(shown.isSameAs(ahead));
+    const DecodedImage whole = DecodedImage::prepare(filled(640, 480, QImage::Format_RGB888, Qt::darkCyan));
+    ASSERT_EQ(shown.pyramid().levelCount(), whole.pyramid().levelCount());
+    for (int index = 0; index < whole.pyramid().levelCount(); ++index)
+        EXPECT_EQ(shown.pyramid().level(index), whole.pyramid().level(index)) << "level " << index;
+    // Level 0 is the kept image's own pixels, not a copy of them.
+    EXPECT_EQ(shown.image().constBits(), ahead.image().constBits());
+    // A complete image is its own completion; nothing stays nothing.
+    EXPECT_TRUE(shown.completed().isSameAs(shown));
+    EXPECT_TRUE(DecodedImage().completed().isNull());
+}
+
 } // namespace
 } // namespace mirvak

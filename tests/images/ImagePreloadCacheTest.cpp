@@ -182,6 +182,63 @@ TEST_F(ImagePreloadCacheTest, AnImageTheCacheLetsGoTakesItsLevelsWithIt)
     EXPECT_TRUE(neighbour.expired());
 }
 
+// Which files a request had reduced levels made for, in order, from the cache's thread.
+class LevelsLog
+{
+public:
+    ImagePreloadCache::LevelsObserver observer()
+    {
+        return [this](const QString &path) {
+            std::lock_guard lock(m_mutex);
+            m_paths.push_back(path);
+        };
+    }
+    std::vector<QString> paths()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_paths;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<QString> m_paths;
+};
+
+TEST_F(ImagePreloadCacheTest, NeighboursGetTheirLevelsOnlyWhenShownAndGiveThemUpOnceLeft)
+{
+    LevelsLog levels;
+    LoadLog loads;
+    cache = ImagePreloadCache::create({decoder.function(), {}, loads.observer(), levels.observer()});
+    std::optional<DecodedImage> shownA = request(a);
+    ASSERT_TRUE(shownA && shownA->isComplete());
+    cache->preload(a, {listed(b), listed(c)}, ImageDecodeMode::standard);
+    ASSERT_TRUE(decoder.waitForFinished(3));
+    // The neighbours are decoded, yet no level was made for them.
+    EXPECT_EQ(levels.paths(), std::vector<QString>{a});
+
+    // Stepping to B: its decode is reused and its levels are made for the request, before it answers.
+    std::optional<DecodedImage> shownB = request(b);
+    ASSERT_TRUE(shownB && shownB->isComplete());
+    EXPECT_TRUE(loads.waitForReuse(b, 0ms));
+    EXPECT_EQ(levels.paths(), (std::vector<QString>{a, b}));
+    EXPECT_GT(shownB->pyramid().levelCount(), 1);
+
+    // A, now the previous image, keeps its levels until the window has moved on and preloads
+    // around B; then only holders of the image (here the test) keep them.
+    const std::weak_ptr<const ImagePyramid> levelsOfA = shownA->sharedPyramid();
+    shownA.reset();
+    EXPECT_FALSE(levelsOfA.expired());
+    cache->preload(b, {listed(a), listed(c)}, ImageDecodeMode::standard);
+    EXPECT_FALSE(request(b)->pyramid().isEmpty()); // the preload has been applied
+    EXPECT_TRUE(levelsOfA.expired());
+
+    // A is still kept as a neighbour: stepping back decodes nothing again, only its levels.
+    const std::optional<DecodedImage> again = request(a);
+    ASSERT_TRUE(again && again->isComplete());
+    EXPECT_EQ(decoder.started(a), 1);
+    EXPECT_EQ(levels.paths(), (std::vector<QString>{a, b, a}));
+}
+
 TEST_F(ImagePreloadCacheTest, DropsWhatIsNoLongerWantedAtTheNextRequest)
 {
     request(a);

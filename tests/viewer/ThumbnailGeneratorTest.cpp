@@ -2,6 +2,7 @@
 
 #include "images/ImageDecoder.h"
 #include "support/ExifThumbnailFixture.h"
+#include "support/FileOpenCounter.h"
 #include "support/ImageFixtures.h"
 #include "viewer/ExifThumbnail.h"
 
@@ -12,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <future>
+#include <thread>
 
 namespace mirvak {
 namespace {
@@ -111,7 +115,8 @@ TEST(ThumbnailGenerator, ALargePhotoIsBoundedTo500OnItsLongerSide)
 
 // Makes a thumbnail while Qt's global thread pool has one thread and that thread is busy: whatever
 // the generator handed to that pool would wait until the end. Empty when it did not finish.
-std::optional<std::optional<QImage>> makeWithQtsGlobalPoolHeld(const QByteArray &bytes, const QString &fileName)
+std::optional<std::optional<QImage>> makeWithQtsGlobalPoolHeld(const QByteArray &bytes,
+                                                               const QString &fileName)
 {
     QThreadPool *global = QThreadPool::globalInstance();
     const int threads = global->maxThreadCount();
@@ -143,8 +148,8 @@ TEST(ThumbnailGenerator, TheLastReductionNeverWaitsForQtsGlobalPool)
 {
     // 2400 × 1600 decodes at 2/8 (600 × 400): the reduction to 500 × 333 starts from 240,000 pixels,
     // which Qt would split.
-    const std::optional<std::optional<QImage>> made = makeWithQtsGlobalPoolHeld(
-        test::encodeJpeg(test::quadrantImage(2400, 1600)), QStringLiteral("a.jpg"));
+    const std::optional<std::optional<QImage>> made =
+        makeWithQtsGlobalPoolHeld(test::encodeJpeg(test::quadrantImage(2400, 1600)), QStringLiteral("a.jpg"));
     ASSERT_TRUE(made) << "the reduction waited for Qt's global thread pool";
     ASSERT_TRUE(*made);
     EXPECT_EQ((*made)->size(), QSize(500, 333));
@@ -164,7 +169,8 @@ TEST(ThumbnailGenerator, AWholeDecodeIsConvertedWithoutQtsGlobalPool)
     EXPECT_EQ((*made)->format(), QImage::Format_ARGB32_Premultiplied);
     const QColor middle = (*made)->pixelColor(250, 160);
     EXPECT_EQ(middle.alpha(), 128);
-    EXPECT_TRUE(test::colorsClose(QColor(middle.red(), middle.green(), middle.blue()), QColor(20, 120, 220), 2));
+    EXPECT_TRUE(
+        test::colorsClose(QColor(middle.red(), middle.green(), middle.blue()), QColor(20, 120, 220), 2));
 }
 
 TEST(ThumbnailGenerator, ASmallPhotoIsNeverEnlarged)
@@ -316,6 +322,75 @@ TEST(ThumbnailGenerator, FromFileReadsTheHeadForTheEmbeddedThumbnailAndTheWholeF
     const std::optional<QImage> scaled = ThumbnailGenerator::fromFile(without);
     ASSERT_TRUE(scaled);
     EXPECT_EQ(scaled->size(), QSize(500, 333));
+}
+
+TEST(ThumbnailGenerator, AWholeFileIsReadOnlyOnceTheReadBudgetHasRoomForIt)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("plain.jpg"));
+    QImage noisy = test::quadrantImage(2400, 1600);
+    for (int y = 0; y < noisy.height(); y += 2)
+        for (int x = 0; x < noisy.width(); x += 5)
+            noisy.setPixel(x, y, qRgb((x * 11) & 255, (y * 5) & 255, (x ^ y) & 255));
+    const QByteArray jpeg = test::encodeJpeg(noisy, 95);
+    ASSERT_GT(jpeg.size(), ThumbnailGenerator::headBytes); // the head alone cannot give it
+    ASSERT_TRUE(test::writeFile(path, jpeg));
+
+    ByteBudgetGate &gate = ThumbnailGenerator::wholeFileReadGate();
+    EXPECT_EQ(gate.budget(), ThumbnailGenerator::wholeFileReadBytes);
+    ASSERT_EQ(gate.bytesInside(), 0);
+    // The test holds all of the budget but one byte less than the file: the read must wait.
+    std::optional<ByteBudgetGate::Pass> held = gate.enter(gate.budget() - jpeg.size() + 1);
+    test::FileOpenCounter opens(path);
+    ASSERT_TRUE(opens.isValid());
+    auto making = std::async(std::launch::async, [&] { return ThumbnailGenerator::fromFile(path); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (gate.waiting() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_EQ(gate.waiting(), 1);
+    EXPECT_EQ(opens.takeOpens(), 1); // the head only; the whole file waits for its turn
+    EXPECT_EQ(gate.bytesInside(), held->bytes());
+
+    held.reset();
+    const std::optional<QImage> made = making.get();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->size(), QSize(500, 333));
+    EXPECT_EQ(opens.takeOpens(), 1);  // now read whole, once
+    EXPECT_EQ(gate.bytesInside(), 0); // and its place given back with its bytes
+
+    // A wait that is cancelled reads nothing and makes nothing.
+    held = gate.enter(gate.budget());
+    std::atomic<bool> cancelled = false;
+    auto withdrawn = std::async(std::launch::async, [&] {
+        return ThumbnailGenerator::fromFile(path, [&] { return cancelled.load(); });
+    });
+    while (gate.waiting() == 0 && std::chrono::steady_clock::now() < deadline + std::chrono::seconds(10))
+        std::this_thread::yield();
+    ASSERT_EQ(gate.waiting(), 1);
+    cancelled = true;
+    EXPECT_FALSE(withdrawn.get());
+    EXPECT_EQ(opens.takeOpens(), 1); // its head
+    held.reset();
+}
+
+TEST(ThumbnailGenerator, ARawFileWithoutPreviewIsReadWholeThroughTheBudget)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("a.dng"));
+    const QByteArray dng = test::buildDng(1200, 800, 1, QRect(0, 0, 600, 800));
+    ASSERT_TRUE(test::writeFile(path, dng));
+    ByteBudgetGate &gate = ThumbnailGenerator::wholeFileReadGate();
+    std::optional<ByteBudgetGate::Pass> held = gate.enter(gate.budget());
+    auto making = std::async(std::launch::async, [&] { return ThumbnailGenerator::fromFile(path); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (gate.waiting() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_EQ(gate.waiting(), 1); // LibRaw found no preview in the file: the whole file waits
+    held.reset();
+    const std::optional<QImage> made = making.get();
+    ASSERT_TRUE(made);
+    EXPECT_LE(qMax(made->width(), made->height()), ThumbnailGenerator::maxPixelSize);
+    EXPECT_EQ(gate.bytesInside(), 0);
 }
 
 TEST(ThumbnailGenerator, BoundedSizeKeepsTheAspectAndNeverEnlarges)
