@@ -400,20 +400,20 @@ int main(int argc, char **argv)
     g_photo = writePhoto(folder.path());
     g_emptyScreen = grabScreen();
 
-    g_viewers.push_back({"mirvak", QStringLiteral(MIRVAK_PROGRAM), {}, true, {}, {}, {}});
-    g_viewers.push_back({"bare_qt", QStringLiteral(BARE_QT_PROGRAM), {}, false, {}, {}, {}});
-    g_viewers.push_back({"mirvak_welcome", QStringLiteral(MIRVAK_PROGRAM), {}, false, {}, {}, {}});
+    g_viewers.push_back({"mirvak", QStringLiteral(MIRVAK_PROGRAM), {}, true, {}, {}, {}, {}});
+    g_viewers.push_back({"bare_qt", QStringLiteral(BARE_QT_PROGRAM), {}, false, {}, {}, {}, {}});
+    g_viewers.push_back({"mirvak_welcome", QStringLiteral(MIRVAK_PROGRAM), {}, false, {}, {}, {}, {}});
     const QString other = qEnvironmentVariable("MIRVAK_BENCH_COMPARE");
     if (!other.isEmpty()) {
-        g_viewers.push_back({"other_mirvak", other, {}, true, {}, {}, {}});
-        g_viewers.push_back({"other_mirvak_welcome", other, {}, false, {}, {}, {}});
+        g_viewers.push_back({"other_mirvak", other, {}, true, {}, {}, {}, {}});
+        g_viewers.push_back({"other_mirvak_welcome", other, {}, false, {}, {}, {}, {}});
     }
     const QString qimgv = QStandardPaths::findExecutable(QStringLiteral("qimgv"));
     const QString feh = QStandardPaths::findExecutable(QStringLiteral("feh"));
     if (!qimgv.isEmpty())
-        g_viewers.push_back({"qimgv", qimgv, {}, true, {}, {}, {}});
+        g_viewers.push_back({"qimgv", qimgv, {}, true, {}, {}, {}, {}});
     if (!feh.isEmpty())
-        g_viewers.push_back({"feh", feh, {}, true, {}, {}, {}});
+        g_viewers.push_back({"feh", feh, {}, true, {}, {}, {}, {}});
 
     benchmark::Initialize(&argc, argv);
     // One warm-up launch each (page cache, font caches, first-run configuration) that also gives

@@ -81,7 +81,7 @@ protected:
         a = makeFile("a.jpg", 10);
         b = makeFile("b.jpg", 20);
         c = makeFile("c.jpg", 30);
-        cache = ImagePreloadCache::create({decoder.function(), {}, log.observer()});
+        cache = ImagePreloadCache::create({decoder.function(), {}, log.observer(), {}});
     }
 
     // A failed test must not leave a decode waiting at the gate.
@@ -141,7 +141,7 @@ TEST_F(ImagePreloadCacheTest, HandsOutImagesWithTheirLevelsAlreadyBuilt)
         return image;
     };
     LoadLog rawLog;
-    const auto rawCache = ImagePreloadCache::create({rawLike, {}, rawLog.observer()});
+    const auto rawCache = ImagePreloadCache::create({rawLike, {}, rawLog.observer(), {}});
     const std::optional<DecodedImage> shown = awaitTask(rawCache->image(a, ImageDecodeMode::standard));
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->image().format(), QImage::Format_RGB32);
@@ -464,7 +464,7 @@ protected:
 TEST_F(PreloadingFileImageSourceTest, DecodesThroughTheCacheWhilePreloadingIsOn)
 {
     GatedDecoder decoder;
-    FileImageSource source(&preferences, ImagePreloadCache::create({decoder.function(), {}, {}}));
+    FileImageSource source(&preferences, ImagePreloadCache::create({decoder.function(), {}, {}, {}}));
     const ImageReference reference = ImageReference::file(photo);
 
     for (int round = 0; round < 2; ++round) {
@@ -487,7 +487,7 @@ TEST_F(PreloadingFileImageSourceTest, TheRealDecoderServesAPreloadedImage)
     const QString next = folder.filePath("next.jpg");
     ASSERT_TRUE(writeFile(next, encodeJpeg(quadrantImage(30, 20))));
     LoadLog log;
-    FileImageSource source(&preferences, ImagePreloadCache::create({{}, {}, log.observer()}));
+    FileImageSource source(&preferences, ImagePreloadCache::create({{}, {}, log.observer(), {}}));
 
     ASSERT_TRUE(awaitTask(source.image(ImageReference::file(photo), ImageDecodeMode::hdr, {})).ok());
     // The listing's own entry, as the navigator hands it over.
