@@ -5,7 +5,7 @@
 #include "images/ImageFileTypes.h"
 #include "images/JpegDecoder.h"
 #include "images/RawImageDecoder.h"
-#include "platform/BoundedFileReader.h"
+#include "platform/OpenedFile.h"
 #include "viewer/ExifThumbnail.h"
 
 #include <QBuffer>
@@ -325,6 +325,31 @@ ByteBudgetGate &ThumbnailGenerator::wholeFileReadGate()
     return gate;
 }
 
+namespace {
+
+// A place in the read budget for the whole of `file`, waited for; nothing when the file is empty or
+// too large to decode, or when the wait is cancelled.
+std::optional<ByteBudgetGate::Pass> admittedWhole(const OpenedFile &file,
+                                                  const ThumbnailGenerator::CancelCheck &isCancelled)
+{
+    if (file.size() <= 0 || file.size() > maxEncodedBytes)
+        return std::nullopt;
+    return ThumbnailGenerator::wholeFileReadGate().enter(file.size(), isCancelled);
+}
+
+// `head` followed by the rest of the file, no more than the size the budget admitted (a file that
+// grew since is not read past it); empty when the read fails.
+QByteArray readRest(OpenedFile &file, QByteArray head)
+{
+    Result<QByteArray, OpenedFile::Error> rest = file.readToEnd(file.size() - head.size(), head.size());
+    if (!rest)
+        return {};
+    head.append(*rest);
+    return head;
+}
+
+} // namespace
+
 std::optional<QImage> ThumbnailGenerator::fromFile(const QString &path, const CancelCheck &isCancelled)
 {
     if (cancelled(isCancelled))
@@ -336,42 +361,47 @@ std::optional<QImage> ThumbnailGenerator::fromFile(const QString &path, const Ca
     // made before the bytes and so outlives them.
     std::optional<ByteBudgetGate::Pass> pass;
     QByteArray bytes;
-    qint64 fileSize = -1;
     if (isRaw) {
         // LibRaw reads the preview from the file; the whole file only when there is none.
         if (std::optional<QImage> preview = fromRawFilePreview(path, isCancelled))
             return preview;
-        fileSize = QFileInfo(path).size();
-    } else {
-        // The head first: a JPEG's Exif thumbnail lies in its first segments.
-        Result<BoundedFileReader::Head, BoundedFileReader::Error> head =
-            BoundedFileReader::readHead(path, headBytes);
-        if (!head)
+        Result<OpenedFile, OpenedFile::Error> opened = OpenedFile::open(path);
+        if (!opened || cancelled(isCancelled))
             return std::nullopt;
-        if (JpegDecoder::looksLikeJpeg(head->bytes)) {
-            if (const std::optional<ExifThumbnail::Found> found = ExifThumbnail::find(head->bytes)) {
+        OpenedFile &file = opened.value();
+        pass = admittedWhole(file, isCancelled);
+        if (!pass)
+            return std::nullopt;
+        bytes = readRest(file, {});
+    } else {
+        // One open serves the head and, where it gives no thumbnail, the rest of the file.
+        Result<OpenedFile, OpenedFile::Error> opened = OpenedFile::open(path);
+        if (!opened)
+            return std::nullopt;
+        OpenedFile &file = opened.value();
+        // The head first: a JPEG's Exif thumbnail lies in its first segments.
+        QByteArray head(int(std::min<qint64>(headBytes, file.size())), Qt::Uninitialized);
+        const qint64 headRead = file.readAt(0, head.data(), head.size());
+        if (headRead < 0)
+            return std::nullopt;
+        head.truncate(int(headRead));
+        if (JpegDecoder::looksLikeJpeg(head)) {
+            if (const std::optional<ExifThumbnail::Found> found = ExifThumbnail::find(head)) {
                 if (std::optional<QImage> embedded = fromEmbeddedJpeg(*found))
                     return embedded;
                 exifTried = true;
             }
         }
-        fileSize = head->fileSize;
-        if (qint64(head->bytes.size()) >= head->fileSize)
-            bytes = std::move(head).value().bytes;
-    }
-    if (cancelled(isCancelled))
-        return std::nullopt;
-    if (bytes.isEmpty()) {
-        if (fileSize <= 0 || fileSize > maxEncodedBytes)
+        if (cancelled(isCancelled))
             return std::nullopt;
-        pass = wholeFileReadGate().enter(fileSize, isCancelled);
-        if (!pass)
-            return std::nullopt; // cancelled while waiting for its turn
-        // No more than the size the budget admitted: a file that grew since is not read past it.
-        Result<QByteArray, BoundedFileReader::Error> read = BoundedFileReader::readWholeFile(path, fileSize);
-        if (!read)
-            return std::nullopt;
-        bytes = std::move(read).value();
+        if (headRead >= file.size()) {
+            bytes = std::move(head);
+        } else {
+            pass = admittedWhole(file, isCancelled);
+            if (!pass)
+                return std::nullopt;
+            bytes = readRest(file, std::move(head));
+        }
     }
     if (bytes.isEmpty())
         return std::nullopt;

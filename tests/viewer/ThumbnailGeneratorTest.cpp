@@ -1,5 +1,7 @@
 #include "viewer/ThumbnailGenerator.h"
 
+#include "platform/OpenedFile.h"
+
 #include "images/ImageDecoder.h"
 #include "support/ExifThumbnailFixture.h"
 #include "support/FileOpenCounter.h"
@@ -343,19 +345,22 @@ TEST(ThumbnailGenerator, AWholeFileIsReadOnlyOnceTheReadBudgetHasRoomForIt)
     std::optional<ByteBudgetGate::Pass> held = gate.enter(gate.budget() - jpeg.size() + 1);
     test::FileOpenCounter opens(path);
     ASSERT_TRUE(opens.isValid());
+    const qint64 readBefore = OpenedFile::processBytesRead();
     auto making = std::async(std::launch::async, [&] { return ThumbnailGenerator::fromFile(path); });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (gate.waiting() == 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
     ASSERT_EQ(gate.waiting(), 1);
-    EXPECT_EQ(opens.takeOpens(), 1); // the head only; the whole file waits for its turn
+    EXPECT_EQ(opens.takeOpens(), 1); // opened once; only the head is read while the rest waits its turn
+    EXPECT_EQ(OpenedFile::processBytesRead() - readBefore, ThumbnailGenerator::headBytes);
     EXPECT_EQ(gate.bytesInside(), held->bytes());
 
     held.reset();
     const std::optional<QImage> made = making.get();
     ASSERT_TRUE(made);
     EXPECT_EQ(made->size(), QSize(500, 333));
-    EXPECT_EQ(opens.takeOpens(), 1);  // now read whole, once
+    EXPECT_EQ(opens.takeOpens(), 0); // the rest read through the same open, each byte once
+    EXPECT_EQ(OpenedFile::processBytesRead() - readBefore, jpeg.size());
     EXPECT_EQ(gate.bytesInside(), 0); // and its place given back with its bytes
 
     // A wait that is cancelled reads nothing and makes nothing.
