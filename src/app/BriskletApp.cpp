@@ -234,18 +234,19 @@ int BriskletApp::run(int argc, char **argv)
 
     delegate.openURLs(fileUrls(paths));
     delegate.applicationDidFinishLaunching();
-    return application.exec();
+    const int code = application.exec();
+    // The session is written and every window is gone: background work gets a short while to end
+    // (a copy being written) while the application and the shared objects it may use still exist,
+    // and the process never waits for a read the system does not answer.
+    if (!TaskPools::finish(std::chrono::seconds(3)))
+        qWarning("MIRVAK.qx: background work still running at exit is abandoned.");
+    return code;
 }
 
 int BriskletApp::main(int argc, char **argv)
 {
     ProcessMemory::configureAllocator();
-    const int code = run(argc, argv);
-    // The session is written and every window is gone: background work gets a short while to end
-    // (a copy being written), and the process never waits for a read the system does not answer.
-    if (!TaskPools::finish(std::chrono::seconds(3)))
-        qWarning("MIRVAK.qx: background work still running at exit is abandoned.");
-    return code;
+    return run(argc, argv);
 }
 
 } // namespace mirvak
