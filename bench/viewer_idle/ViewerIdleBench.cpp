@@ -16,6 +16,7 @@
 // answers, so no session of the user's is restored and nothing leaves the machine.
 
 #include "common/CameraLikePhotos.h"
+#include "common/VirtualDisplay.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,25 +41,7 @@ constexpr int kPhotoCount = 30;
 
 bool startXvfb(QProcess &xvfb, QString &display)
 {
-    for (int number = 120 + int(::getpid() % 60); number < 260; ++number) {
-        if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) ||
-            QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-            continue;
-        display = QStringLiteral(":%1").arg(number);
-        xvfb.start(QStringLiteral("Xvfb"),
-                   {display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1440x900x24"),
-                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 10000 && xvfb.state() != QProcess::NotRunning) {
-            if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-                return true;
-            QThread::msleep(20);
-        }
-        xvfb.kill();
-        xvfb.waitForFinished();
-    }
-    return false;
+    return mirvak::bench::startVirtualDisplay(xvfb, display, QSize(1440, 900), 120 + int(::getpid() % 60));
 }
 
 // The process's CPU time so far in seconds (utime + stime); nothing once it is gone.

@@ -14,6 +14,7 @@
 
 #include "common/BenchFigures.h"
 #include "common/CameraLikePhotos.h"
+#include "common/VirtualDisplay.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -191,26 +192,8 @@ void walkPeak(benchmark::State &state, Viewer *viewer)
 
 bool startXvfb(QProcess &xvfb)
 {
-    for (int number = 120 + int(QCoreApplication::applicationPid() % 40); number < 220; ++number) {
-        if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) ||
-            QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-            continue;
-        g_display = QStringLiteral(":%1").arg(number);
-        xvfb.start(QStringLiteral("Xvfb"),
-                   {g_display, QStringLiteral("-screen"), QStringLiteral("0"),
-                    QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
-                    QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-br")});
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 10000 && xvfb.state() != QProcess::NotRunning) {
-            if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-                return true;
-            QThread::msleep(20);
-        }
-        xvfb.kill();
-        xvfb.waitForFinished();
-    }
-    return false;
+    return mirvak::bench::startVirtualDisplay(xvfb, g_display, QSize(kScreenWidth, kScreenHeight),
+                                              120 + int(QCoreApplication::applicationPid() % 40));
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 // from one launch to the next; MIRVAK.qx starts without a remembered session each time.
 
 #include "common/BenchFigures.h"
+#include "common/VirtualDisplay.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,8 +33,8 @@
 #include <QImageWriter>
 #include <QPixmap>
 #include <QProcess>
-#include <QRect>
 #include <QRandomGenerator>
+#include <QRect>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -152,7 +153,8 @@ double agreement(const QImage &screen, const QImage &reference, const QRect &are
 }
 
 // Marks the samples of `area` on which `screen` and `reference` disagree.
-void markDisagreeing(const QImage &screen, const QImage &reference, const QRect &area, std::vector<bool> &marks)
+void markDisagreeing(const QImage &screen, const QImage &reference, const QRect &area,
+                     std::vector<bool> &marks)
 {
     size_t index = 0;
     for (int y = area.top(); y <= area.bottom(); y += kStep) {
@@ -274,7 +276,8 @@ bool takeFinalFrame(Viewer &viewer)
     const QRect area = changedArea(last);
     if (area.isEmpty())
         return false;
-    std::vector<bool> moving(size_t((area.height() + kStep - 1) / kStep) * size_t((area.width() + kStep - 1) / kStep));
+    std::vector<bool> moving(size_t((area.height() + kStep - 1) / kStep) *
+                             size_t((area.width() + kStep - 1) / kStep));
     for (const QImage &grab : watched)
         markDisagreeing(grab, last, area, moving);
     moving = widened(moving, (area.width() + kStep - 1) / kStep);
@@ -318,8 +321,9 @@ std::optional<double> launch(Viewer &viewer, int run)
         if (agreed >= kAgreement) {
             result = mirvak::bench::milliseconds(Clock::now() - start);
             if (qEnvironmentVariableIsSet("MIRVAK_BENCH_FRAMES"))
-                screen.save(qEnvironmentVariable("MIRVAK_BENCH_FRAMES") +
-                            QStringLiteral("/first-%1-%2.png").arg(QString::fromStdString(viewer.name)).arg(run));
+                screen.save(
+                    qEnvironmentVariable("MIRVAK_BENCH_FRAMES") +
+                    QStringLiteral("/first-%1-%2.png").arg(QString::fromStdString(viewer.name)).arg(run));
             break;
         }
         if (process.state() == QProcess::NotRunning)
@@ -331,7 +335,8 @@ std::optional<double> launch(Viewer &viewer, int run)
     process.kill();
     process.waitForFinished(5000);
     if (!result && !bestScreen.isNull()) {
-        std::fprintf(stderr, "bench_window_first_frame: %s run %d agreed at best %.4f\n", viewer.name.c_str(), run, best);
+        std::fprintf(stderr, "bench_window_first_frame: %s run %d agreed at best %.4f\n", viewer.name.c_str(),
+                     run, best);
         bestScreen.save(qEnvironmentVariable("MIRVAK_BENCH_FRAMES") +
                         QStringLiteral("/best-%1-%2.png").arg(QString::fromStdString(viewer.name)).arg(run));
     }
@@ -354,26 +359,7 @@ void firstFrame(benchmark::State &state, Viewer *viewer)
 
 bool startXvfb(QProcess &xvfb, QString &display)
 {
-    for (int number = 87; number < 120; ++number) {
-        if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) ||
-            QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-            continue;
-        display = QStringLiteral(":%1").arg(number);
-        xvfb.start(QStringLiteral("Xvfb"),
-                   {display, QStringLiteral("-screen"), QStringLiteral("0"),
-                    QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
-                    QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-br")});
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 10000 && xvfb.state() != QProcess::NotRunning) {
-            if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-                return true;
-            QThread::msleep(20);
-        }
-        xvfb.kill();
-        xvfb.waitForFinished();
-    }
-    return false;
+    return mirvak::bench::startVirtualDisplay(xvfb, display, QSize(kScreenWidth, kScreenHeight), 87);
 }
 
 } // namespace
