@@ -112,14 +112,38 @@ QToolButton *ViewerToolbar::makeButton(const QString &symbol, int symbolSize, QS
 
 void ViewerToolbar::build()
 {
+    startRow();
+    addBreadcrumb();
+    addFlexibleGap();
+    addCounter();
+    m_divider1 = addDivider();
+    addBrowseModeSwitch();
+    addSortButton();
+    addRawCheckBox();
+    addOpenButton();
+    addRevealButton();
+    addStepButtons();
+    addLocationButton();
+    m_divider2 = addDivider();
+    addInspectorToggle();
+
+    updateIcons();
+    updateBreadcrumbVisibility();
+}
+
+void ViewerToolbar::startRow()
+{
     m_row = new QHBoxLayout(this);
     m_row->setSpacing(kSpacing);
     m_row->setContentsMargins(kLeadingInsetNative, 0, kTrailingInset, 0);
 
     m_windowButtons = new WindowButtons(this);
     m_windowButtons->hide();
+}
 
-    // 1. Breadcrumb: folder, chevron, file name.
+// Folder, chevron, file name.
+void ViewerToolbar::addBreadcrumb()
+{
     m_breadcrumb = new QWidget(this);
     m_breadcrumb->setMaximumWidth(kBreadcrumbMaxWidth);
     m_breadcrumb->setAttribute(Qt::WA_TransparentForMouseEvents); // the bar behind it moves the window
@@ -140,23 +164,35 @@ void ViewerToolbar::build()
     crumbs->addWidget(m_chevron);
     crumbs->addWidget(m_fileLabel, 1);
     m_row->addWidget(m_breadcrumb);
+}
 
-    // 2. The gap that pushes the rest to the trailing edge.
+// The gap that pushes the rest to the trailing edge.
+void ViewerToolbar::addFlexibleGap()
+{
     m_row->addSpacing(8 - kSpacing > 0 ? 8 - kSpacing : 0);
     m_row->addStretch(1);
+}
 
-    // 3. Position counter.
+// Position counter.
+void ViewerToolbar::addCounter()
+{
     m_counter = new QLabel(this);
     m_counter->setTextFormat(Qt::PlainText);
     m_counter->setFont(TabularDigits::font(pixelFont(font(), 12)));
     m_counter->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_row->addWidget(m_counter);
+}
 
-    // 4. Divider.
-    m_divider1 = divider(this);
-    m_row->addWidget(m_divider1);
+QFrame *ViewerToolbar::addDivider()
+{
+    QFrame *line = divider(this);
+    m_row->addWidget(line);
+    return line;
+}
 
-    // 5. Browse-mode switch.
+// Grid, list and gallery in one rounded group.
+void ViewerToolbar::addBrowseModeSwitch()
+{
     m_browseGroup = new QWidget(this);
     m_browseGroup->setObjectName(QStringLiteral("browseModes"));
     m_browseGroup->setAttribute(Qt::WA_StyledBackground);
@@ -167,26 +203,33 @@ void ViewerToolbar::build()
     modes->setContentsMargins(2, 2, 2, 2);
     modes->setSpacing(2);
     for (int mode = 0; mode < 3; ++mode) {
-        const QString title = localized(kBrowseModes[mode].title);
-        QToolButton *button =
-            makeButton(QString::fromLatin1(kBrowseModes[mode].symbol), 17, QSize(42, 32), title);
-        button->setParent(m_browseGroup);
-        button->setCheckable(true);
-        button->setStyleSheet(
-            QStringLiteral("QToolButton { border: none; background: transparent; border-radius: 6px; }"
-                           "QToolButton:checked { background: rgba(255,255,255,38); }"));
-        connect(button, &QToolButton::clicked, this, [this, mode] {
-            // Clicking the selected mode sets it again; the check mark follows the model only.
-            if (m_presentation)
-                m_presentation->setBrowseMode(mode);
-            refresh();
-        });
-        modes->addWidget(button);
-        m_browse[mode] = button;
+        m_browse[mode] = makeBrowseModeButton(mode);
+        modes->addWidget(m_browse[mode]);
     }
     m_row->addWidget(m_browseGroup);
+}
 
-    // 6. Sort menu.
+QToolButton *ViewerToolbar::makeBrowseModeButton(int mode)
+{
+    const QString title = localized(kBrowseModes[mode].title);
+    QToolButton *button =
+        makeButton(QString::fromLatin1(kBrowseModes[mode].symbol), 17, QSize(42, 32), title);
+    button->setParent(m_browseGroup);
+    button->setCheckable(true);
+    button->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; background: transparent; border-radius: 6px; }"
+                       "QToolButton:checked { background: rgba(255,255,255,38); }"));
+    connect(button, &QToolButton::clicked, this, [this, mode] {
+        // Clicking the selected mode sets it again; the check mark follows the model only.
+        if (m_presentation)
+            m_presentation->setBrowseMode(mode);
+        refresh();
+    });
+    return button;
+}
+
+void ViewerToolbar::addSortButton()
+{
     m_sortButton = makeButton(QStringLiteral("line.3.horizontal.decrease"), 17, QSize(30, 34),
                               localized("排序依據與方向"));
     m_sortButton->setAccessibleName(localized("排序"));
@@ -195,8 +238,10 @@ void ViewerToolbar::build()
                                 QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     buildSortMenu();
     m_row->addWidget(m_sortButton);
+}
 
-    // 7. RAW checkbox.
+void ViewerToolbar::addRawCheckBox()
+{
     m_raw = new QCheckBox(localized("RAW"), this);
     m_raw->setFont(pixelFont(font(), 13, QFont::Medium));
     m_raw->setFixedHeight(34);
@@ -208,8 +253,10 @@ void ViewerToolbar::build()
             m_preferences->setShowRAW(checked);
     });
     m_row->addWidget(m_raw);
+}
 
-    // 8. Open.
+void ViewerToolbar::addOpenButton()
+{
     m_open = makeButton(QStringLiteral("folder"), 14, QSize(0, 34), localized("開啟相片或資料夾（Ctrl+O）"));
     m_open->setMinimumSize(0, 34);
     m_open->setMaximumSize(QWIDGETSIZE_MAX, 34);
@@ -220,8 +267,11 @@ void ViewerToolbar::build()
                           QStringLiteral("QToolButton { padding: 0 8px; color: rgba(255,255,255,230); }"));
     connect(m_open, &QToolButton::clicked, this, &ViewerToolbar::openRequested);
     m_row->addWidget(m_open);
+}
 
-    // 9. Reveal in the file manager.
+// Reveal in the file manager.
+void ViewerToolbar::addRevealButton()
+{
     m_reveal =
         makeButton(QStringLiteral("doc.viewfinder"), 15, QSize(30, 34), localized("在檔案管理員中顯示相片"));
     connect(m_reveal, &QToolButton::clicked, this, [this] {
@@ -229,8 +279,11 @@ void ViewerToolbar::build()
             emit revealRequested(*url);
     });
     m_row->addWidget(m_reveal);
+}
 
-    // 10. Previous and next, 2 apart.
+// Previous and next, 2 apart.
+void ViewerToolbar::addStepButtons()
+{
     auto *steps = new QHBoxLayout;
     steps->setSpacing(2);
     m_previous = makeButton(QStringLiteral("chevron.left"), 18, QSize(36, 34), localized("上一張（←）"));
@@ -242,8 +295,11 @@ void ViewerToolbar::build()
     steps->addWidget(m_previous);
     steps->addWidget(m_next);
     m_row->addLayout(steps);
+}
 
-    // 11. Set location.
+// Set location: only for the shown file once it is known to be a local JPEG.
+void ViewerToolbar::addLocationButton()
+{
     m_location =
         makeButton(QStringLiteral("mappin.and.ellipse"), 17, QSize(32, 34), localized("設定拍攝位置"));
     connect(m_location, &QToolButton::clicked, this, [this] {
@@ -252,16 +308,13 @@ void ViewerToolbar::build()
             emit locationRequested(*url);
     });
     m_row->addWidget(m_location);
+}
 
-    // 12. Divider; 13. inspector toggle.
-    m_divider2 = divider(this);
-    m_row->addWidget(m_divider2);
+void ViewerToolbar::addInspectorToggle()
+{
     m_inspector = makeButton(QStringLiteral("sidebar.right"), 17, QSize(32, 34), QString());
     connect(m_inspector, &QToolButton::clicked, this, &ViewerToolbar::inspectorToggleRequested);
     m_row->addWidget(m_inspector);
-
-    updateIcons();
-    updateBreadcrumbVisibility();
 }
 
 void ViewerToolbar::buildSortMenu()

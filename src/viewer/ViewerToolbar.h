@@ -113,8 +113,23 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    // build() lays the row out left to right, one step per item or group.
     void build();
+    void startRow();
+    void addBreadcrumb();
+    void addFlexibleGap();
+    void addCounter();
+    QFrame *addDivider();
+    void addBrowseModeSwitch();
+    QToolButton *makeBrowseModeButton(int mode);
+    void addSortButton();
     void buildSortMenu();
+    void addRawCheckBox();
+    void addOpenButton();
+    void addRevealButton();
+    void addStepButtons();
+    void addLocationButton();
+    void addInspectorToggle();
     void scheduleRefresh();
     void updateBreadcrumbVisibility();
     void layoutBreadcrumb();
