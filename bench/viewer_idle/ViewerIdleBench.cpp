@@ -16,6 +16,7 @@
 // answers, so no session of the user's is restored and nothing leaves the machine.
 
 #include "common/CameraLikePhotos.h"
+#include "common/PrivateLaunch.h"
 #include "common/VirtualDisplay.h"
 
 #include <QCoreApplication>
@@ -87,20 +88,9 @@ std::optional<Rest> measure(const char *name, const QString &display, const QStr
                             const QStringList &arguments)
 {
     const QString counter = folder + QStringLiteral("/frames");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const QString runtime = folder + QStringLiteral("/run");
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    environment.insert(QStringLiteral("HOME"), folder);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder + QStringLiteral("/config"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), folder + QStringLiteral("/data"));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), folder + QStringLiteral("/cache"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    environment.insert(QStringLiteral("DISPLAY"), display);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("MIRVAK_RECIPE_SERVICE_URL"), QStringLiteral("http://127.0.0.1:9"));
+    QProcessEnvironment environment =
+        mirvak::bench::privateLaunchEnvironment(folder, folder + QStringLiteral("/run"), display);
     environment.insert(QStringLiteral("MIRVAK_BACKDROP_FRAME_COUNTER"), counter);
-    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
 
     QProcess process;
     process.setProcessEnvironment(environment);

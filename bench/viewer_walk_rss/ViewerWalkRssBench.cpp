@@ -14,6 +14,7 @@
 
 #include "common/BenchFigures.h"
 #include "common/CameraLikePhotos.h"
+#include "common/PrivateLaunch.h"
 #include "common/VirtualDisplay.h"
 
 #include <QDir>
@@ -58,25 +59,12 @@ mirvak::bench::PhotoFolder &photos()
 
 QProcessEnvironment environmentFor(const Viewer &viewer, int run)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QString home = g_folder->path() + QStringLiteral("/home-") + QString::fromStdString(viewer.name);
     const QString runtime =
         g_folder->path() + QStringLiteral("/run-%1-%2").arg(QString::fromStdString(viewer.name)).arg(run);
-    QDir().mkpath(home);
-    QDir().mkpath(runtime);
     // No remembered session: every launch opens only the photo it is given.
     QFile::remove(home + QStringLiteral("/data/MIRVAK.qx/Session.json"));
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    environment.insert(QStringLiteral("DISPLAY"), g_display);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("MIRVAK_RECIPE_SERVICE_URL"), QStringLiteral("http://127.0.0.1:9"));
-    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    return environment;
+    return mirvak::bench::privateLaunchEnvironment(home, runtime, g_display);
 }
 
 // Runs xdotool on the private screen; its standard output, nothing when it failed.

@@ -23,6 +23,7 @@
 // from one launch to the next; MIRVAK.qx starts without a remembered session each time.
 
 #include "common/BenchFigures.h"
+#include "common/PrivateLaunch.h"
 #include "common/VirtualDisplay.h"
 
 #include <QDir>
@@ -189,25 +190,13 @@ bool isEmptyScreen(const QImage &screen)
 
 QProcessEnvironment environmentFor(const Viewer &viewer, int run)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QString home = g_folder->path() + QStringLiteral("/home-") + QString::fromStdString(viewer.name);
     const QString runtime =
         g_folder->path() + QStringLiteral("/run-%1-%2").arg(QString::fromStdString(viewer.name)).arg(run);
-    QDir().mkpath(home);
-    QDir().mkpath(runtime);
     // Settings and caches stay from launch to launch, as on a user's machine; the session does
     // not, or every launch would also restore the windows the killed launches before it left.
     QFile::remove(home + QStringLiteral("/data/MIRVAK.qx/Session.json"));
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("MIRVAK_RECIPE_SERVICE_URL"), QStringLiteral("http://127.0.0.1:9"));
-    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    return environment;
+    return mirvak::bench::privateLaunchEnvironment(home, runtime);
 }
 
 // Waits (up to 3 s) until no window of an earlier launch is left on the screen.
