@@ -8,6 +8,7 @@
 #include "camera/CameraSession.h"
 #include "camera/FakeCameraDevice.h"
 #include "common/CameraLikePhotos.h"
+#include "common/EventLoop.h"
 #include "images/AppPreferences.h"
 #include "images/ImageDocument.h"
 #include "platform/DefaultsStore.h"
@@ -16,7 +17,6 @@
 #include "viewer/ZoomableImageView.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QKeyEvent>
 #include <QSet>
 #include <QTemporaryDir>
@@ -33,28 +33,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// How long any wait of a walk may take: a whole camera photo at 40 MB/s is read in well under it.
+constexpr auto kLimit = 120s;
+
 const QSize kWindowSize(1200, 820);
 // X11's default delay before a held key starts repeating.
 constexpr auto kRepeatDelay = 660ms;
-
-void runEventLoop(std::chrono::milliseconds duration)
-{
-    QEventLoop loop;
-    QTimer::singleShot(duration, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-template <class Condition> bool runEventLoopUntil(Condition done, std::chrono::milliseconds limit = 120s)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limit.count())
-            return false;
-        runEventLoop(1ms);
-    }
-    return true;
-}
 
 // Notes which photo the image view paints. The document names its next photo before the photo is
 // decoded, so its image is paired with the photo it was published for.
@@ -156,7 +140,7 @@ CameraHoldRun holdThroughCamera(int photos, double bytesPerSecond, std::chrono::
     controller.open(first);
     CameraHoldRun run;
     run.photos = photos;
-    if (!runEventLoopUntil([&] { return shows(controller, first); }))
+    if (!runEventLoopUntil([&] { return shows(controller, first); }, kLimit))
         return run;
     runEventLoop(500ms);
 
@@ -168,29 +152,33 @@ CameraHoldRun holdThroughCamera(int photos, double bytesPerSecond, std::chrono::
     if (arrival == KeyArrival::autoRepeat) {
         sendKey(keys, controller, QEvent::KeyPress, false);
         runEventLoop(kRepeatDelay);
-        reached = runEventLoopUntil([&] {
-            if (shows(controller, last))
-                return true;
-            sendKey(keys, controller, QEvent::KeyRelease, true);
-            sendKey(keys, controller, QEvent::KeyPress, true);
-            runEventLoop(repeatInterval);
-            return false;
-        });
+        reached = runEventLoopUntil(
+            [&] {
+                if (shows(controller, last))
+                    return true;
+                sendKey(keys, controller, QEvent::KeyRelease, true);
+                sendKey(keys, controller, QEvent::KeyPress, true);
+                runEventLoop(repeatInterval);
+                return false;
+            },
+            kLimit);
         sendKey(keys, controller, QEvent::KeyRelease, false);
     } else {
-        reached = runEventLoopUntil([&] {
-            if (atLast())
-                return true;
-            sendKey(keys, controller, QEvent::KeyPress, false);
-            sendKey(keys, controller, QEvent::KeyRelease, false);
-            runEventLoop(repeatInterval);
-            return false;
-        });
-        reached = reached && runEventLoopUntil([&] { return shows(controller, last); });
+        reached = runEventLoopUntil(
+            [&] {
+                if (atLast())
+                    return true;
+                sendKey(keys, controller, QEvent::KeyPress, false);
+                sendKey(keys, controller, QEvent::KeyRelease, false);
+                runEventLoop(repeatInterval);
+                return false;
+            },
+            kLimit);
+        reached = reached && runEventLoopUntil([&] { return shows(controller, last); }, kLimit);
     }
     run.toLastMs = double(walk.nsecsElapsed()) / 1e6;
     // Whatever the camera still transfers counts too.
-    const bool quiet = runEventLoopUntil([&] { return *reading == 0 && session->reads()->isIdle(); });
+    const bool quiet = runEventLoopUntil([&] { return *reading == 0 && session->reads()->isIdle(); }, kLimit);
     runEventLoop(300ms);
 
     run.ok = reached && quiet;

@@ -12,6 +12,7 @@
 #include "app/window/ViewerWindow.h"
 #include "app/window/ViewerWindowController.h"
 #include "common/CameraLikePhotos.h"
+#include "common/EventLoop.h"
 #include "images/AppPreferences.h"
 #include "images/ImageDocument.h"
 #include "inspector/RecipeColorCard.h"
@@ -30,7 +31,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -43,19 +43,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-template <class Condition> bool runEventLoopUntil(Condition done, std::chrono::milliseconds limit = 60s)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limit.count())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(2ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
+using mirvak::bench::runEventLoopUntil;
 
 } // namespace
 

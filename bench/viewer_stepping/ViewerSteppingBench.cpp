@@ -20,6 +20,7 @@
 #include "app/window/ViewerWindowController.h"
 #include "common/BenchFigures.h"
 #include "common/CameraLikePhotos.h"
+#include "common/EventLoop.h"
 #include "images/AppPreferences.h"
 #include "images/DecodedImage.h"
 #include "images/ImageDecoder.h"
@@ -32,7 +33,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -53,6 +53,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
+using mirvak::bench::runEventLoop;
+using mirvak::bench::runEventLoopUntil;
 using mirvak::bench::median;
 using mirvak::bench::milliseconds;
 
@@ -124,27 +126,6 @@ struct Step {
     double cpu = 0; // the most GUI-thread CPU time between two ticks
 };
 
-// Runs the GUI thread's event loop for `duration`.
-void runEventLoop(std::chrono::milliseconds duration)
-{
-    QEventLoop loop;
-    QTimer::singleShot(duration, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// Runs the event loop until `done` holds (checked every millisecond); false after `limit`.
-template <class Condition> bool runEventLoopUntil(Condition done, std::chrono::milliseconds limit = 30s)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limit.count())
-            return false;
-        runEventLoop(1ms);
-    }
-    return true;
-}
-
 bool shows(const ViewerWindowController &controller, const QString &path)
 {
     const ImageDocument *document = controller.imageDocument();
@@ -178,8 +159,8 @@ Run stepThroughFolder()
     std::vector<Step> steps;
     const QList<QString> &photos = folder().photos;
     controller.open(QUrl::fromLocalFile(photos.first()));
-    if (!runEventLoopUntil([&] { return shows(controller, photos.first()); }) ||
-        !runEventLoopUntil([&] { return controller.presentation()->entries().size() == kPhotoCount; }))
+    if (!runEventLoopUntil([&] { return shows(controller, photos.first()); }, 30s) ||
+        !runEventLoopUntil([&] { return controller.presentation()->entries().size() == kPhotoCount; }, 30s))
         return {};
     runEventLoop(kViewingPause);
 
@@ -187,7 +168,7 @@ Run stepThroughFolder()
     for (int index = 1; index < photos.size(); ++index) {
         meter.reset();
         controller.showNext();
-        if (!runEventLoopUntil([&] { return shows(controller, photos[index]); }))
+        if (!runEventLoopUntil([&] { return shows(controller, photos[index]); }, 30s))
             return {};
         runEventLoop(kViewingPause);
         steps.push_back({meter.longestGap(), meter.mostCpu()});
