@@ -1,6 +1,7 @@
 #include "inspector/CardButton.h"
 
 #include "inspector/RecipeCards.h"
+#include "viewer/SymbolIcon.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -89,7 +90,7 @@ void CardButton::paintEvent(QPaintEvent *)
         const double x = m_look.symbolAtEnd ? inner.right() - symbolSize : left + contentWidth - symbolSize;
         const QPointF topLeft(x, bounds.center().y() - symbolSize / 2.0);
         painter.drawPixmap(
-            topLeft, RecipeCards::symbol(m_look.symbol, m_look.foreground, symbolSize, devicePixelRatioF()));
+            topLeft, SymbolIcon::pixmap(m_look.symbol, m_look.foreground, symbolSize, devicePixelRatioF()));
     }
 }
 

@@ -8,8 +8,8 @@
 #include "inspector/SignedValueText.h"
 #include "platform/Localization.h"
 #include "viewer/AppPalette.h"
-#include "viewer/TabularDigits.h"
 #include "viewer/SymbolIcon.h"
+#include "viewer/TabularDigits.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -65,11 +65,6 @@ QLabel *RecipeCards::label(const QString &text, const QFont &font, const QColor 
     return label;
 }
 
-QPixmap RecipeCards::symbol(const QString &name, const QColor &color, int size, qreal devicePixelRatio)
-{
-    return SymbolIcon::pixmap(name, color, size, devicePixelRatio);
-}
-
 QWidget *RecipeCards::surface(QWidget *content)
 {
     auto *card = new RoundedPanel(QColor::fromRgbF(1, 1, 1, 0.4f), 10);
@@ -94,7 +89,7 @@ QWidget *RecipeCards::cardHeader(const QString &symbolName, const QString &title
     icon->setObjectName(QStringLiteral("symbol:") + symbolName);
     icon->setAlignment(Qt::AlignCenter);
     icon->setGeometry(0, 0, 32, 32);
-    icon->setPixmap(symbol(symbolName, textColor(), 16, qApp->devicePixelRatio()));
+    icon->setPixmap(SymbolIcon::pixmap(symbolName, textColor(), 16, qApp->devicePixelRatio()));
     row->addWidget(badge, 0, Qt::AlignVCenter);
 
     auto *texts = new QVBoxLayout;

@@ -71,8 +71,6 @@ public:
     static QColor secondaryTextColor();
     // A label of plain text in the card colours.
     static QLabel *label(const QString &text, const QFont &font, const QColor &color);
-    // The symbol's icon tinted with `color`, `size` logical pixels square at `devicePixelRatio`.
-    static QPixmap symbol(const QString &name, const QColor &color, int size, qreal devicePixelRatio);
 };
 
 } // namespace mirvak

@@ -9,6 +9,7 @@
 #include "platform/Localization.h"
 #include "viewer/AppPalette.h"
 #include "viewer/LightPanelPalette.h"
+#include "viewer/SymbolIcon.h"
 #include "viewer/TinvaSpectrumMark.h"
 
 #include <QApplication>
@@ -78,8 +79,7 @@ QWidget *symbolLabel(const QString &symbolName, const QString &text, const QFont
     auto *icon = new QLabel;
     icon->setObjectName(QStringLiteral("symbol:") + symbolName);
     const int size = QFontMetrics(font).height();
-    icon->setPixmap(
-        RecipeCards::symbol(symbolName, RecipeCards::textColor(), size, qApp->devicePixelRatio()));
+    icon->setPixmap(SymbolIcon::pixmap(symbolName, RecipeCards::textColor(), size, qApp->devicePixelRatio()));
     layout->addWidget(icon);
     QLabel *label = wrappingLabel(text, font, RecipeCards::textColor());
     label->setObjectName(QStringLiteral("symbolLabelText"));

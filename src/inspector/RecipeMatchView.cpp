@@ -8,6 +8,7 @@
 #include "recipe/SettingsFingerprint.h"
 #include "resources/BundledResources.h"
 #include "viewer/AppPalette.h"
+#include "viewer/SymbolIcon.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -369,7 +370,7 @@ QWidget *RecipeMatchView::buildOtherMatchesMenu(const PublicRecipe &shown, const
     m_otherMatchesMenu->setObjectName(QStringLiteral("otherMatchesMenu"));
     const QString shownIdentity = shown.matchIdentity();
     const QIcon checkmark(
-        RecipeCards::symbol(QStringLiteral("checkmark"), AppPalette::panel(), 14, qApp->devicePixelRatio()));
+        SymbolIcon::pixmap(QStringLiteral("checkmark"), AppPalette::panel(), 14, qApp->devicePixelRatio()));
     for (const PublicRecipe &match : found) {
         const QString identity = match.matchIdentity();
         QAction *item = m_otherMatchesMenu->addAction(menuItemText(match.title));

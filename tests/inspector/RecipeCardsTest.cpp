@@ -9,6 +9,7 @@
 #include "inspector/SignedValueText.h"
 #include "resources/BundledResources.h"
 #include "support/DigitWidths.h"
+#include "viewer/SymbolIcon.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -350,7 +351,7 @@ TEST(RecipeCardsTest, DisclosureArrowsTakeTheButtonTextColour)
 TEST(RecipeCardsTest, HeadersCarryTheirSymbolsTinted)
 {
     for (const char *symbol : {"camera.aperture", "waveform.path", "slider.horizontal.3"}) {
-        const QImage icon = RecipeCards::symbol(symbol, QColor(39, 54, 66), 16, 2.0).toImage();
+        const QImage icon = SymbolIcon::pixmap(symbol, QColor(39, 54, 66), 16, 2.0).toImage();
         ASSERT_EQ(icon.size(), QSize(32, 32)) << symbol;
         int inked = 0;
         for (int y = 0; y < icon.height(); ++y) {
@@ -365,7 +366,7 @@ TEST(RecipeCardsTest, HeadersCarryTheirSymbolsTinted)
         EXPECT_GT(inked, 20) << symbol;
     }
     // A symbol we do not ship is an empty picture, not a failure.
-    EXPECT_EQ(RecipeCards::symbol("no.such.symbol", Qt::black, 16, 1.0).toImage().pixel(8, 8), 0u);
+    EXPECT_EQ(SymbolIcon::pixmap("no.such.symbol", Qt::black, 16, 1.0).toImage().pixel(8, 8), 0u);
     auto card = std::unique_ptr<QWidget>(RecipeCards::basicsCard(colourRecipe()));
     EXPECT_NE(card->findChild<QLabel *>(QStringLiteral("symbol:slider.horizontal.3")), nullptr);
 }
