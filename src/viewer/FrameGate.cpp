@@ -13,10 +13,13 @@ FrameGate::FrameGate(QWidget *widget, std::function<void()> changed)
 
 bool FrameGate::isOpen() const
 {
-    if (!m_shown || !m_widget->isVisible() || !m_window)
-        return false;
-    return m_window->isExposed() && !(m_window->windowStates() & Qt::WindowMinimized) &&
-           m_window->visibility() != QWindow::Hidden;
+    return m_shown && m_widget->isVisible() && showsOnScreen(m_window);
+}
+
+bool FrameGate::showsOnScreen(const QWindow *window)
+{
+    return window && window->isExposed() && !(window->windowStates() & Qt::WindowMinimized) &&
+           window->visibility() != QWindow::Hidden;
 }
 
 void FrameGate::widgetShown()

@@ -26,6 +26,8 @@ public:
 
     // Visible in an exposed, unminimised window.
     bool isOpen() const;
+    // Whether `window` shows on screen: exposed, neither minimised nor hidden. Null: no.
+    static bool showsOnScreen(const QWindow *window);
 
     // From the widget's showEvent / hideEvent.
     void widgetShown();

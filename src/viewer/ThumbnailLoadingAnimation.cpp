@@ -1,5 +1,7 @@
 #include "viewer/ThumbnailLoadingAnimation.h"
 
+#include "viewer/FrameGate.h"
+
 #include "platform/DesktopAccessibility.h"
 #include "viewer/PhotoThumbnail.h"
 #include "viewer/ThumbnailCells.h"
@@ -44,13 +46,8 @@ double ThumbnailLoadingAnimation::turn() const
 
 bool ThumbnailLoadingAnimation::viewOnScreen() const
 {
-    if (!m_view.isVisible() || !m_view.viewport()->isVisible())
-        return false;
-    const QWidget *top = m_view.window();
-    if (top->windowState() & Qt::WindowMinimized)
-        return false;
-    const QWindow *handle = top->windowHandle();
-    return handle && handle->isExposed();
+    return m_view.isVisible() && m_view.viewport()->isVisible() &&
+           FrameGate::showsOnScreen(m_view.window()->windowHandle());
 }
 
 QList<int> ThumbnailLoadingAnimation::visibleLoadingRows() const
