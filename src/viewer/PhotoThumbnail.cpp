@@ -3,13 +3,15 @@
 #include "platform/Localization.h"
 #include "viewer/ThumbnailStore.h"
 
-#include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 
 #include <cmath>
+#include <map>
+#include <tuple>
+#include <utility>
 
 namespace mirvak {
 
@@ -110,11 +112,11 @@ QRect markSquare(const QRect &frame)
 // frames of a turning mark draw finished pixmaps. GUI thread only.
 const QPixmap &markPixmap(const QColor &foreground, qreal ratio, int step)
 {
-    static QHash<QString, QPixmap> made;
-    const QString key = QStringLiteral("%1/%2/%3").arg(foreground.rgba()).arg(ratio).arg(step);
+    static std::map<std::tuple<QRgb, qreal, int>, QPixmap> made;
+    const std::tuple<QRgb, qreal, int> key{foreground.rgba(), ratio, step};
     auto found = made.find(key);
     if (found != made.end())
-        return found.value();
+        return found->second;
     QPixmap pixmap(QSize(kMarkSquare, kMarkSquare) * ratio);
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
@@ -132,7 +134,7 @@ const QPixmap &markPixmap(const QColor &foreground, qreal ratio, int step)
     painter.setPen(QPen(arc, kMarkPen, Qt::SolidLine, Qt::RoundCap));
     painter.drawArc(circle, 90 * 16 - step * 360 * 16 / kMarkSteps, -100 * 16);
     painter.end();
-    return made.insert(key, pixmap).value();
+    return made.emplace(key, std::move(pixmap)).first->second;
 }
 
 } // namespace
