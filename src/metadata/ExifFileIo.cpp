@@ -153,13 +153,11 @@ Exiv2::byte *ExifFileIo::mmap(bool writeable)
         throw Exiv2::Error(Exiv2::kerCallFailed, m_path, "read-only", "ExifFileIo::mmap");
     if (m_file.size() > m_copyLimit)
         throw Exiv2::Error(Exiv2::kerCallFailed, m_path, "too large", "ExifFileIo::mmap");
-    const Result<QByteArray, OpenedFile::Error> bytes = m_file.readToEnd(m_copyLimit);
-    if (!bytes)
+    // The size the file had when opened (the size checked above), zero-filled where it shrank
+    // since: exiv2 sizes its walk by size(). Read straight into the copy, which is the only one.
+    m_copy.assign(size_t(m_file.size()) + 1, 0);
+    if (m_file.readAt(0, reinterpret_cast<char *>(m_copy.data()), m_file.size()) < 0)
         throw Exiv2::Error(Exiv2::kerCallFailed, m_path, "read failed", "ExifFileIo::mmap");
-    // At least the size the file had when opened, zero-filled where it shrank since: exiv2 sizes its
-    // walk by size().
-    m_copy.assign(size_t(std::max<qint64>(m_file.size(), bytes->size()) + 1), 0);
-    std::memcpy(m_copy.data(), bytes->constData(), size_t(bytes->size()));
     return m_copy.data();
 }
 
