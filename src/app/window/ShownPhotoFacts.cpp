@@ -45,12 +45,11 @@ void ShownPhotoFacts::startRead()
 {
     m_cancellation.request_stop();
     m_cancellation = CancellationSource();
-    const quint64 generation = ++m_generation;
     if (m_url)
-        read(*m_url, generation, m_cancellation.get_token());
+        read(*m_url, m_cancellation.get_token());
 }
 
-QCoro::Task<> ShownPhotoFacts::read(QUrl url, quint64 generation, CancellationToken cancellation)
+QCoro::Task<> ShownPhotoFacts::read(QUrl url, CancellationToken cancellation)
 {
     const QPointer<ShownPhotoFacts> self(this);
     const Reader reader = m_reader;
@@ -61,7 +60,8 @@ QCoro::Task<> ShownPhotoFacts::read(QUrl url, quint64 generation, CancellationTo
         return reader(url);
     });
     std::optional<PhotoFacts> facts = co_await reading;
-    if (!self || !facts || isCancelled(cancellation) || m_generation != generation)
+    // A read started since stopped this one's token: only the latest read is applied.
+    if (!self || !facts || isCancelled(cancellation))
         co_return;
     if (!m_document || m_document->url() != url)
         co_return; // a newer photo owns the window

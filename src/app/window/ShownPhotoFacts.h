@@ -54,14 +54,13 @@ signals:
 private:
     void documentUrlMayHaveChanged();
     void startRead();
-    QCoro::Task<> read(QUrl url, quint64 generation, CancellationToken cancellation);
+    QCoro::Task<> read(QUrl url, CancellationToken cancellation);
 
     QPointer<ImageDocument> m_document;
     QThreadPool *m_pool;
     Reader m_reader;
     std::optional<QUrl> m_url;
     std::optional<PhotoFacts> m_facts;
-    quint64 m_generation = 0;
     CancellationSource m_cancellation;
 };
 

@@ -209,8 +209,6 @@ public:
     void tearDown();
 
     ImageOpening *opening() const { return m_opening; }
-    // The one read of the shown photo's facts, handed to the content and the inspector column.
-    ShownPhotoFacts *shownPhotoFacts() const { return m_shownPhotoFacts; }
     DecodeModePolicy *decodeModePolicy() const { return m_decodeModePolicy; }
     WindowRestoration *restoration() const { return m_restoration; }
 
