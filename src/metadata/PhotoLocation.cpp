@@ -64,12 +64,6 @@ PhotoLocation::WriteResult PhotoLocation::write(double latitude, double longitud
     return PhotoLocationWrite::run(latitude, longitude, path);
 }
 
-QCoro::Task<bool> PhotoLocation::isLocalJPEGInBackground(QString path)
-{
-    auto testing = runInBackground(TaskPools::io(), [path] { return isLocalJPEG(path); });
-    co_return co_await testing;
-}
-
 QCoro::Task<std::optional<GeoCoordinate>> PhotoLocation::coordinateInBackground(QString path)
 {
     auto reading = runInBackground(TaskPools::io(), [path] { return coordinate(path); });

@@ -83,7 +83,6 @@ public:
 
     // GUI thread: the same operations run on the I/O pool and awaited. A caller that may have moved
     // on to another file compares the path it asked for with the one it shows now.
-    static QCoro::Task<bool> isLocalJPEGInBackground(QString path);
     static QCoro::Task<std::optional<GeoCoordinate>> coordinateInBackground(QString path);
     // After a successful write, posts the change on `notifier` (when it still exists) on the GUI
     // thread, before the awaiting coroutine resumes.

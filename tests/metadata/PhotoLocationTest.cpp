@@ -812,7 +812,6 @@ TEST_F(PhotoLocationTest, TheBackgroundWritePostsTheChangeOnlyAfterSuccess)
     const auto position = test::awaitTask(PhotoLocation::coordinateInBackground(photo));
     ASSERT_TRUE(position);
     EXPECT_NEAR(position->longitude, -7.25, 0.000001);
-    EXPECT_TRUE(test::awaitTask(PhotoLocation::isLocalJPEGInBackground(photo)));
 }
 
 TEST(GeoCoordinateTest, ValidWithinTheRangesBothEndsIncluded)
