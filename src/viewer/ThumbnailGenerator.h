@@ -12,8 +12,8 @@
 //    whole-image decode, of which at most `wholeImageDecodes` run at once in the whole process, so
 //    that parallel thumbnails cannot multiply the memory of the largest images.
 // Every size a file claims is checked against maxDecodedPixels before anything is allocated. The
-// file is read through BoundedFileReader: first its head (where Exif thumbnails live), the whole
-// file only when the head is not enough. A RAW file's preview is read by LibRaw from the file itself
+// file is opened once (OpenedFile): first its head is read (where Exif thumbnails live), the rest
+// only when the head is not enough. A RAW file's preview is read by LibRaw from the file itself
 // (headers and preview only); the whole RAW file only when it has no preview. Every whole-file read
 // first enters wholeFileReadGate(), a budget of wholeFileReadBytes for the files held in memory at
 // once, process-wide: with one thread per core on a folder of large TIFF or RAW files, the bytes

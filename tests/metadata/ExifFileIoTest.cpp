@@ -68,9 +68,7 @@ protected:
     QString write(const QByteArray &bytes, const QString &name = QStringLiteral("photo.jpg"))
     {
         const QString path = m_dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        EXPECT_EQ(file.write(bytes), bytes.size());
+        EXPECT_TRUE(test::writeFile(path, bytes));
         return path;
     }
 

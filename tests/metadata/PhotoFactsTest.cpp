@@ -50,9 +50,7 @@ public:
     QString write(const QByteArray &bytes, const QString &name)
     {
         const QString path = m_dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        EXPECT_EQ(file.write(bytes), bytes.size());
+        EXPECT_TRUE(test::writeFile(path, bytes));
         return path;
     }
 
