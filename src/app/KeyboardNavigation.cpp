@@ -1,5 +1,6 @@
 #include "app/KeyboardNavigation.h"
 
+#include "app/window/ImageOpening.h"
 #include "app/window/ViewerWindowController.h"
 #include "images/AppPreferences.h"
 #include "platform/ClockSleep.h"
@@ -155,8 +156,8 @@ QCoro::Task<> KeyboardNavigation::runLoop(QPointer<KeyboardNavigation> self, QUu
     const QPointer<ViewerWindowController> controller = self->m_controller;
     if (self->m_identifier == identifier && controller) {
         // The first press's step (or any open in progress) ends first.
-        if (controller->hasOpenTask()) {
-            auto opening = controller->waitForOpenTask();
+        if (controller->opening()->hasOpenTask()) {
+            auto opening = controller->opening()->waitForOpenTask();
             co_await opening;
         }
         for (;;) {

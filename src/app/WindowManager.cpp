@@ -1,5 +1,6 @@
 #include "app/WindowManager.h"
 
+#include "app/CameraPickerSheet.h"
 #include "app/FileManagerReveal.h"
 #include "app/KeyboardNavigation.h"
 #include "app/LaunchDecode.h"
@@ -8,16 +9,11 @@
 #include "app/WindowSessionKeeper.h"
 #include "app/window/ViewerWindow.h"
 #include "app/window/ViewerWindowController.h"
-#include "camera/CameraImageSource.h"
-#include "camera/CameraPicker.h"
+#include "app/window/ViewerWindowFactory.h"
+#include "app/window/WindowRestoration.h"
 #include "images/AppPreferences.h"
-#include "images/FileImageSource.h"
 #include "images/ImagePreloadCache.h"
-#include "inspector/RecipeInspector.h"
-#include "metadata/PhotoLocationSheets.h"
-#include "viewer/ImageViewerView.h"
 #include "viewer/ImageViewportController.h"
-#include "viewer/ZoomableImageView.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -27,7 +23,6 @@
 #include <QWindowStateChangeEvent>
 
 #include <algorithm>
-#include <utility>
 
 namespace mirvak {
 namespace {
@@ -51,6 +46,15 @@ WindowManager::WindowManager(Dependencies dependencies, QObject *parent)
                                                               ? SessionStateStore::defaultFilePath()
                                                               : m_dependencies.sessionFilePath),
                                         m_dependencies.sessionWriter)),
+      m_factory(std::make_unique<ViewerWindowFactory>(
+          ViewerWindowFactory::Services{m_preferences, m_dependencies.makeController,
+                                        m_dependencies.accessibility, m_dependencies.equipmentCatalogue,
+                                        m_dependencies.recipeCatalog, m_dependencies.locationSheets,
+                                        m_dependencies.thumbnailCache},
+          ViewerWindowFactory::Commands{
+              this, [this] { showOpenPanel(); }, [this](const QUrl &url) { reveal(url); },
+              [this](ImageNavigationCommand command) { performOnActiveController(command); }})),
+      m_cameraPicker(new CameraPickerSheet(m_dependencies.cameraBrowser, m_preferences, this)),
       m_keyboard(new KeyboardNavigation(m_preferences, m_dependencies.clock, this)),
       m_recentDocuments(new RecentDocuments(m_preferences->defaults(), m_dependencies.clock, this))
 {
@@ -126,50 +130,19 @@ QList<ViewerWindowController *> WindowManager::windowControllersInActivationOrde
 std::unique_ptr<ViewerWindowController>
 WindowManager::makeWindowController(std::shared_ptr<ImagePreloadCache> launchCache)
 {
-    std::unique_ptr<ViewerWindowController> controller;
-    if (m_dependencies.makeController) {
-        controller = m_dependencies.makeController();
-    } else {
-        ViewerWindowController::Dependencies parts;
-        parts.preferences = m_preferences;
-        parts.accessibility = m_dependencies.accessibility;
-        parts.equipmentCatalogue = m_dependencies.equipmentCatalogue;
-        parts.makeInspectorColumn = [recipes = m_dependencies.recipeCatalog,
-                                     equipment = m_dependencies.equipmentCatalogue,
-                                     sheets = m_dependencies.locationSheets](ImageDocument *document) {
-            RecipeInspector::Services services;
-            services.recipeCatalog = recipes;
-            services.equipmentCatalogue = equipment;
-            services.locationSheets = sheets;
-            return new RecipeInspector(document, std::move(services));
-        };
-        if (PhotoLocationSheets *sheets = m_dependencies.locationSheets) {
-            parts.locationNotifier = &sheets->notifier();
-            parts.showLocationSheet = [sheets = QPointer<PhotoLocationSheets>(sheets)](const QUrl &url,
-                                                                                       QWidget *window) {
-                if (sheets)
-                    sheets->open(url.toLocalFile(), window);
-            };
-        }
-        parts.thumbnailCache = m_dependencies.thumbnailCache;
-        if (launchCache) {
-            parts.makeFolderSource = [preferences = m_preferences, cache = std::move(launchCache)]() mutable {
-                std::shared_ptr<ImagePreloadCache> first = std::exchange(cache, nullptr);
-                return std::make_shared<FileImageSource>(preferences, first ? std::move(first)
-                                                                            : ImagePreloadCache::create());
-            };
-        }
-        parts.makeCameraSourceLike = [preferences = m_preferences](ImageSource &cameraSource) {
-            return CameraImageSource::makeLike(cameraSource, preferences);
-        };
-        controller = std::make_unique<ViewerWindowController>(std::move(parts));
-    }
+    std::unique_ptr<ViewerWindowController> controller = m_factory->make(std::move(launchCache));
     if (!controller)
         return controller;
+    watch(*controller);
+    emit windowControllerCreated(controller.get());
+    return controller;
+}
 
+void WindowManager::watch(ViewerWindowController &controller)
+{
     const QPointer<WindowManager> self(this);
-    const QPointer<ViewerWindowController> weak(controller.get());
-    if (ViewerWindow *window = controller->window()) {
+    const QPointer<ViewerWindowController> weak(&controller);
+    if (ViewerWindow *window = controller.window()) {
         window->installEventFilter(this);
         connect(window, &ViewerWindow::willClose, this, [this, weak] {
             if (weak)
@@ -180,19 +153,7 @@ WindowManager::makeWindowController(std::shared_ptr<ImagePreloadCache> launchCac
             return self ? self->handleKeyboardNavigation(event, window) : false;
         };
     }
-    ViewerWindowController *made = controller.get();
-    if (ImageViewerView *content = made->contentView()) {
-        // The header bar's and the welcome screen's commands reach the windows only through here.
-        connect(content, &ImageViewerView::openPanelRequested, this, &WindowManager::showOpenPanel);
-        connect(content, &ImageViewerView::revealRequested, this, [this](const QUrl &url) {
-            if (m_dependencies.revealInFileManager)
-                m_dependencies.revealInFileManager(url);
-            else
-                FileManagerReveal::show(url);
-        });
-        connect(content, &ImageViewerView::navigationRequested, this,
-                &WindowManager::performOnActiveController);
-    }
+    ViewerWindowController *made = &controller;
     connect(made, &ViewerWindowController::didOpenImage, this,
             [this, made](bool addsToRecentDocuments) { handleDidOpenImage(addsToRecentDocuments, made); });
     connect(made, &ViewerWindowController::willOpenImage, this, &WindowManager::resetKeyboardNavigation);
@@ -200,8 +161,6 @@ WindowManager::makeWindowController(std::shared_ptr<ImagePreloadCache> launchCac
             [this, made] { handleDocumentStateChanged(made); });
     connect(made, &ViewerWindowController::zoomModeChanged, this,
             [this, made] { handleZoomModeChanged(made); });
-    emit windowControllerCreated(controller.get());
-    return controller;
 }
 
 ViewerWindowController *WindowManager::registerController(std::unique_ptr<ViewerWindowController> controller)
@@ -304,58 +263,32 @@ void WindowManager::openInActiveWindow(const QUrl &url)
 
 void WindowManager::showCameraPicker()
 {
-    if (m_cameraPicker)
+    if (m_cameraPicker->picker())
         return;
     resetKeyboardNavigation();
     ViewerWindowController *target = activeWindowController();
     if (!target)
         target = makeAndShowWindowController();
-    ViewerWindow *window = target ? target->window() : nullptr;
-    if (!window || window->attachedSheet() || !m_dependencies.cameraBrowser)
-        return;
-    const QPointer<ViewerWindowController> weakTarget(target);
-    const QPointer<WindowManager> self(this);
-    AppPreferences *preferences = m_preferences;
-    auto open = [weakTarget, preferences](const ImageReference &reference,
-                                          const std::shared_ptr<CameraSession> &session) {
-        if (!weakTarget)
-            return;
-        // Registered before the picker's own source closes: the session stays open.
-        weakTarget->installCameraNavigator(std::make_shared<CameraImageSource>(session, preferences));
-        weakTarget->open(reference);
-    };
-    auto cancel = [self] {
-        if (self)
-            self->dropCameraPicker();
-    };
-    m_cameraPicker = new CameraPicker(*m_dependencies.cameraBrowser, preferences, std::move(open),
-                                      std::move(cancel), window);
-    m_cameraPicker->open();
+    if (target)
+        m_cameraPicker->show(*target);
 }
 
 CameraPicker *WindowManager::cameraPicker() const
 {
-    return m_cameraPicker;
-}
-
-void WindowManager::dropCameraPicker()
-{
-    // Called from inside the picker's own code: deleted on a later turn.
-    if (CameraPicker *picker = m_cameraPicker)
-        picker->deleteLater();
-    m_cameraPicker = nullptr;
+    return m_cameraPicker->picker();
 }
 
 void WindowManager::duplicateActiveWindow()
 {
     ViewerWindowController *source = activeWindowController();
-    if (!source || !source->canDuplicate() || (source->window() && source->window()->attachedSheet()))
+    if (!source || !source->restoration()->canDuplicate() ||
+        (source->window() && source->window()->attachedSheet()))
         return;
     resetKeyboardNavigation();
     ViewerWindowController *copy = registerController(makeWindowController());
     if (!copy)
         return;
-    copy->duplicate(*source);
+    copy->restoration()->duplicate(*source->restoration());
     // Not centred: the copy lies exactly on the original.
     if (ViewerWindow *window = copy->window()) {
         window->show();
@@ -396,12 +329,16 @@ void WindowManager::showActiveImageInFinder()
 {
     const ViewerWindowController *active = activeWindowController();
     const std::optional<QUrl> url = active ? active->imageDocument()->url() : std::nullopt;
-    if (!url)
-        return;
+    if (url)
+        reveal(*url);
+}
+
+void WindowManager::reveal(const QUrl &url)
+{
     if (m_dependencies.revealInFileManager)
-        m_dependencies.revealInFileManager(*url);
+        m_dependencies.revealInFileManager(url);
     else
-        FileManagerReveal::show(*url);
+        FileManagerReveal::show(url);
 }
 
 void WindowManager::performOnActiveController(ImageNavigationCommand command)
@@ -451,7 +388,7 @@ void WindowManager::updateActiveDocumentState()
     state.activeCanNavigate = active && active->canNavigate();
     state.activeCanSaveCopy =
         active && active->canNavigate() && !active->imageDocument()->isLoading() && !active->isSavingCopy();
-    state.activeCanClone = active && active->canDuplicate();
+    state.activeCanClone = active && active->restoration()->canDuplicate();
     publish(state);
 }
 
@@ -551,12 +488,13 @@ void WindowManager::windowStateDidChange(ViewerWindowController *controller, Qt:
     const bool isFullScreen = window->windowState().testFlag(Qt::WindowFullScreen);
     if (isFullScreen && !wasFullScreen) {
         // The frame to remember while in full screen: the one the window goes back to.
-        if (!controller->frameBeforeFullScreen()) {
+        if (!controller->restoration()->frameBeforeFullScreen()) {
             const QRect normal = window->normalGeometry();
-            controller->setFrameBeforeFullScreen(normal.isValid() ? normal : window->geometry());
+            controller->restoration()->setFrameBeforeFullScreen(normal.isValid() ? normal
+                                                                                 : window->geometry());
         }
     } else if (wasFullScreen && !isFullScreen) {
-        controller->setFrameBeforeFullScreen(std::nullopt);
+        controller->restoration()->setFrameBeforeFullScreen(std::nullopt);
     }
 }
 
@@ -568,13 +506,7 @@ void WindowManager::windowWillClose(ViewerWindowController *controller)
     if (position == m_controllers.end())
         return;
     // The picker on the closing window goes with it, without its cancel callback.
-    if (m_cameraPicker && controller->window() && m_cameraPicker->parentWidget() == controller->window()) {
-        CameraPicker *picker = m_cameraPicker;
-        m_cameraPicker = nullptr;
-        picker->model().select(nullptr);
-        picker->hide();
-        picker->deleteLater();
-    }
+    m_cameraPicker->windowWillClose(*controller);
     if (m_keyboard->controller() == controller)
         resetKeyboardNavigation();
     // The last window is still in the list, so the session file remembers it. Not while quitting:

@@ -41,6 +41,7 @@ namespace mirvak {
 
 class AppPreferences;
 class CameraBrowser;
+class CameraPickerSheet;
 class DesktopAccessibility;
 class EquipmentBlueprints;
 class CameraPicker;
@@ -53,6 +54,7 @@ class RecentDocuments;
 class ThumbnailCache;
 class ViewerWindow;
 class ViewerWindowController;
+class ViewerWindowFactory;
 class WindowSessionKeeper;
 
 class WindowManager : public QObject
@@ -130,9 +132,9 @@ public:
     // Most recently activated first; only open windows.
     QList<ViewerWindowController *> windowControllersInActivationOrder() const;
 
-    // A new wired controller, neither registered nor shown.
-    // A window whose first folder source uses `launchCache` when one is given (a new cache
-    // otherwise, as for every later source).
+    // A new controller from the window factory, watched here, neither registered nor shown. Its
+    // window's first folder source uses `launchCache` when one is given (a new cache otherwise, as
+    // for every later source).
     std::unique_ptr<ViewerWindowController>
     makeWindowController(std::shared_ptr<ImagePreloadCache> launchCache = nullptr);
     // A new registered window, opening `url` when given, shown centred and active.
@@ -208,7 +210,10 @@ protected:
 
 private:
     friend class WindowSessionKeeper;
+    // Follows a new controller's window (activation, state, closing, keys) and its signals.
+    void watch(ViewerWindowController &controller);
     ViewerWindowController *registerController(std::unique_ptr<ViewerWindowController> controller);
+    void reveal(const QUrl &url);
     void showCentred(ViewerWindowController &controller);
     void bringToFront(ViewerWindowController *controller);
     void publish(const PublishedState &state);
@@ -220,11 +225,12 @@ private:
     void windowDidResignKey(ViewerWindowController *controller);
     void windowWillClose(ViewerWindowController *controller);
     void windowStateDidChange(ViewerWindowController *controller, Qt::WindowStates oldState);
-    void dropCameraPicker();
 
     Dependencies m_dependencies;
     AppPreferences *m_preferences;
     WindowSessionKeeper *m_session;
+    std::unique_ptr<ViewerWindowFactory> m_factory;
+    CameraPickerSheet *m_cameraPicker;
     PublishedState m_state;
     std::vector<std::unique_ptr<ViewerWindowController>> m_controllers;
     QList<QPointer<ViewerWindowController>> m_activationOrder;
@@ -232,7 +238,6 @@ private:
     KeyboardNavigation *m_keyboard;
     RecentDocuments *m_recentDocuments;
     bool m_isTerminating = false;
-    QPointer<CameraPicker> m_cameraPicker;
     // Where the Open dialog was when a choice was last made (for a window showing nothing).
     QString m_lastOpenPanelFolder;
 };

@@ -2,8 +2,10 @@
 
 #include "app/WindowManager.h"
 #include "app/session/SessionLayout.h"
+#include "app/window/ImageOpening.h"
 #include "app/window/ViewerWindow.h"
 #include "app/window/ViewerWindowController.h"
+#include "app/window/WindowRestoration.h"
 #include "images/ImageDocument.h"
 
 namespace mirvak {
@@ -21,7 +23,7 @@ bool WindowSessionKeeper::hasContent() const
         const std::optional<ImageReference> &reference = controller->imageDocument()->reference();
         if (reference && reference->isFile())
             return true;
-        const std::optional<SessionWindowState> &pending = controller->pendingRestoredWindowState();
+        const std::optional<SessionWindowState> &pending = controller->restoration()->pendingRecord();
         if (pending && pending->imagePath)
             return true;
     }
@@ -32,7 +34,7 @@ SessionState WindowSessionKeeper::currentState() const
 {
     SessionState session;
     for (const ViewerWindowController *controller : windowControllersInSessionOrder()) {
-        if (std::optional<SessionWindowState> window = controller->sessionWindowState())
+        if (std::optional<SessionWindowState> window = controller->restoration()->sessionWindowState())
             session.windows.append(*window);
     }
     return session;
@@ -62,8 +64,8 @@ QList<ViewerWindowController *> WindowSessionKeeper::windowControllersInSessionO
         facts.hasWindow = window != nullptr;
         facts.isVisible = window && window->isVisible();
         facts.isMinimized = window && window->isMinimized();
-        facts.isFullScreen =
-            controller->frameBeforeFullScreen().has_value() || (window && window->isFullScreen());
+        facts.isFullScreen = controller->restoration()->frameBeforeFullScreen().has_value() ||
+                             (window && window->isFullScreen());
         windows.append(facts);
     }
     QList<int> frontToBack;
@@ -97,7 +99,7 @@ bool WindowSessionKeeper::restore()
         window->setGeometry(
             SessionLayout::restoredFrame(entry.frame, screens, mainScreen, window->geometry()));
         window->show();
-        controller->restore(entry);
+        controller->restoration()->restore(entry);
         if (entry.isMiniaturized) {
             window->showMinimized();
         } else {
@@ -134,8 +136,8 @@ WindowSessionKeeper::resumePreloadingAfterRestore(QList<QPointer<ViewerWindowCon
 {
     // One after another: the step ends when every restored window has finished its first open.
     for (const QPointer<ViewerWindowController> &controller : controllers) {
-        if (controller && controller->hasOpenTask()) {
-            auto opening = controller->waitForOpenTask();
+        if (controller && controller->opening()->hasOpenTask()) {
+            auto opening = controller->opening()->waitForOpenTask();
             co_await opening;
         }
     }

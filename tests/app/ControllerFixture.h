@@ -4,8 +4,11 @@
 // sources that decode from a table, and a record of the owner's callbacks.
 
 #include "DecodingImageSource.h"
+#include "app/window/DecodeModePolicy.h"
+#include "app/window/ImageOpening.h"
 #include "app/window/ViewerWindow.h"
 #include "app/window/ViewerWindowController.h"
+#include "app/window/WindowRestoration.h"
 #include "images/AppPreferences.h"
 #include "metadata/EquipmentBlueprints.h"
 #include "platform/DefaultsStore.h"
@@ -156,7 +159,7 @@ public:
 // Waits for the current open task to end, then for what it queued.
 inline void finishOpen(ViewerWindowController &controller)
 {
-    awaitTask(controller.waitForOpenTask());
+    awaitTask(controller.opening()->waitForOpenTask());
     flush();
 }
 

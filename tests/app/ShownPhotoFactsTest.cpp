@@ -262,7 +262,7 @@ TEST(ShownPhotoFactsWindowTest, TheShownFileIsOpenedOnceForItsFactsAndOnceMoreAf
                    stage->captionDate().has_value();
         },
         10'000));
-    awaitTask(controller.waitForOpenTask());
+    awaitTask(controller.opening()->waitForOpenTask());
     flush();
     // The decode and the facts; no thumbnails in this window. (Two opens that overlap in time may
     // reach the counter as one.)

@@ -34,7 +34,7 @@ TEST(ViewerWindowControllerDecodeModeTest, ARangeChangeDecodesTheShownImageAgain
     const test::DecodingImageSource &source = ControllerFixture::sourceOf(*controller);
     EXPECT_EQ(decodeModes(source), (QList<ImageDecodeMode>{ImageDecodeMode::hdr, ImageDecodeMode::standard}));
     EXPECT_EQ(source.modeSwitches, QList<ImageDecodeMode>{ImageDecodeMode::standard});
-    EXPECT_EQ(controller->displayedImageDecodeMode(), ImageDecodeMode::standard);
+    EXPECT_EQ(controller->decodeModePolicy()->displayedMode(), ImageDecodeMode::standard);
     EXPECT_NE(controller->imageDocument()->image().cacheKey(), before.cacheKey()); // a new decode is shown
     EXPECT_TRUE(test::sameViewport(controller->viewportController()->sessionState(), zoomed));
     EXPECT_EQ(controller->window()->windowTitle(), QStringLiteral("200.0% - 3/5 - P3.JPG"));
@@ -47,8 +47,8 @@ TEST(ViewerWindowControllerDecodeModeTest, SwitchingBetweenTheHighRangesDecodesN
     test::showPhoto(*controller, 3);
     f.preferences.setImageDynamicRange(ImageDynamicRange::high);
     flush();
-    EXPECT_FALSE(controller->hasOpenTask());
-    EXPECT_FALSE(controller->pendingImageDecodeMode().has_value());
+    EXPECT_FALSE(controller->opening()->hasOpenTask());
+    EXPECT_FALSE(controller->decodeModePolicy()->pendingMode().has_value());
     EXPECT_EQ(ControllerFixture::sourceOf(*controller).decodes.size(), 1);
     EXPECT_TRUE(ControllerFixture::sourceOf(*controller).modeSwitches.isEmpty());
 }
@@ -62,7 +62,7 @@ TEST(ViewerWindowControllerDecodeModeTest, WithoutAnImageOnlyTheSourceLearnsTheM
     const test::DecodingImageSource &source = ControllerFixture::sourceOf(*controller);
     EXPECT_EQ(source.modeSwitches, QList<ImageDecodeMode>{ImageDecodeMode::standard});
     EXPECT_TRUE(source.decodes.isEmpty());
-    EXPECT_FALSE(controller->pendingImageDecodeMode().has_value());
+    EXPECT_FALSE(controller->decodeModePolicy()->pendingMode().has_value());
 }
 
 TEST(ViewerWindowControllerDecodeModeTest, TheModeOfTheShownImageOnlyReachesTheSource)
@@ -97,7 +97,7 @@ TEST(ViewerWindowControllerDecodeModeTest, AChangeWhileLoadingWaitsForTheOpenToE
     ASSERT_EQ(source.heldDecodes(), 1);
 
     f.preferences.setImageDynamicRange(ImageDynamicRange::standard);
-    EXPECT_EQ(controller->pendingImageDecodeMode(), ImageDecodeMode::standard);
+    EXPECT_EQ(controller->decodeModePolicy()->pendingMode(), ImageDecodeMode::standard);
     EXPECT_EQ(source.decodes.size(), 1); // nothing starts while the open runs
 
     source.answerDecode();
@@ -108,8 +108,8 @@ TEST(ViewerWindowControllerDecodeModeTest, AChangeWhileLoadingWaitsForTheOpenToE
     finishOpen(*controller);
 
     EXPECT_EQ(decodeModes(source), (QList<ImageDecodeMode>{ImageDecodeMode::hdr, ImageDecodeMode::standard}));
-    EXPECT_EQ(controller->displayedImageDecodeMode(), ImageDecodeMode::standard);
-    EXPECT_FALSE(controller->pendingImageDecodeMode().has_value());
+    EXPECT_EQ(controller->decodeModePolicy()->displayedMode(), ImageDecodeMode::standard);
+    EXPECT_FALSE(controller->decodeModePolicy()->pendingMode().has_value());
 }
 
 TEST(ViewerWindowControllerDecodeModeTest, BackAndForthEndsInTheModeOfTheFinalPreference)
@@ -133,7 +133,7 @@ TEST(ViewerWindowControllerDecodeModeTest, BackAndForthEndsInTheModeOfTheFinalPr
 
     EXPECT_EQ(decodeModes(source), (QList<ImageDecodeMode>{ImageDecodeMode::hdr, ImageDecodeMode::standard,
                                                            ImageDecodeMode::hdr}));
-    EXPECT_EQ(controller->displayedImageDecodeMode(), ImageDecodeMode::hdr);
+    EXPECT_EQ(controller->decodeModePolicy()->displayedMode(), ImageDecodeMode::hdr);
 }
 
 TEST(ViewerWindowControllerDecodeModeTest, AFailedRedecodeStillRecordsTheMode)
@@ -147,7 +147,7 @@ TEST(ViewerWindowControllerDecodeModeTest, AFailedRedecodeStillRecordsTheMode)
     f.preferences.setImageDynamicRange(ImageDynamicRange::standard);
     finishOpen(*controller);
 
-    EXPECT_EQ(controller->displayedImageDecodeMode(), ImageDecodeMode::standard);
+    EXPECT_EQ(controller->decodeModePolicy()->displayedMode(), ImageDecodeMode::standard);
     EXPECT_TRUE(controller->imageDocument()->hasDecodeError());
     EXPECT_EQ(controller->contentView()->stage(), ImageViewerView::Stage::decodeError);
     // A re-decode keeps the zoom figure the window had.

@@ -87,7 +87,7 @@ TEST(ViewerWindowControllerNavigationTest, SwipesNavigateAndZeroDoesNothing)
     ImageViewportController *viewport = controller->viewportController();
 
     emit viewport->adjacentNavigationRequested(0);
-    EXPECT_FALSE(controller->hasOpenTask());
+    EXPECT_FALSE(controller->opening()->hasOpenTask());
     emit viewport->adjacentNavigationRequested(1);
     finishOpen(*controller);
     EXPECT_EQ(controller->imageDocument()->reference(), photo(4));
@@ -116,9 +116,9 @@ TEST(ViewerWindowControllerNavigationTest, AnUnavailableSourceTakesNoCommands)
     test::showPhoto(*controller, 3);
     ControllerFixture::sourceOf(*controller).available = false;
     EXPECT_FALSE(controller->canNavigate());
-    EXPECT_FALSE(controller->canDuplicate());
+    EXPECT_FALSE(controller->restoration()->canDuplicate());
     controller->showNext();
-    EXPECT_FALSE(controller->hasOpenTask());
+    EXPECT_FALSE(controller->opening()->hasOpenTask());
 }
 
 TEST(ViewerWindowControllerNavigationTest, HidingRawFilesWhileOneIsShownOpensTheFirstVisibleImage)

@@ -32,7 +32,7 @@ TEST(ViewerWindowControllerSessionTest, TheRecordOfAShownImage)
     controller->viewportController()->restore(zoomed);
     controller->presentation()->setBrowseMode(1);
 
-    const std::optional<SessionWindowState> state = controller->sessionWindowState();
+    const std::optional<SessionWindowState> state = controller->restoration()->sessionWindowState();
     ASSERT_TRUE(state.has_value());
     EXPECT_EQ(state->frame, rectOf(controller->window()->geometry()));
     EXPECT_EQ(state->imagePath, photoPath(3));
@@ -52,9 +52,9 @@ TEST(ViewerWindowControllerSessionTest, AnEmptyWindowInFullScreenIsRememberedWit
     ControllerFixture f;
     const auto controller = f.make();
     const QRect before(40, 60, 1000, 700);
-    controller->setFrameBeforeFullScreen(before);
+    controller->restoration()->setFrameBeforeFullScreen(before);
 
-    const std::optional<SessionWindowState> state = controller->sessionWindowState();
+    const std::optional<SessionWindowState> state = controller->restoration()->sessionWindowState();
     ASSERT_TRUE(state.has_value());
     EXPECT_EQ(state->frame, rectOf(before));
     EXPECT_FALSE(state->imagePath.has_value());
@@ -73,7 +73,7 @@ TEST(ViewerWindowControllerSessionTest, ACameraImageIsNotRemembered)
     controller->open(item);
     finishOpen(*controller);
     ASSERT_EQ(controller->imageDocument()->reference(), item);
-    EXPECT_FALSE(controller->sessionWindowState().has_value());
+    EXPECT_FALSE(controller->restoration()->sessionWindowState().has_value());
 }
 
 TEST(ViewerWindowControllerSessionTest, RestoringAppliesTheFlagsAndOpensWithTheRememberedZoom)
@@ -89,14 +89,14 @@ TEST(ViewerWindowControllerSessionTest, RestoringAppliesTheFlagsAndOpensWithTheR
     record.stickyZoom = true;
     record.browseMode = 7;
 
-    controller->restore(record);
+    controller->restoration()->restore(record);
     EXPECT_TRUE(controller->isStickyZoom());
     EXPECT_EQ(heard->zoomModeChanged, 1);
     EXPECT_EQ(controller->presentation()->browseMode(), 2);
     EXPECT_TRUE(controller->imageDocument()->isShowingLoadingIndicator()); // at once for a restore
 
     // Saved while still loading: the record's image and zoom, so nothing is lost.
-    const std::optional<SessionWindowState> whileLoading = controller->sessionWindowState();
+    const std::optional<SessionWindowState> whileLoading = controller->restoration()->sessionWindowState();
     ASSERT_TRUE(whileLoading.has_value());
     EXPECT_EQ(whileLoading->imagePath, photoPath(3));
     EXPECT_EQ(whileLoading->viewport, record.viewport);
@@ -106,7 +106,7 @@ TEST(ViewerWindowControllerSessionTest, RestoringAppliesTheFlagsAndOpensWithTheR
 
     EXPECT_EQ(controller->imageDocument()->reference(), photo(3));
     EXPECT_TRUE(test::sameViewport(controller->viewportController()->sessionState(), *record.viewport));
-    EXPECT_FALSE(controller->pendingRestoredWindowState().has_value());
+    EXPECT_FALSE(controller->restoration()->pendingRecord().has_value());
     EXPECT_EQ(heard->willOpenImage, 0);
     EXPECT_EQ(heard->didOpenImage, QList<bool>{false}); // no Open Recent entry
     ASSERT_TRUE(test::waitForListing(*controller, 5));
@@ -121,7 +121,7 @@ TEST(ViewerWindowControllerSessionTest, RestoringAMissingFileShowsTheErrorAndDro
     record.imagePath = QStringLiteral("/photos/gone.JPG");
     record.viewport = ViewportSessionState{ViewportZoomMode::manual, 3.0, 0.4, 0.4};
 
-    controller->restore(record);
+    controller->restoration()->restore(record);
     finishOpen(*controller);
 
     EXPECT_TRUE(controller->imageDocument()->hasDecodeError());
@@ -129,7 +129,7 @@ TEST(ViewerWindowControllerSessionTest, RestoringAMissingFileShowsTheErrorAndDro
     // The remembered zoom belonged to the photo that is gone: the menu and the view agree on fit,
     // and the next photo opens fitted.
     EXPECT_EQ(controller->viewportController()->zoomMode(), ViewportZoomMode::fit);
-    EXPECT_FALSE(controller->pendingRestoredWindowState().has_value());
+    EXPECT_FALSE(controller->restoration()->pendingRecord().has_value());
     controller->open(photo(2));
     finishOpen(*controller);
     EXPECT_EQ(test::imageViewOf(*controller).zoomMode(), ViewportZoomMode::fit);
@@ -144,13 +144,13 @@ TEST(ViewerWindowControllerSessionTest, ARecordWithoutAnImageLeavesTheWindowEmpt
     SessionWindowState record;
     record.frame = SessionRect{0, 0, 900, 650};
 
-    controller->restore(record);
+    controller->restoration()->restore(record);
 
     EXPECT_FALSE(controller->isStickyZoom());
     EXPECT_EQ(heard->zoomModeChanged, 0); // sticky zoom was off already
     EXPECT_EQ(controller->presentation()->browseMode(), 2);
-    EXPECT_FALSE(controller->hasOpenTask());
-    EXPECT_EQ(controller->pendingRestoredWindowState(), record);
+    EXPECT_FALSE(controller->opening()->hasOpenTask());
+    EXPECT_EQ(controller->restoration()->pendingRecord(), record);
     EXPECT_FALSE(controller->imageDocument()->reference().has_value());
 }
 
@@ -162,10 +162,10 @@ TEST(ViewerWindowControllerSessionTest, ANewerOpenTakesOverFromARestore)
     SessionWindowState record;
     record.imagePath = photoPath(3);
     record.viewport = ViewportSessionState{ViewportZoomMode::manual, 2.0, 0.25, 0.75};
-    controller->restore(record);
+    controller->restoration()->restore(record);
 
     controller->open(QUrl::fromLocalFile(photoPath(1)));
-    EXPECT_FALSE(controller->pendingRestoredWindowState().has_value());
+    EXPECT_FALSE(controller->restoration()->pendingRecord().has_value());
     test::DecodingImageSource &source = ControllerFixture::sourceOf(*controller);
     source.answerDecode();
     source.answerDecode();
@@ -187,7 +187,7 @@ TEST(ViewerWindowControllerSessionTest, ARememberedZoomNotYetAppliedIsStillRemem
 
     // A save or a duplicate now keeps the remembered zoom, not what the empty view shows.
     EXPECT_EQ(controller->viewportController()->sessionState(), remembered);
-    EXPECT_EQ(controller->sessionWindowState()->viewport, remembered);
+    EXPECT_EQ(controller->restoration()->sessionWindowState()->viewport, remembered);
 
     // Once the view has room again, the zoom is applied.
     view.resize(800, 600);
@@ -205,11 +205,11 @@ TEST(ViewerWindowControllerDuplicateTest, CopiesTheImageZoomFrameAndStickyZoom)
     const ViewportSessionState zoomed{ViewportZoomMode::manual, 2.0, 0.3, 0.6};
     source->viewportController()->restore(zoomed);
     flush();
-    ASSERT_TRUE(source->canDuplicate());
+    ASSERT_TRUE(source->restoration()->canDuplicate());
 
     OwnerRecord *heard = nullptr;
     const auto copy = f.make(&heard);
-    copy->duplicate(*source);
+    copy->restoration()->duplicate(*source->restoration());
     finishOpen(*copy);
 
     EXPECT_EQ(copy->imageDocument()->reference(), photo(3));
@@ -227,9 +227,9 @@ TEST(ViewerWindowControllerDuplicateTest, AWindowInFullScreenIsCopiedWithItsEarl
     ControllerFixture f;
     const auto source = f.make();
     test::showPhoto(*source, 2);
-    source->setFrameBeforeFullScreen(QRect(30, 40, 900, 650));
+    source->restoration()->setFrameBeforeFullScreen(QRect(30, 40, 900, 650));
     const auto copy = f.make();
-    copy->duplicate(*source);
+    copy->restoration()->duplicate(*source->restoration());
     finishOpen(*copy);
     EXPECT_EQ(copy->window()->geometry(), QRect(30, 40, 900, 650));
 }
@@ -247,10 +247,10 @@ TEST(ViewerWindowControllerDuplicateTest, NothingIsCopiedWhileLoadingOrAfterAFai
     finishOpen(*failed);
 
     for (ViewerWindowController *source : {loading.get(), failed.get()}) {
-        EXPECT_FALSE(source->canDuplicate());
+        EXPECT_FALSE(source->restoration()->canDuplicate());
         const auto copy = f.make();
-        copy->duplicate(*source);
-        EXPECT_FALSE(copy->hasOpenTask());
+        copy->restoration()->duplicate(*source->restoration());
+        EXPECT_FALSE(copy->opening()->hasOpenTask());
         EXPECT_FALSE(copy->imageDocument()->reference().has_value());
     }
 }
@@ -274,7 +274,7 @@ TEST(ViewerWindowControllerDuplicateTest, ACameraWindowGetsItsOwnSourceOverTheSa
     finishOpen(*source);
 
     const auto copy = f.make();
-    copy->duplicate(*source);
+    copy->restoration()->duplicate(*source->restoration());
     finishOpen(*copy);
 
     EXPECT_EQ(copiedFrom, QList<ImageSource *>{camera.get()});
@@ -296,8 +296,8 @@ TEST(ViewerWindowControllerDuplicateTest, ACameraWindowIsNotCopiedWithoutACamera
     finishOpen(*source);
 
     const auto copy = f.make();
-    copy->duplicate(*source);
-    EXPECT_FALSE(copy->hasOpenTask());
+    copy->restoration()->duplicate(*source->restoration());
+    EXPECT_FALSE(copy->opening()->hasOpenTask());
     EXPECT_FALSE(copy->showsCameraSource());
     EXPECT_FALSE(copy->imageDocument()->reference().has_value());
 }

@@ -112,7 +112,7 @@ TEST_F(WindowManagerCameraTest, OpeningAnImageKeepsTheSessionReadyAndShowsIt)
     EXPECT_EQ(controller->imageDocument()->image().size(), QSize(48, 30));
     // Camera windows are never remembered.
     EXPECT_FALSE(manager->hasSessionContent());
-    EXPECT_FALSE(controller->sessionWindowState());
+    EXPECT_FALSE(controller->restoration()->sessionWindowState());
 }
 
 TEST_F(WindowManagerCameraTest, ClosingTheWindowThatCarriesThePickerEndsItAndReleasesTheCamera)
@@ -138,7 +138,7 @@ TEST_F(WindowManagerCameraTest, ACameraWindowIsDuplicatedWithItsOwnSourceOverThe
     ViewerWindowController *original = manager->windowControllers().first();
     finishOpen(*original);
     flush();
-    ASSERT_TRUE(original->canDuplicate());
+    ASSERT_TRUE(original->restoration()->canDuplicate());
     manager->duplicateActiveWindow();
     ASSERT_EQ(manager->windowControllers().size(), 2);
     ViewerWindowController *copy = manager->windowControllers().last();

@@ -263,7 +263,7 @@ TEST(WindowManagerSessionTest, AWindowWhoseFileIsGoneStillComesBack)
     ViewerWindowController *controller = f.manager->windowControllers().first();
     f.settle(*controller);
     EXPECT_TRUE(controller->imageDocument()->image().isNull());
-    EXPECT_FALSE(controller->pendingRestoredWindowState().has_value());
+    EXPECT_FALSE(controller->restoration()->pendingRecord().has_value());
 }
 
 } // namespace

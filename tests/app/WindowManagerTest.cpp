@@ -226,10 +226,10 @@ TEST(WindowManagerTest, FullScreenRemembersTheFrameBefore)
     const QRect before = window->geometry();
     window->setWindowState(window->windowState() | Qt::WindowFullScreen);
     test::flush();
-    EXPECT_EQ(controller->frameBeforeFullScreen(), before);
+    EXPECT_EQ(controller->restoration()->frameBeforeFullScreen(), before);
     window->setWindowState(window->windowState() & ~Qt::WindowFullScreen);
     test::flush();
-    EXPECT_FALSE(controller->frameBeforeFullScreen().has_value());
+    EXPECT_FALSE(controller->restoration()->frameBeforeFullScreen().has_value());
 }
 
 TEST(WindowManagerTest, CloseAllClosesEveryViewerWindow)

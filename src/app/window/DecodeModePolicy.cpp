@@ -1,7 +1,7 @@
 #include "app/window/DecodeModePolicy.h"
 
 #include "app/window/ImageOpening.h"
-#include "app/window/ViewerWindowController.h"
+#include "app/window/NavigatorSlot.h"
 #include "images/AppPreferences.h"
 #include "images/ImageDocument.h"
 #include "images/ImageNavigator.h"
@@ -10,31 +10,47 @@
 
 namespace mirvak {
 
-DecodeModePolicy::DecodeModePolicy(ViewerWindowController &controller)
-    : QObject(&controller), m_controller(controller), m_preferenceMode(controller.preferredDecodeMode())
+DecodeModePolicy::DecodeModePolicy(Parts parts, QObject *parent)
+    : QObject(parent), m_parts(parts), m_preferenceMode(parts.opening->preferredDecodeMode())
 {
+    ImageOpening *opening = m_parts.opening;
+    connect(opening, &ImageOpening::imageReplacing, this, &DecodeModePolicy::setDisplayedMode);
+    // A mode that became pending while an open ran applies once it has ended.
+    connect(opening, &ImageOpening::unchanged, this, &DecodeModePolicy::openEnded);
+    connect(opening, &ImageOpening::presented, this, &DecodeModePolicy::openEnded);
+    connect(m_parts.preferences, &AppPreferences::imageDynamicRangeChanged, this,
+            &DecodeModePolicy::imageDynamicRangeDidChange);
 }
 
 bool DecodeModePolicy::preferenceGives(ImageDecodeMode mode) const
 {
-    return m_controller.preferredDecodeMode() == mode;
+    return m_parts.opening->preferredDecodeMode() == mode;
 }
 
-void DecodeModePolicy::reset()
+void DecodeModePolicy::close()
 {
+    m_isClosed = true;
     m_displayedMode.reset();
     m_pendingMode.reset();
 }
 
+void DecodeModePolicy::openEnded()
+{
+    if (m_pendingMode)
+        schedulePendingMode();
+}
+
 void DecodeModePolicy::imageDynamicRangeDidChange(ImageDynamicRange range)
 {
+    if (m_isClosed)
+        return;
     const ImageDecodeMode mode = decodeMode(range);
     if (mode == m_preferenceMode)
         return;
     m_preferenceMode = mode;
     m_pendingMode = mode;
     // A running open takes it up when it ends.
-    if (!m_controller.imageDocument()->isLoading())
+    if (!m_parts.document->isLoading())
         applyPendingMode();
 }
 
@@ -46,9 +62,8 @@ void DecodeModePolicy::schedulePendingMode()
 
 void DecodeModePolicy::applyPendingMode()
 {
-    ViewerWindowController &controller = m_controller;
-    ImageDocument *document = controller.imageDocument();
-    if (controller.isTornDown() || document->isLoading() || !m_pendingMode)
+    ImageDocument *document = m_parts.document;
+    if (m_isClosed || document->isLoading() || !m_pendingMode)
         return;
     const ImageDecodeMode mode = *m_pendingMode;
     m_pendingMode.reset();
@@ -59,11 +74,11 @@ void DecodeModePolicy::applyPendingMode()
         QMetaObject::invokeMethod(
             this,
             [this, mode, preload] {
-                if (m_controller.isTornDown() || !preferenceGives(mode))
+                if (m_isClosed || !preferenceGives(mode))
                     return;
-                m_controller.navigator()->source()->setDecodeMode(mode);
+                m_parts.navigators->current()->source()->setDecodeMode(mode);
                 if (preload)
-                    m_controller.preloadAdjacentImagesIfNeeded();
+                    emit preloadWanted();
             },
             Qt::QueuedConnection);
         return;
@@ -71,8 +86,8 @@ void DecodeModePolicy::applyPendingMode()
 
     std::optional<ViewportSessionState> keptViewport;
     if (!document->image().isNull())
-        keptViewport = controller.viewportController()->sessionState();
-    OpenTaskSlot::Started task = controller.opening()->beginOpenTask();
+        keptViewport = m_parts.viewport->sessionState();
+    OpenTaskSlot::Started task = m_parts.opening->beginOpenTask();
     runRedecode(QPointer<DecodeModePolicy>(this), *document->reference(), mode, keptViewport,
                 task.cancellation, std::move(task.completion));
 }
@@ -84,33 +99,35 @@ DecodeModePolicy::runRedecode(QPointer<DecodeModePolicy> self, ImageReference re
                               [[maybe_unused]] std::shared_ptr<OpenTaskSlot::Completion> completion)
 {
     // A mode the preference no longer gives is skipped: a later change is pending or applied.
-    if (isCancelled(cancellation) || !self || self->m_controller.isTornDown() || !self->preferenceGives(mode))
+    if (isCancelled(cancellation) || !self || self->m_isClosed || !self->preferenceGives(mode))
         co_return;
-    const QPointer<ViewerWindowController> controller(&self->m_controller);
-    controller->navigator()->source()->setDecodeMode(mode);
+    self->m_parts.navigators->current()->source()->setDecodeMode(mode);
 
     ImageDocument::Resolver resolver = ImageOpening::resolverFor(reference);
-    ImageDocument::Loader load = controller->opening()->loader(cancellation);
+    ImageDocument::Loader load = self->m_parts.opening->loader(cancellation);
     // No load-will-begin hook: the zoom and the title stay while the image is decoded again.
-    auto opening = controller->imageDocument()->open(
+    auto opening = self->m_parts.document->open(
         false, mode, std::move(resolver), ImageDocument::LoadWillBegin(), std::move(load), cancellation);
     const ImageDocument::OpenResult result = co_await opening;
-    if (isCancelled(cancellation) || !self || !controller || controller->isTornDown())
+    if (isCancelled(cancellation) || !self || self->m_isClosed)
         co_return;
     if (result.kind == ImageDocument::OpenResult::Kind::opened) {
         self->m_displayedMode = mode;
-        co_await ImageOpening::waitForPresentation(controller);
-        if (isCancelled(cancellation) || !self || !controller || controller->isTornDown())
+        auto presentation = self->m_parts.opening->waitForPresentation();
+        co_await presentation;
+        if (isCancelled(cancellation) || !self || self->m_isClosed)
             co_return;
         if (keptViewport)
-            controller->viewportController()->restore(*keptViewport);
+            self->m_parts.viewport->restore(*keptViewport);
     } else if (result.kind == ImageDocument::OpenResult::Kind::failed) {
         self->m_displayedMode = mode;
     } else {
         co_return;
     }
-    controller->updateTitle(true);
-    controller->preloadAdjacentImagesIfNeeded();
+    emit self->imageRedecoded();
+    if (!self || self->m_isClosed)
+        co_return;
+    emit self->preloadWanted();
     if (self->m_pendingMode)
         self->schedulePendingMode();
 }

@@ -1,14 +1,14 @@
 #include "app/window/ImageOpening.h"
 
+#include "app/window/NavigatorSlot.h"
 #include "app/window/ViewerWindow.h"
-#include "app/window/ViewerWindowController.h"
-#include "app/window/WindowRestoration.h"
 #include "images/AppPreferences.h"
 #include "images/ImageNavigator.h"
 #include "images/ImageSource.h"
 #include "images/NewestImageSearch.h"
 #include "platform/Localization.h"
 #include "viewer/ImageViewerView.h"
+#include "viewer/ImageViewportController.h"
 #include "viewer/ViewerWindowPresentation.h"
 
 #include <QCoreApplication>
@@ -46,24 +46,48 @@ QString standardizedPath(const QString &path)
 
 } // namespace
 
-ImageOpening::ImageOpening(ViewerWindowController &controller)
-    : QObject(&controller), m_controller(controller)
+ImageOpening::ImageOpening(Parts parts, QObject *parent)
+    : QObject(parent), m_parts(std::move(parts)), m_window(m_parts.window), m_content(m_parts.content),
+      m_isStickyZoom(m_parts.preferences->stickyZoom())
 {
+    Q_ASSERT(m_parts.preferences && m_parts.document && m_parts.navigators && m_parts.viewport &&
+             m_parts.presentation);
+    // Work through the old source stops before that source closes.
+    connect(m_parts.navigators, &NavigatorSlot::aboutToReplace, this,
+            &ImageOpening::cancelOpenAndDecodeTasks);
+}
+
+void ImageOpening::close()
+{
+    m_isClosed = true;
+    cancelOpenAndDecodeTasks();
+}
+
+void ImageOpening::setStickyZoom(bool sticky)
+{
+    if (sticky == m_isStickyZoom)
+        return;
+    m_isStickyZoom = sticky;
+    emit stickyZoomChanged();
+}
+
+ImageDecodeMode ImageOpening::preferredDecodeMode() const
+{
+    return decodeMode(m_parts.preferences->imageDynamicRange());
 }
 
 void ImageOpening::open(const QUrl &url)
 {
-    ViewerWindowController &controller = m_controller;
-    if (controller.isTornDown() || !url.isLocalFile())
+    if (m_isClosed || !url.isLocalFile())
         return;
     m_folderOpenID = QUuid::createUuid();
-    if (controller.showsCameraSource())
-        controller.installFileNavigator(controller.makeFolderSource());
+    if (m_parts.navigators->showsCamera() && m_parts.makeFolderSource)
+        m_parts.navigators->install(m_parts.makeFolderSource(), false);
 
     const QString path = standardizedPath(url.toLocalFile());
     if (!QFileInfo(path).isDir()) {
         // Also whatever cannot be looked at: its open then fails and says so.
-        controller.presentation()->setBrowseMode(ViewerWindowPresentation::browseModeStage);
+        m_parts.presentation->setBrowseMode(ViewerWindowPresentation::browseModeStage);
         open(ImageReference::file(path));
         return;
     }
@@ -74,11 +98,11 @@ QCoro::Task<> ImageOpening::searchFolder(QPointer<ImageOpening> self, QString fo
 {
     if (!self)
         co_return;
-    const bool showRAW = self->m_controller.preferences()->showRAW();
+    const bool showRAW = self->m_parts.preferences->showRAW();
     std::optional<QString> newest;
-    if (self->m_controller.m_dependencies.findNewestImage) {
-        // A copy, so that the function outlives the controller while its search runs.
-        const auto find = self->m_controller.m_dependencies.findNewestImage;
+    if (self->m_parts.findNewestImage) {
+        // A copy, so that the function outlives the opening while its search runs.
+        const FolderSearch find = self->m_parts.findNewestImage;
         auto search = find(folder, showRAW);
         newest = co_await search;
     } else {
@@ -86,19 +110,19 @@ QCoro::Task<> ImageOpening::searchFolder(QPointer<ImageOpening> self, QString fo
         newest = co_await search;
     }
     // Only the latest open request of the window may act.
-    if (!self || self->m_controller.isTornDown() || self->m_folderOpenID != request)
+    if (!self || self->m_isClosed || self->m_folderOpenID != request)
         co_return;
     if (!newest) {
         self->showNoPhotosSheet();
         co_return;
     }
     self->open(QUrl::fromLocalFile(*newest));
-    self->m_controller.presentation()->setBrowseMode(ViewerWindowPresentation::browseModeStage);
+    self->m_parts.presentation->setBrowseMode(ViewerWindowPresentation::browseModeStage);
 }
 
 void ImageOpening::showNoPhotosSheet()
 {
-    ViewerWindow *window = m_controller.window();
+    ViewerWindow *window = m_window;
     if (!window)
         return;
     auto *alert = new QMessageBox(window);
@@ -112,12 +136,10 @@ void ImageOpening::showNoPhotosSheet()
 
 void ImageOpening::open(const ImageReference &reference)
 {
-    ViewerWindowController &controller = m_controller;
-    if (controller.isTornDown())
+    if (m_isClosed)
         return;
-    controller.restoration()->forgetPendingRecord();
-    emit controller.willOpenImage();
-    controller.navigator()->setCurrentImage(reference);
+    emit willOpenImage();
+    m_parts.navigators->current()->setCurrentImage(reference);
     startOpenTask(resolverFor(reference));
 }
 
@@ -128,10 +150,10 @@ ImageOpening::Resolver ImageOpening::resolverFor(ImageReference reference)
 
 void ImageOpening::startOpenTask(Resolver resolver)
 {
-    if (m_controller.isTornDown())
+    if (m_isClosed)
         return;
     OpenTaskSlot::Started task = beginOpenTask();
-    runOpenTask(QPointer<ViewerWindowController>(&m_controller), std::move(resolver), task.cancellation,
+    runOpenTask(QPointer<ImageOpening>(this), std::move(resolver), task.cancellation,
                 std::move(task.completion));
 }
 
@@ -149,14 +171,63 @@ OpenTaskSlot::Started ImageOpening::beginOpenTask()
     return m_openTask.begin();
 }
 
-QCoro::Task<> ImageOpening::runOpenTask(QPointer<ViewerWindowController> controller, Resolver resolver,
+QCoro::Task<> ImageOpening::runOpenTask(QPointer<ImageOpening> self, Resolver resolver,
                                         CancellationToken cancellation,
                                         [[maybe_unused]] std::shared_ptr<OpenTaskSlot::Completion> completion)
 {
-    if (!controller)
+    if (!self)
         co_return;
-    auto opening = controller->performOpen(std::move(resolver), true, false, cancellation);
+    auto opening = self->performOpen(std::move(resolver), true, false, cancellation);
     co_await opening;
+}
+
+QCoro::Task<bool> ImageOpening::performOpen(Resolver resolver, bool addsToRecentDocuments,
+                                            bool showsLoadingIndicatorImmediately,
+                                            CancellationToken cancellation)
+{
+    const QPointer<ImageOpening> self(this);
+    if (m_isClosed)
+        co_return false;
+    const ImageDecodeMode mode = preferredDecodeMode();
+    // The zoom of the image shown now, for sticky zoom.
+    m_parts.viewport->captureImageChangeState();
+
+    ImageDocument::LoadWillBegin hook = [self](const ImageReference &) {
+        if (self && !self->m_isClosed)
+            emit self->loadWillBegin();
+    };
+    ImageDocument::Loader load = loader(cancellation);
+    auto opening = m_parts.document->open(showsLoadingIndicatorImmediately, mode, std::move(resolver),
+                                          std::move(hook), std::move(load), cancellation);
+    const ImageDocument::OpenResult result = co_await opening;
+    if (!self || self->m_isClosed || isCancelled(cancellation))
+        co_return false;
+
+    switch (result.kind) {
+    case ImageDocument::OpenResult::Kind::opened:
+    case ImageDocument::OpenResult::Kind::failed: {
+        const bool opened = result.kind == ImageDocument::OpenResult::Kind::opened;
+        m_parts.navigators->current()->select(*result.reference);
+        emit imageReplacing(mode);
+        std::optional<QSizeF> size;
+        if (opened && !m_parts.document->image().isNull())
+            size = QSizeF(m_parts.document->image().size());
+        m_parts.viewport->imageDidChange(size, m_isStickyZoom);
+        emit imageReplaced(opened && addsToRecentDocuments);
+        break;
+    }
+    case ImageDocument::OpenResult::Kind::unchanged:
+        emit unchanged();
+        co_return false;
+    case ImageDocument::OpenResult::Kind::superseded:
+        co_return false;
+    }
+
+    co_await presentation(self);
+    if (!self || self->m_isClosed)
+        co_return true;
+    emit presented();
+    co_return true;
 }
 
 ImageDocument::Loader ImageOpening::loader(CancellationToken cancellation)
@@ -170,13 +241,13 @@ ImageDocument::Loader ImageOpening::loader(CancellationToken cancellation)
 QCoro::Task<ImageResult> ImageOpening::loadImage(QPointer<ImageOpening> self, ImageReference reference,
                                                  ImageDecodeMode mode, CancellationToken openCancellation)
 {
-    if (!self || self->m_controller.isTornDown())
+    if (!self || self->m_isClosed)
         co_return fail(ImageSourceError::cancelled());
     if (self->m_decodeTask)
         self->m_decodeTask->request_stop();
     self->m_decodeTask.emplace();
     CancellationSource decode = *self->m_decodeTask;
-    const std::shared_ptr<ImageSource> source = self->m_controller.navigator()->source();
+    const std::shared_ptr<ImageSource> source = self->m_parts.navigators->current()->source();
     // Cancelling the open that waits for this decode cancels the decode too.
     const std::stop_callback passOn(openCancellation, [decode]() mutable { decode.request_stop(); });
 
@@ -190,14 +261,19 @@ QCoro::Task<ImageResult> ImageOpening::loadImage(QPointer<ImageOpening> self, Im
     co_return result;
 }
 
-QCoro::Task<> ImageOpening::waitForPresentation(QPointer<ViewerWindowController> controller)
+QCoro::Task<> ImageOpening::waitForPresentation()
+{
+    return presentation(QPointer<ImageOpening>(this));
+}
+
+QCoro::Task<> ImageOpening::presentation(QPointer<ImageOpening> self)
 {
     NextTurn first;
     co_await first;
-    if (controller && controller->window()) {
-        ViewerWindow *window = controller->window();
+    if (self && self->m_window && self->m_content) {
+        ViewerWindow *window = self->m_window;
         // The content takes the new image and any zoom kept for it, lays out and draws.
-        controller->contentView()->refresh();
+        self->m_content->refresh();
         if (QLayout *layout = window->layout())
             layout->activate();
         if (window->isVisible())

@@ -4,6 +4,7 @@
 #include "app/savecopy/SaveCopyFlow.h"
 #include "app/window/DecodeModePolicy.h"
 #include "app/window/ImageOpening.h"
+#include "app/window/NavigatorSlot.h"
 #include "app/window/ShownPhotoFacts.h"
 #include "app/window/ViewerWindow.h"
 #include "app/window/WindowRestoration.h"
@@ -46,7 +47,17 @@ ViewerWindowController::ViewerWindowController(Dependencies dependencies, QObjec
     : QObject(parent), m_dependencies(std::move(dependencies)), m_preferences(m_dependencies.preferences)
 {
     Q_ASSERT(m_preferences);
+    if (!m_dependencies.makeFolderSource) {
+        m_dependencies.makeFolderSource = [preferences = m_preferences]() -> std::shared_ptr<ImageSource> {
+            return std::make_shared<FileImageSource>(preferences, ImagePreloadCache::create());
+        };
+    }
+    // One function for every folder source of the window, whoever asks for the next one (the
+    // first may hand out a cache of its own just once).
+    m_dependencies.makeFolderSource = [make = std::make_shared<std::function<std::shared_ptr<ImageSource>()>>(
+                                           std::move(m_dependencies.makeFolderSource))] { return (*make)(); };
     build();
+    buildParts();
     connectParts();
     subscribe();
     // The hide-title-bar setting is applied once now; its subscription only follows changes.
@@ -63,12 +74,9 @@ ViewerWindowController::~ViewerWindowController()
 void ViewerWindowController::build()
 {
     m_imageDocument = new ImageDocument(m_dependencies.clock, this);
-    m_opening = new ImageOpening(*this);
     m_viewportController = new ImageViewportController(this);
-    installNavigator(makeFolderSource(), false);
-    m_isStickyZoom = m_preferences->stickyZoom();
-    m_decodeModePolicy = new DecodeModePolicy(*this);
-    m_restoration = new WindowRestoration(*this);
+    m_navigators = new NavigatorSlot(*m_preferences, m_dependencies.random, this);
+    m_navigators->install(m_dependencies.makeFolderSource(), false);
     m_presentation = new ViewerWindowPresentation(m_dependencies.clock, this);
 
     const QPointer<ViewerWindowController> self(this);
@@ -86,7 +94,7 @@ void ViewerWindowController::build()
         [self](const QUrl &url) {
             if (!self || self->m_isTornDown)
                 return false;
-            self->open(url);
+            self->m_opening->open(url);
             return true;
         },
         std::move(services));
@@ -124,8 +132,60 @@ void ViewerWindowController::build()
                 &ShownPhotoFacts::reread);
 }
 
+void ViewerWindowController::buildParts()
+{
+    ImageOpening::Parts opening;
+    opening.preferences = m_preferences;
+    opening.document = m_imageDocument;
+    opening.navigators = m_navigators;
+    opening.viewport = m_viewportController;
+    opening.presentation = m_presentation;
+    opening.window = m_window.get();
+    opening.content = m_contentView;
+    opening.makeFolderSource = m_dependencies.makeFolderSource;
+    opening.findNewestImage = m_dependencies.findNewestImage;
+    m_opening = new ImageOpening(std::move(opening), this);
+
+    m_decodeModePolicy = new DecodeModePolicy(
+        {m_preferences, m_imageDocument, m_navigators, m_opening, m_viewportController}, this);
+
+    WindowRestoration::Parts restoration;
+    restoration.window = m_window.get();
+    restoration.document = m_imageDocument;
+    restoration.viewport = m_viewportController;
+    restoration.presentation = m_presentation;
+    restoration.navigators = m_navigators;
+    restoration.opening = m_opening;
+    restoration.makeCameraSourceLike = m_dependencies.makeCameraSourceLike;
+    m_restoration = new WindowRestoration(std::move(restoration), this);
+}
+
+void ViewerWindowController::connectOpening()
+{
+    connect(m_navigators, &NavigatorSlot::listingChanged, this, &ViewerWindowController::listingDidChange);
+    connect(m_opening, &ImageOpening::willOpenImage, this, [this] {
+        if (!m_isTornDown)
+            emit willOpenImage();
+    });
+    connect(m_opening, &ImageOpening::loadWillBegin, this, &ViewerWindowController::imageLoadWillBegin);
+    connect(m_opening, &ImageOpening::imageReplacing, this, [this] { m_zoomPercentage.reset(); });
+    connect(m_opening, &ImageOpening::imageReplaced, this, [this](bool addsToRecentDocuments) {
+        updateTitle(true);
+        if (!m_isTornDown)
+            emit didOpenImage(addsToRecentDocuments);
+    });
+    connect(m_opening, &ImageOpening::presented, this,
+            &ViewerWindowController::preloadAdjacentImagesIfNeeded);
+    connect(m_opening, &ImageOpening::stickyZoomChanged, this,
+            &ViewerWindowController::notifyZoomModeChanged);
+    connect(m_decodeModePolicy, &DecodeModePolicy::imageRedecoded, this, [this] { updateTitle(true); });
+    connect(m_decodeModePolicy, &DecodeModePolicy::preloadWanted, this,
+            &ViewerWindowController::preloadAdjacentImagesIfNeeded);
+}
+
 void ViewerWindowController::connectParts()
 {
+    connectOpening();
     // The hover over the window's own buttons is reported by the header that draws them.
     connect(m_contentView, &ImageViewerView::windowButtonHoverChanged, this, [this](bool hovering) {
         m_isHoveringWindowButtons = hovering;
@@ -177,19 +237,10 @@ void ViewerWindowController::subscribe()
                                &ViewerWindowController::setTitleBarHidden);
     m_subscriptions << connect(m_preferences, &AppPreferences::preloadAdjacentImagesChanged, this,
                                [this](bool on) {
-                                   m_navigator->source()->setPreloadingEnabled(on);
+                                   navigator()->source()->setPreloadingEnabled(on);
                                    if (on)
                                        preloadAdjacentImagesIfNeeded();
                                });
-    m_subscriptions << connect(m_preferences, &AppPreferences::imageDynamicRangeChanged, m_decodeModePolicy,
-                               &DecodeModePolicy::imageDynamicRangeDidChange);
-}
-
-std::shared_ptr<ImageSource> ViewerWindowController::makeFolderSource()
-{
-    if (m_dependencies.makeFolderSource)
-        return m_dependencies.makeFolderSource();
-    return std::make_shared<FileImageSource>(m_preferences, ImagePreloadCache::create());
 }
 
 ViewerWindow *ViewerWindowController::window() const
@@ -197,12 +248,25 @@ ViewerWindow *ViewerWindowController::window() const
     return m_window.get();
 }
 
+ImageNavigator *ViewerWindowController::navigator() const
+{
+    return m_navigators->current();
+}
+
+bool ViewerWindowController::showsCameraSource() const
+{
+    return m_navigators->showsCamera();
+}
+
+bool ViewerWindowController::isStickyZoom() const
+{
+    return m_opening->isStickyZoom();
+}
+
 void ViewerWindowController::setStickyZoom(bool sticky)
 {
-    if (sticky == m_isStickyZoom)
-        return;
-    m_isStickyZoom = sticky;
-    notifyZoomModeChanged();
+    // The opening tells of a different value (stickyZoomChanged), and the owner hears of it.
+    m_opening->setStickyZoom(sticky);
 }
 
 void ViewerWindowController::setSavingCopy(bool saving)
@@ -227,31 +291,6 @@ void ViewerWindowController::notifyZoomModeChanged()
         emit zoomModeChanged();
 }
 
-const std::optional<QRect> &ViewerWindowController::frameBeforeFullScreen() const
-{
-    return m_restoration->frameBeforeFullScreen();
-}
-
-void ViewerWindowController::setFrameBeforeFullScreen(std::optional<QRect> frame)
-{
-    m_restoration->setFrameBeforeFullScreen(frame);
-}
-
-std::optional<ImageDecodeMode> ViewerWindowController::displayedImageDecodeMode() const
-{
-    return m_decodeModePolicy->displayedMode();
-}
-
-std::optional<ImageDecodeMode> ViewerWindowController::pendingImageDecodeMode() const
-{
-    return m_decodeModePolicy->pendingMode();
-}
-
-const std::optional<SessionWindowState> &ViewerWindowController::pendingRestoredWindowState() const
-{
-    return m_restoration->pendingRecord();
-}
-
 // --- Opening -------------------------------------------------------------------------------------
 
 void ViewerWindowController::open(const QUrl &url)
@@ -262,75 +301,6 @@ void ViewerWindowController::open(const QUrl &url)
 void ViewerWindowController::open(const ImageReference &reference)
 {
     m_opening->open(reference);
-}
-
-void ViewerWindowController::startOpenTask(Resolver resolver)
-{
-    m_opening->startOpenTask(std::move(resolver));
-}
-
-bool ViewerWindowController::hasOpenTask() const
-{
-    return m_opening->hasOpenTask();
-}
-
-QCoro::Task<> ViewerWindowController::waitForOpenTask() const
-{
-    return m_opening->waitForOpenTask();
-}
-
-QCoro::Task<bool> ViewerWindowController::performOpen(Resolver resolver, bool addsToRecentDocuments,
-                                                      bool showsLoadingIndicatorImmediately,
-                                                      CancellationToken cancellation)
-{
-    const QPointer<ViewerWindowController> self(this);
-    if (m_isTornDown)
-        co_return false;
-    const ImageDecodeMode mode = preferredDecodeMode();
-    // The zoom of the image shown now, for sticky zoom.
-    m_viewportController->captureImageChangeState();
-
-    ImageDocument::LoadWillBegin hook = [self](const ImageReference &) {
-        if (self)
-            self->imageLoadWillBegin();
-    };
-    ImageDocument::Loader load = m_opening->loader(cancellation);
-    auto opening = m_imageDocument->open(showsLoadingIndicatorImmediately, mode, std::move(resolver),
-                                         std::move(hook), std::move(load), cancellation);
-    const ImageDocument::OpenResult result = co_await opening;
-    if (!self || self->m_isTornDown || isCancelled(cancellation))
-        co_return false;
-
-    switch (result.kind) {
-    case ImageDocument::OpenResult::Kind::opened:
-    case ImageDocument::OpenResult::Kind::failed: {
-        const bool opened = result.kind == ImageDocument::OpenResult::Kind::opened;
-        m_decodeModePolicy->setDisplayedMode(mode);
-        m_navigator->select(*result.reference);
-        m_zoomPercentage.reset();
-        std::optional<QSizeF> size;
-        if (opened && !m_imageDocument->image().isNull())
-            size = QSizeF(m_imageDocument->image().size());
-        m_viewportController->imageDidChange(size, m_isStickyZoom);
-        updateTitle(true);
-        emit didOpenImage(opened && addsToRecentDocuments);
-        break;
-    }
-    case ImageDocument::OpenResult::Kind::unchanged:
-        if (m_decodeModePolicy->hasPendingMode())
-            m_decodeModePolicy->schedulePendingMode();
-        co_return false;
-    case ImageDocument::OpenResult::Kind::superseded:
-        co_return false;
-    }
-
-    co_await ImageOpening::waitForPresentation(self);
-    if (!self || self->m_isTornDown)
-        co_return true;
-    preloadAdjacentImagesIfNeeded();
-    if (m_decodeModePolicy->hasPendingMode())
-        m_decodeModePolicy->schedulePendingMode();
-    co_return true;
 }
 
 void ViewerWindowController::imageLoadWillBegin()
@@ -355,7 +325,7 @@ void ViewerWindowController::zoomPercentageDidChange(std::optional<double> perce
 
 bool ViewerWindowController::canNavigate() const
 {
-    return m_imageDocument->reference().has_value() && m_navigator->source()->isAvailable();
+    return m_imageDocument->reference().has_value() && navigator()->source()->isAvailable();
 }
 
 void ViewerWindowController::preloadAdjacentImagesIfNeeded()
@@ -365,15 +335,16 @@ void ViewerWindowController::preloadAdjacentImagesIfNeeded()
     const std::optional<ImageReference> &reference = m_imageDocument->reference();
     if (!reference || m_imageDocument->isLoading())
         return;
-    m_navigator->source()->preload(*reference, m_navigator->adjacentEntries(reference),
-                                   preferredDecodeMode());
+    ImageNavigator *navigator = m_navigators->current();
+    navigator->source()->preload(*reference, navigator->adjacentEntries(reference),
+                                 m_opening->preferredDecodeMode());
 }
 
 void ViewerWindowController::listingDidChange()
 {
     if (m_isTornDown)
         return;
-    m_presentation->setEntries(m_navigator->entries());
+    m_presentation->setEntries(navigator()->entries());
     updateTitle(false);
     preloadAdjacentImagesIfNeeded();
     notifyDocumentStateChanged();
@@ -381,26 +352,13 @@ void ViewerWindowController::listingDidChange()
 
 void ViewerWindowController::installFileNavigator(std::shared_ptr<ImageSource> source)
 {
-    installNavigator(std::move(source), false);
+    // The opening drops what runs through the old source first (NavigatorSlot::aboutToReplace).
+    m_navigators->install(std::move(source), false);
 }
 
 void ViewerWindowController::installCameraNavigator(std::shared_ptr<ImageSource> source)
 {
-    installNavigator(std::move(source), true);
-}
-
-void ViewerWindowController::installNavigator(std::shared_ptr<ImageSource> source, bool camera)
-{
-    if (m_isTornDown || !source)
-        return;
-    m_opening->cancelOpenAndDecodeTasks();
-    if (m_navigator) {
-        m_navigator->close();
-        m_navigator->deleteLater();
-    }
-    m_navigator = new ImageNavigator(std::move(source), m_preferences, m_dependencies.random, this);
-    m_showsCameraSource = camera;
-    connect(m_navigator, &ImageNavigator::listingChanged, this, &ViewerWindowController::listingDidChange);
+    m_navigators->install(std::move(source), true);
 }
 
 void ViewerWindowController::setTitleBarHidden(bool hidden)
@@ -427,7 +385,7 @@ void ViewerWindowController::showRAWDidChange(bool showRAW)
             if (!reference || !isRawImageFile(reference->displayName()))
                 return;
             // The shown RAW file is hidden now: show the first visible image instead, if any.
-            const QList<ImageEntry> visible = m_navigator->entries();
+            const QList<ImageEntry> visible = navigator()->entries();
             if (visible.isEmpty()) {
                 m_opening->cancelOpenAndDecodeTasks();
                 m_imageDocument->clear();
@@ -439,7 +397,7 @@ void ViewerWindowController::showRAWDidChange(bool showRAW)
             if (!first.isFile())
                 return;
             const int browseMode = m_presentation->browseMode();
-            open(first.url());
+            m_opening->open(first.url());
             m_presentation->setBrowseMode(browseMode);
         },
         Qt::QueuedConnection);
@@ -450,7 +408,7 @@ void ViewerWindowController::showRAWDidChange(bool showRAW)
 ViewerWindowController::Resolver ViewerWindowController::navigationResolver(ImageNavigationCommand command,
                                                                             ImageReference from) const
 {
-    const QPointer<ImageNavigator> navigator(m_navigator);
+    const QPointer<ImageNavigator> navigator(m_navigators->current());
     AppPreferences *preferences = m_preferences;
     // The jump distance is read when the open runs the resolver.
     return [navigator, preferences, command, from] {
@@ -468,7 +426,7 @@ void ViewerWindowController::navigate(ImageNavigationCommand command)
         return;
     if (!canNavigate())
         return;
-    startOpenTask(navigationResolver(command, *m_imageDocument->reference()));
+    m_opening->startOpenTask(navigationResolver(command, *m_imageDocument->reference()));
 }
 
 QCoro::Task<bool> ViewerWindowController::performNavigation(ImageNavigationCommand command)
@@ -476,7 +434,7 @@ QCoro::Task<bool> ViewerWindowController::performNavigation(ImageNavigationComma
     if (m_isTornDown || !canNavigate())
         co_return false;
     Resolver resolver = navigationResolver(command, *m_imageDocument->reference());
-    auto opening = performOpen(std::move(resolver), true, false);
+    auto opening = m_opening->performOpen(std::move(resolver), true, false);
     co_return co_await opening;
 }
 
@@ -484,7 +442,7 @@ void ViewerWindowController::navigateAdjacent(bool forward)
 {
     if (m_isTornDown || m_imageDocument->isResolvingImage() || !canNavigate())
         return;
-    startOpenTask(
+    m_opening->startOpenTask(
         navigationResolver(forward ? ImageNavigationCommand::next : ImageNavigationCommand::previous,
                            *m_imageDocument->reference()));
 }
@@ -534,7 +492,7 @@ std::optional<SaveCopyHost::Copyable> ViewerWindowController::copyableImage() co
     const std::optional<ImageReference> &shown = m_imageDocument->reference();
     if (!shown || !m_window || m_window->attachedSheet())
         return std::nullopt;
-    return Copyable{*shown, m_navigator->source(), m_window.get()};
+    return Copyable{*shown, navigator()->source(), m_window.get()};
 }
 
 void ViewerWindowController::saveCopy()
@@ -544,17 +502,7 @@ void ViewerWindowController::saveCopy()
     SaveCopyFlow::start(*this, m_dependencies.saveCopyDialogs);
 }
 
-// --- Decode mode ---------------------------------------------------------------------------------
-
-ImageDecodeMode ViewerWindowController::preferredDecodeMode() const
-{
-    return decodeMode(m_preferences->imageDynamicRange());
-}
-
-void ViewerWindowController::applyPendingDecodeMode()
-{
-    m_decodeModePolicy->applyPendingMode();
-}
+// --- Closing -------------------------------------------------------------------------------------
 
 void ViewerWindowController::tearDown()
 {
@@ -564,11 +512,11 @@ void ViewerWindowController::tearDown()
     for (const QMetaObject::Connection &subscription : std::as_const(m_subscriptions))
         disconnect(subscription);
     m_subscriptions.clear();
-    m_opening->cancelOpenAndDecodeTasks();
-    m_restoration->forgetPendingRecord();
-    m_decodeModePolicy->reset();
+    m_opening->close();
+    m_restoration->close();
+    m_decodeModePolicy->close();
     m_imageDocument->clear();
-    m_navigator->close();
+    m_navigators->close();
 }
 
 // --- Title ---------------------------------------------------------------------------------------
@@ -584,8 +532,8 @@ void ViewerWindowController::updateTitle(bool animated)
     facts.displayName = m_imageDocument->displayName();
     if (const std::optional<ImageReference> &reference = m_imageDocument->reference()) {
         facts.hasReference = true;
-        facts.position = m_navigator->index(*reference);
-        facts.listingCount = m_navigator->entries().size();
+        facts.position = navigator()->index(*reference);
+        facts.listingCount = navigator()->entries().size();
     }
     if (const std::optional<QString> title = ViewerWindowTitle::compose(facts))
         applyTitle(*title, animated);
@@ -610,28 +558,6 @@ void ViewerWindowController::updateWindowButtonAlpha()
         WindowButtons::alphaFor(m_isTitleBarHidden, m_window->isActiveWindow(), m_isHoveringWindowButtons);
     m_window->setWindowButtonAlpha(alpha);
     m_contentView->setWindowButtonAlpha(alpha);
-}
-
-// --- Session state and duplication ---------------------------------------------------------------
-
-std::optional<SessionWindowState> ViewerWindowController::sessionWindowState() const
-{
-    return m_restoration->sessionWindowState();
-}
-
-void ViewerWindowController::restore(const SessionWindowState &state)
-{
-    m_restoration->restore(state);
-}
-
-bool ViewerWindowController::canDuplicate() const
-{
-    return m_restoration->canDuplicate();
-}
-
-void ViewerWindowController::duplicate(ViewerWindowController &source)
-{
-    m_restoration->duplicate(source);
 }
 
 } // namespace mirvak

@@ -3,13 +3,15 @@
 // ImageNavigator over the window's image source (a folder, or a camera), the ImageViewportController
 // that steers the image view, and the ViewerWindowPresentation that the window content observes.
 //
-// The open path: ImageOpening turns a URL or an ImageReference into the window's one open task
-// (and its decode); the task runs performOpen(), the document's open with a resolver, this
-// controller's hook and the opening's loader, and its result goes to the navigator's selection,
-// the viewport's zoom, the title, the owner's signals and the preloading of the neighbours.
+// The open path runs downward from here: open() hands a URL or an ImageReference to the window's
+// ImageOpening, which owns the whole open (the request, the decode through the navigator's source,
+// the selection, the zoom and the drawn frame) and reports its course by signals; the controller
+// follows them with the title, the owner's signals and the preloading of the neighbours.
 //
-// The opening (ImageOpening), the decode-mode policy (DecodeModePolicy) and the session record
-// with duplication (WindowRestoration) are parts of their own that work on this controller.
+// The parts are built here and handed what they work on: the navigator slot (NavigatorSlot), the
+// opening, the decode-mode policy (DecodeModePolicy, which re-decodes through the opening) and the
+// session record with duplication (WindowRestoration, which opens through the opening). None of
+// them calls back into the controller.
 //
 // The owner (the window manager) hears from the controller only through its four signals. After
 // tearDown() none of them is emitted again and no work is started.
@@ -18,24 +20,19 @@
 // the controller through a QPointer and stops when it is gone.
 
 #include "app/savecopy/SaveCopyHost.h"
-#include "app/session/SessionWindowState.h"
-#include "app/window/OpenTaskSlot.h"
 #include "images/ImageDocument.h"
 #include "images/ImageNavigationCommand.h"
 #include "images/ImageNavigator.h"
 #include "images/ImageSource.h"
 #include "images/PreferenceEnums.h"
-#include "platform/CancellationToken.h"
 #include "viewer/ViewerContentServices.h"
 
 #include <QObject>
 #include <QPointer>
 
 class QThreadPool;
-#include <QRect>
 #include <QString>
 #include <QUrl>
-#include <QUuid>
 
 #include <QCoro/QCoroTask>
 
@@ -52,6 +49,7 @@ class EquipmentBlueprints;
 class ImageOpening;
 class ImageViewerView;
 class ImageViewportController;
+class NavigatorSlot;
 class PhotoLocationNotifier;
 class SaveCopyDialogs;
 class ShownPhotoFacts;
@@ -120,20 +118,18 @@ public:
     ImageViewerView *contentView() const { return m_contentView; }
     ImageDocument *imageDocument() const { return m_imageDocument; }
     ImageViewportController *viewportController() const { return m_viewportController; }
-    ImageNavigator *navigator() const { return m_navigator; }
+    ImageNavigator *navigator() const;
     ViewerWindowPresentation *presentation() const { return m_presentation; }
     AppPreferences *preferences() const { return m_preferences; }
     // The thumbnail cache handed in (null without one); the window content takes it from here.
     ThumbnailCache *thumbnailCache() const { return m_dependencies.thumbnailCache; }
 
-    bool isStickyZoom() const { return m_isStickyZoom; }
+    // Sticky zoom, kept by the opening that applies it.
+    bool isStickyZoom() const;
     // Stores a different value and tells the owner (zoomModeChanged); an equal one changes nothing.
     void setStickyZoom(bool sticky);
     bool isSavingCopy() const override { return m_isSavingCopy; }
     void setSavingCopy(bool saving) override;
-    // The frame before full screen, kept by the window manager while the window is in full screen.
-    const std::optional<QRect> &frameBeforeFullScreen() const;
-    void setFrameBeforeFullScreen(std::optional<QRect> frame);
     // Set by the window manager while it restores the session: no neighbour preloading meanwhile.
     bool isImagePreloadingSuspended() const { return m_isImagePreloadingSuspended; }
     void setImagePreloadingSuspended(bool suspended) { m_isImagePreloadingSuspended = suspended; }
@@ -141,9 +137,6 @@ public:
     std::optional<double> zoomPercentage() const { return m_zoomPercentage; }
     bool isTitleBarHidden() const { return m_isTitleBarHidden; }
     bool isHoveringWindowButtons() const { return m_isHoveringWindowButtons; }
-    std::optional<ImageDecodeMode> displayedImageDecodeMode() const;
-    std::optional<ImageDecodeMode> pendingImageDecodeMode() const;
-    const std::optional<SessionWindowState> &pendingRestoredWindowState() const;
     bool isTornDown() const { return m_isTornDown; }
 
     // SaveCopyHost: an image can be copied while the controller can navigate (an image is shown and
@@ -153,7 +146,7 @@ public:
     bool isClosed() const override { return m_isTornDown; }
     QObject *lifetime() override { return this; }
     // True while the navigator reads from a camera source.
-    bool showsCameraSource() const { return m_showsCameraSource; }
+    bool showsCameraSource() const;
 
     // --- Opening ----------------------------------------------------------------------------------
 
@@ -161,12 +154,6 @@ public:
     void open(const QUrl &url);
     // Opens an image of the current navigator's source, superseding any open in progress.
     void open(const ImageReference &reference);
-    // Cancels the open and decode tasks and starts a new open task with the resolver.
-    void startOpenTask(Resolver resolver);
-    // One open; true when it ended as opened or failed. `cancellation` is that of the task running
-    // it: once cancelled, the open changes nothing more.
-    QCoro::Task<bool> performOpen(Resolver resolver, bool addsToRecentDocuments,
-                                  bool showsLoadingIndicatorImmediately, CancellationToken cancellation = {});
     // The document has a reference and the source can deliver images now.
     bool canNavigate() const;
     void preloadAdjacentImagesIfNeeded();
@@ -174,11 +161,6 @@ public:
     void installFileNavigator(std::shared_ptr<ImageSource> source);
     void installCameraNavigator(std::shared_ptr<ImageSource> source);
     void setTitleBarHidden(bool hidden);
-
-    // True while an open task (an open, a re-decode, a restore or a duplication) is current.
-    bool hasOpenTask() const;
-    // Resumes once the open task current now has ended (at once when there is none).
-    QCoro::Task<> waitForOpenTask() const;
 
     // --- Navigation, zoom and decode mode ---------------------------------------------------------
 
@@ -204,10 +186,12 @@ public:
     // The Set Zoom Level sheet while it is open.
     ZoomLevelDialog *zoomLevelSheet() const;
 
-    void applyPendingDecodeMode();
     // The window is closing: cancels every task, clears the document and closes the navigator.
     void tearDown();
 
+    // The open task (hasOpenTask(), waitForOpenTask()) is the opening's; the decode modes shown and
+    // pending are the policy's; the session record, the frame before full screen and duplication
+    // are the restoration's.
     ImageOpening *opening() const { return m_opening; }
     DecodeModePolicy *decodeModePolicy() const { return m_decodeModePolicy; }
     WindowRestoration *restoration() const { return m_restoration; }
@@ -217,19 +201,6 @@ public:
     void updateTitle(bool animated);
     void applyTitle(const QString &title, bool animated);
     void updateWindowButtonAlpha();
-
-    // --- Session state and duplication ------------------------------------------------------------
-
-    // The record the session file keeps for this window; nothing without a window or for a camera
-    // image.
-    std::optional<SessionWindowState> sessionWindowState() const;
-    // Applies a remembered record: sticky zoom, browse mode, and opening its image.
-    void restore(const SessionWindowState &state);
-    // An image is shown, nothing loads and the source is available.
-    bool canDuplicate() const;
-    // Called on a new controller before its window is shown: open what `source` shows, with its
-    // zoom, sticky zoom and frame.
-    void duplicate(ViewerWindowController &source);
 
 signals:
     // After an open that ended as opened or failed; true when the file belongs in Open Recent.
@@ -242,17 +213,12 @@ signals:
     void zoomModeChanged();
 
 private:
-    friend class DecodeModePolicy;
-    friend class ImageOpening;
-    friend class WindowRestoration;
-
     void build();
+    void buildParts();
     void connectParts();
+    void connectOpening();
     void subscribe();
-    std::shared_ptr<ImageSource> makeFolderSource();
-    void installNavigator(std::shared_ptr<ImageSource> source, bool camera);
 
-    ImageDecodeMode preferredDecodeMode() const;
     void imageLoadWillBegin();
     void zoomPercentageDidChange(std::optional<double> percent);
     void listingDidChange();
@@ -267,14 +233,12 @@ private:
 
     ImageDocument *m_imageDocument = nullptr;
     ImageViewportController *m_viewportController = nullptr;
-    ImageNavigator *m_navigator = nullptr;
+    NavigatorSlot *m_navigators = nullptr;
     ImageOpening *m_opening = nullptr;
     DecodeModePolicy *m_decodeModePolicy = nullptr;
     WindowRestoration *m_restoration = nullptr;
     ShownPhotoFacts *m_shownPhotoFacts = nullptr;
-    bool m_showsCameraSource = false;
     bool m_isSavingCopy = false;
-    bool m_isStickyZoom = false;
     std::optional<double> m_zoomPercentage;
     QList<QMetaObject::Connection> m_subscriptions;
     ViewerWindowPresentation *m_presentation = nullptr;

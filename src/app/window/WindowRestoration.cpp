@@ -1,8 +1,8 @@
 #include "app/window/WindowRestoration.h"
 
 #include "app/window/ImageOpening.h"
+#include "app/window/NavigatorSlot.h"
 #include "app/window/ViewerWindow.h"
-#include "app/window/ViewerWindowController.h"
 #include "images/ImageDocument.h"
 #include "images/ImageNavigator.h"
 #include "images/ImageSource.h"
@@ -28,17 +28,25 @@ SessionRect sessionRect(const QRect &rect)
 
 } // namespace
 
-WindowRestoration::WindowRestoration(ViewerWindowController &controller)
-    : QObject(&controller), m_controller(controller)
+WindowRestoration::WindowRestoration(Parts parts, QObject *parent)
+    : QObject(parent), m_parts(std::move(parts)), m_window(m_parts.window)
 {
+    // An open of a given image supersedes the record.
+    connect(m_parts.opening, &ImageOpening::willOpenImage, this, &WindowRestoration::forgetPendingRecord);
+}
+
+void WindowRestoration::close()
+{
+    m_isClosed = true;
+    forgetPendingRecord();
 }
 
 std::optional<SessionWindowState> WindowRestoration::sessionWindowState() const
 {
-    const ViewerWindow *window = m_controller.window();
+    const ViewerWindow *window = m_window;
     if (!window)
         return std::nullopt;
-    const ImageDocument *document = m_controller.imageDocument();
+    const ImageDocument *document = m_parts.document;
     const std::optional<ImageReference> &reference = document->reference();
     if (reference && reference->isCamera())
         return std::nullopt;
@@ -51,33 +59,32 @@ std::optional<SessionWindowState> WindowRestoration::sessionWindowState() const
     else if (m_pendingRecord)
         state.imagePath = m_pendingRecord->imagePath;
     if (!document->isLoading() && !document->image().isNull())
-        state.viewport = m_controller.viewportController()->sessionState();
+        state.viewport = m_parts.viewport->sessionState();
     else if (m_pendingRecord)
         state.viewport = m_pendingRecord->viewport;
     state.isMiniaturized = window->isMinimized();
-    state.stickyZoom = m_controller.isStickyZoom();
-    state.browseMode = m_controller.presentation()->browseMode();
+    state.stickyZoom = m_parts.opening->isStickyZoom();
+    state.browseMode = m_parts.presentation->browseMode();
     return state;
 }
 
 void WindowRestoration::restore(const SessionWindowState &state)
 {
-    ViewerWindowController &controller = m_controller;
-    if (controller.isTornDown())
+    if (m_isClosed)
         return;
-    controller.setStickyZoom(state.stickyZoom.value_or(false));
+    m_parts.opening->setStickyZoom(state.stickyZoom.value_or(false));
     const int64_t browseMode = state.browseMode.value_or(ViewerWindowPresentation::browseModeStage);
-    controller.presentation()->setBrowseMode(browseMode == ViewerWindowPresentation::browseModeGrid ||
-                                                     browseMode == ViewerWindowPresentation::browseModeList
-                                                 ? int(browseMode)
-                                                 : ViewerWindowPresentation::browseModeStage);
+    m_parts.presentation->setBrowseMode(browseMode == ViewerWindowPresentation::browseModeGrid ||
+                                                browseMode == ViewerWindowPresentation::browseModeList
+                                            ? int(browseMode)
+                                            : ViewerWindowPresentation::browseModeStage);
     m_pendingRecord = state;
     if (!state.imagePath)
         return;
 
     const ImageReference reference = ImageReference::file(standardizedPath(*state.imagePath));
-    controller.navigator()->setCurrentImage(reference);
-    OpenTaskSlot::Started task = controller.opening()->beginOpenTask();
+    m_parts.navigators->current()->setCurrentImage(reference);
+    OpenTaskSlot::Started task = m_parts.opening->beginOpenTask();
     runRestore(QPointer<WindowRestoration>(this), reference, state.viewport, task.cancellation,
                std::move(task.completion));
 }
@@ -89,17 +96,17 @@ WindowRestoration::runRestore(QPointer<WindowRestoration> self, ImageReference r
 {
     if (!self)
         co_return;
-    ViewerWindowController::Resolver resolver = ImageOpening::resolverFor(reference);
+    ImageOpening::Resolver resolver = ImageOpening::resolverFor(reference);
     // No Open Recent entry, and the loading indicator at once.
-    auto opening = self->m_controller.performOpen(std::move(resolver), false, true, cancellation);
+    auto opening = self->m_parts.opening->performOpen(std::move(resolver), false, true, cancellation);
     const bool ended = co_await opening;
     if (!self)
         co_return;
     if (ended) {
         // The remembered zoom belongs to the remembered image: a failed open (the photo is gone)
         // leaves the next image at the zoom the window's mode gives.
-        if (viewport && !self->m_controller.imageDocument()->image().isNull())
-            self->m_controller.viewportController()->restore(*viewport);
+        if (viewport && !self->m_parts.document->image().isNull())
+            self->m_parts.viewport->restore(*viewport);
         self->m_pendingRecord.reset();
     } else if (!isCancelled(cancellation)) {
         // A cancelled restore keeps the record: the window still has it to remember.
@@ -109,38 +116,37 @@ WindowRestoration::runRestore(QPointer<WindowRestoration> self, ImageReference r
 
 bool WindowRestoration::canDuplicate() const
 {
-    const ImageDocument *document = m_controller.imageDocument();
+    const ImageDocument *document = m_parts.document;
     return !document->image().isNull() && !document->isLoading() &&
-           m_controller.navigator()->source()->isAvailable();
+           m_parts.navigators->current()->source()->isAvailable();
 }
 
-void WindowRestoration::duplicate(ViewerWindowController &source)
+void WindowRestoration::duplicate(const WindowRestoration &source)
 {
-    ViewerWindowController &controller = m_controller;
-    if (controller.isTornDown() || &source == &controller)
+    if (m_isClosed || &source == this)
         return;
-    if (!source.canDuplicate() || !source.imageDocument()->reference() || !source.window())
+    const Parts &from = source.m_parts;
+    if (!source.canDuplicate() || !from.document->reference() || !source.m_window)
         return;
-    const ViewportSessionState viewport = source.viewportController()->sessionState();
+    const ViewportSessionState viewport = from.viewport->sessionState();
     // A camera window needs its own source over the same camera session.
     std::shared_ptr<ImageSource> cameraSource;
-    if (source.showsCameraSource()) {
-        if (controller.m_dependencies.makeCameraSourceLike)
-            cameraSource = controller.m_dependencies.makeCameraSourceLike(*source.navigator()->source());
+    if (from.navigators->showsCamera()) {
+        if (m_parts.makeCameraSourceLike)
+            cameraSource = m_parts.makeCameraSourceLike(*from.navigators->current()->source());
         if (!cameraSource)
             return;
     }
 
-    controller.setStickyZoom(source.isStickyZoom());
-    if (controller.window())
-        controller.window()->setGeometry(
-            source.frameBeforeFullScreen().value_or(source.window()->geometry()));
+    m_parts.opening->setStickyZoom(from.opening->isStickyZoom());
+    if (m_window)
+        m_window->setGeometry(source.frameBeforeFullScreen().value_or(source.m_window->geometry()));
     if (cameraSource)
-        controller.installCameraNavigator(std::move(cameraSource));
+        m_parts.navigators->install(std::move(cameraSource), true);
 
-    const ImageReference reference = *source.imageDocument()->reference();
-    controller.navigator()->setCurrentImage(reference);
-    OpenTaskSlot::Started task = controller.opening()->beginOpenTask();
+    const ImageReference reference = *from.document->reference();
+    m_parts.navigators->current()->setCurrentImage(reference);
+    OpenTaskSlot::Started task = m_parts.opening->beginOpenTask();
     runDuplicate(QPointer<WindowRestoration>(this), reference, viewport, task.cancellation,
                  std::move(task.completion));
 }
@@ -152,12 +158,12 @@ WindowRestoration::runDuplicate(QPointer<WindowRestoration> self, ImageReference
 {
     if (!self)
         co_return;
-    ViewerWindowController::Resolver resolver = ImageOpening::resolverFor(reference);
-    auto opening = self->m_controller.performOpen(std::move(resolver), false, false, cancellation);
+    ImageOpening::Resolver resolver = ImageOpening::resolverFor(reference);
+    auto opening = self->m_parts.opening->performOpen(std::move(resolver), false, false, cancellation);
     const bool shown = co_await opening;
     if (!self || !shown || isCancelled(cancellation))
         co_return;
-    self->m_controller.viewportController()->restore(viewport);
+    self->m_parts.viewport->restore(viewport);
 }
 
 } // namespace mirvak

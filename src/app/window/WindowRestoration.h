@@ -5,7 +5,9 @@
 // remembers the image and zoom it names; a remembered zoom applies only to the image it was
 // remembered for.
 //
-// A part of the window controller, which owns it. Main thread only.
+// Its opens run as the window's open task, through the window's opening; a new open of a given image
+// supersedes the pending record. Everything it works on is handed in at construction. Main thread
+// only; after close() it does nothing.
 
 #include "app/session/SessionWindowState.h"
 #include "app/window/OpenTaskSlot.h"
@@ -16,6 +18,8 @@
 #include <QPointer>
 #include <QRect>
 
+#include <functional>
+
 #include <QCoro/QCoroTask>
 
 #include <memory>
@@ -23,14 +27,33 @@
 
 namespace mirvak {
 
+class ImageDocument;
+class ImageOpening;
 class ImageReference;
-class ViewerWindowController;
+class ImageSource;
+class ImageViewportController;
+class NavigatorSlot;
+class ViewerWindow;
+class ViewerWindowPresentation;
 
 class WindowRestoration : public QObject
 {
     Q_OBJECT
 public:
-    explicit WindowRestoration(ViewerWindowController &controller);
+    // What a restoration works on; all but the function required, and they must outlive it.
+    struct Parts {
+        ViewerWindow *window = nullptr;
+        ImageDocument *document = nullptr;
+        ImageViewportController *viewport = nullptr;
+        ViewerWindowPresentation *presentation = nullptr;
+        NavigatorSlot *navigators = nullptr;
+        ImageOpening *opening = nullptr;
+        // A new source over the same camera session as the given camera source, for a duplicated
+        // window. Without it a window showing camera images cannot be duplicated.
+        std::function<std::shared_ptr<ImageSource>(ImageSource &cameraSource)> makeCameraSourceLike;
+    };
+
+    explicit WindowRestoration(Parts parts, QObject *parent = nullptr);
 
     // The frame before full screen, kept by the window manager while the window is in full screen.
     const std::optional<QRect> &frameBeforeFullScreen() const { return m_frameBeforeFullScreen; }
@@ -45,8 +68,11 @@ public:
     void restore(const SessionWindowState &state);
     // An image is shown, nothing loads and the source is available.
     bool canDuplicate() const;
-    // Opens what `source` shows, with its zoom, sticky zoom and frame (before the window is shown).
-    void duplicate(ViewerWindowController &source);
+    // Opens what the window of `source` shows, with its zoom, sticky zoom and frame (before this
+    // window is shown).
+    void duplicate(const WindowRestoration &source);
+    // The window is closing: forgets the record and does nothing from now on.
+    void close();
 
 private:
     static QCoro::Task<> runRestore(QPointer<WindowRestoration> self, ImageReference reference,
@@ -57,7 +83,9 @@ private:
                                       ViewportSessionState viewport, CancellationToken cancellation,
                                       std::shared_ptr<OpenTaskSlot::Completion> completion);
 
-    ViewerWindowController &m_controller;
+    Parts m_parts;
+    QPointer<ViewerWindow> m_window;
+    bool m_isClosed = false;
     std::optional<SessionWindowState> m_pendingRecord;
     std::optional<QRect> m_frameBeforeFullScreen;
 };
