@@ -1,7 +1,8 @@
 #pragma once
-// The controller of one viewer window. It owns the window, the window's ImageDocument, the
-// ImageNavigator over the window's image source (a folder, or a camera), the ImageViewportController
-// that steers the image view, and the ViewerWindowPresentation that the window content observes.
+// The controller of one viewer window. It owns the window, the window's ImageDocument, the slot of
+// the ImageNavigator over the window's image source (a folder, or a camera), the
+// ImageViewportController that steers the image view, and the ViewerWindowPresentation that the
+// window content observes.
 //
 // The open path runs downward from here: open() hands a URL or an ImageReference to the window's
 // ImageOpening, which owns the whole open (the request, the decode through the navigator's source,
@@ -17,7 +18,7 @@
 // tearDown() none of them is emitted again and no work is started.
 //
 // Everything here runs on the main thread. The tasks are coroutines on the main thread; each holds
-// the controller through a QPointer and stops when it is gone.
+// the object that runs it through a QPointer and stops when it is gone.
 
 #include "app/savecopy/SaveCopyHost.h"
 #include "images/ImageDocument.h"
