@@ -1,9 +1,10 @@
 #pragma once
-// The one registry of viewer windows. Every viewer window is made here, and the application
-// delegate and the menu commands reach a window only through this object: it knows the window
-// controllers in creation order and which one is active, performs the menu actions on the active
-// window, publishes what the menus need to enable and check their items, saves and restores the
-// session file, and holds the keyboard navigation and the recent-documents list.
+// The one registry of viewer windows. Every viewer window is asked for here (and built by the
+// ViewerWindowFactory it holds), and the application delegate and the menu commands reach a window
+// only through this object: it knows the window controllers in creation order and which one is
+// active, performs the menu actions on the active window, publishes what the menus need to enable
+// and check their items, saves and restores the session file, and holds the keyboard navigation,
+// the recent-documents list and the camera picker sheet.
 //
 // The active controller is the one whose window last became active or last finished opening an
 // image, while it is still open; otherwise the most recently created one; otherwise none.
