@@ -223,7 +223,8 @@ QCoro::Task<bool> ImageOpening::performOpen(Resolver resolver, bool addsToRecent
         co_return false;
     }
 
-    co_await presentation(self);
+    auto drawing = layOutAndDraw(self);
+    co_await drawing;
     if (!self || self->m_isClosed)
         co_return true;
     emit presented();
@@ -263,10 +264,10 @@ QCoro::Task<ImageResult> ImageOpening::loadImage(QPointer<ImageOpening> self, Im
 
 QCoro::Task<> ImageOpening::waitForPresentation()
 {
-    return presentation(QPointer<ImageOpening>(this));
+    return layOutAndDraw(QPointer<ImageOpening>(this));
 }
 
-QCoro::Task<> ImageOpening::presentation(QPointer<ImageOpening> self)
+QCoro::Task<> ImageOpening::layOutAndDraw(QPointer<ImageOpening> self)
 {
     NextTurn first;
     co_await first;

@@ -135,7 +135,7 @@ private:
                                      std::shared_ptr<OpenTaskSlot::Completion> completion);
     static QCoro::Task<ImageResult> loadImage(QPointer<ImageOpening> self, ImageReference reference,
                                               ImageDecodeMode mode, CancellationToken openCancellation);
-    static QCoro::Task<> presentation(QPointer<ImageOpening> self);
+    static QCoro::Task<> layOutAndDraw(QPointer<ImageOpening> self);
 
     Parts m_parts;
     QPointer<ViewerWindow> m_window;
