@@ -49,7 +49,7 @@ void fittedViewPaint(benchmark::State &state)
 {
     ZoomableImageView view;
     view.resize(kViewSize);
-    view.setImage(DecodedImage::prepare(photo()));
+    view.setImage(DecodedImage::prepare(photo(), ImagePyramid::Levels::all));
     QCoreApplication::sendPostedEvents(&view, QEvent::LayoutRequest);
     QImage target(kViewSize, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
