@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include <jpeglib.h>
@@ -27,10 +28,18 @@ constexpr int kOrientationTag = 0x0112;
 constexpr int kBandRows = 16;
 
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-constexpr J_COLOR_SPACE kOutputSpace = JCS_EXT_BGRA; // 0xAARRGGBB words, as Format_RGB32 stores them
+constexpr J_COLOR_SPACE kWordSpace = JCS_EXT_BGRA; // 0xAARRGGBB words, as Format_RGB32 stores them
 #else
-constexpr J_COLOR_SPACE kOutputSpace = JCS_EXT_ARGB;
+constexpr J_COLOR_SPACE kWordSpace = JCS_EXT_ARGB;
 #endif
+// Bytes R, G, B, as Format_RGB888 stores them on every byte order.
+constexpr J_COLOR_SPACE kPackedSpace = JCS_EXT_RGB;
+
+// One pixel of Format_RGB888: copied as three bytes.
+struct PackedPixel {
+    uchar bytes[3];
+};
+static_assert(sizeof(PackedPixel) == 3);
 
 // libjpeg reports fatal errors through error_exit, which must not return: it jumps back to the
 // decode's setjmp. Warnings (a truncated file, extra bytes) are not printed.
@@ -58,6 +67,7 @@ struct DecodeState {
     std::vector<JSAMPROW> rows;
     QByteArray iccProfile;
     int orientation = 1;
+    int bytesPerPixel = 4;
 };
 
 // Exif 2.3, Orientation: 1 as stored, 2 mirrored, 3 turned 180°, 4 flipped, 5 transposed, 6 turned
@@ -69,13 +79,13 @@ bool swapsSides(int orientation)
 
 // Writes stored rows [firstRow, firstRow + count), held one after another in `band`, to their
 // displayed places. Orientations 1 and 4 never come here: they decode straight into place.
-void writeBand(DecodeState &state, int firstRow, int count)
+template <class Pixel> void writeBandOf(DecodeState &state, int firstRow, int count)
 {
     const int width = int(state.info.output_width);
     const int height = int(state.info.output_height);
     QImage &image = state.image;
     const auto bandRow = [&](int k) {
-        return reinterpret_cast<const quint32 *>(state.band.data()) + qsizetype(k) * width;
+        return reinterpret_cast<const Pixel *>(state.band.data()) + qsizetype(k) * width;
     };
 
     switch (state.orientation) {
@@ -84,8 +94,8 @@ void writeBand(DecodeState &state, int firstRow, int count)
         for (int k = 0; k < count; ++k) {
             const int y = firstRow + k;
             auto *out =
-                reinterpret_cast<quint32 *>(image.scanLine(state.orientation == 2 ? y : height - 1 - y));
-            const quint32 *in = bandRow(k);
+                reinterpret_cast<Pixel *>(image.scanLine(state.orientation == 2 ? y : height - 1 - y));
+            const Pixel *in = bandRow(k);
             for (int x = 0; x < width; ++x)
                 out[width - 1 - x] = in[x];
         }
@@ -99,7 +109,7 @@ void writeBand(DecodeState &state, int firstRow, int count)
         // pixels in every displayed row.
         const bool reverseRows = state.orientation == 7 || state.orientation == 8;
         const bool reverseColumns = state.orientation == 6 || state.orientation == 7;
-        const quint32 *in[kBandRows];
+        const Pixel *in[kBandRows];
         for (int k = 0; k < count; ++k)
             in[k] = bandRow(k);
         uchar *const bits = image.bits();
@@ -107,7 +117,7 @@ void writeBand(DecodeState &state, int firstRow, int count)
         // The `count` adjacent pixels that this band gives the displayed row of stored column x,
         // lowest address first.
         const auto runOf = [&](int x) {
-            auto *out = reinterpret_cast<quint32 *>(bits + bytesPerLine * (reverseRows ? width - 1 - x : x));
+            auto *out = reinterpret_cast<Pixel *>(bits + bytesPerLine * (reverseRows ? width - 1 - x : x));
             return out + (reverseColumns ? height - firstRow - count : firstRow);
         };
         int x = 0;
@@ -115,9 +125,9 @@ void writeBand(DecodeState &state, int firstRow, int count)
         // Four columns at a time: 4 × 4 blocks transposed in registers, and each destination row's
         // 64 bytes stored past the caches, so that the lines are not first read from memory only to
         // be overwritten.
-        if (count == kBandRows) {
+        if (std::is_same_v<Pixel, quint32> && count == kBandRows) {
             for (; x + 4 <= width; x += 4) {
-                quint32 *runs[4];
+                Pixel *runs[4];
                 bool aligned = true;
                 for (int j = 0; j < 4; ++j) {
                     runs[j] = runOf(x + j);
@@ -149,7 +159,7 @@ void writeBand(DecodeState &state, int firstRow, int count)
         }
 #endif
         for (; x < width; ++x) {
-            quint32 *run = runOf(x);
+            Pixel *run = runOf(x);
             for (int k = 0; k < count; ++k)
                 run[reverseColumns ? count - 1 - k : k] = in[k][x];
         }
@@ -160,28 +170,39 @@ void writeBand(DecodeState &state, int firstRow, int count)
     }
 }
 
+void writeBand(DecodeState &state, int firstRow, int count)
+{
+    if (state.bytesPerPixel == 3)
+        writeBandOf<PackedPixel>(state, firstRow, count);
+    else
+        writeBandOf<quint32>(state, firstRow, count);
+}
+
 void freeImageBuffer(void *buffer)
 {
     std::free(buffer);
 }
 
-// A Format_RGB32 image. A large one gets memory of its own, aligned to 2 MiB and marked for
-// transparent huge pages: a 24-megapixel image then spans ~50 pages instead of ~24000, which saves
-// the page faults of first touch and, for the rotated orientations, the TLB misses of writing down
-// its columns. Small images would waste most of a huge page and take the ordinary allocation.
-QImage allocateImage(int width, int height)
+// A Format_RGB32 or Format_RGB888 image. A large one gets memory of its own, aligned to 2 MiB and
+// marked for transparent huge pages: a 24-megapixel image then spans ~50 pages instead of ~24000,
+// which saves the page faults of first touch and, for the rotated orientations, the TLB misses of
+// writing down its columns. Small images would waste most of a huge page and take the ordinary
+// allocation.
+QImage allocateImage(int width, int height, QImage::Format format)
 {
     constexpr size_t hugePage = size_t(2) * 1024 * 1024;
-    const size_t bytesPerLine = size_t(width) * 4;
+    // Rows start on 4-byte boundaries, as QImage makes them itself.
+    const size_t bytesPerLine =
+        (size_t(width) * size_t(QImage::toPixelFormat(format).bitsPerPixel() / 8) + 3) & ~size_t(3);
     const size_t bytes = bytesPerLine * size_t(height);
     if (bytes < 4 * hugePage)
-        return QImage(width, height, QImage::Format_RGB32);
+        return QImage(width, height, format);
     const size_t size = (bytes + hugePage - 1) / hugePage * hugePage;
     void *buffer = std::aligned_alloc(hugePage, size);
     if (!buffer)
         return QImage();
     ::madvise(buffer, size, MADV_HUGEPAGE); // a hint; without it the pages are just smaller
-    return QImage(static_cast<uchar *>(buffer), width, height, qsizetype(bytesPerLine), QImage::Format_RGB32,
+    return QImage(static_cast<uchar *>(buffer), width, height, qsizetype(bytesPerLine), format,
                   freeImageBuffer, buffer);
 }
 
@@ -225,10 +246,16 @@ int JpegDecoder::exifOrientation(const QByteArray &app1Payload)
 
 JpegDecoder::Decoded JpegDecoder::decode(const QByteArray &bytes, qint64 maxPixels)
 {
-    return decodeScaled(bytes, maxPixels, 0);
+    return decodeInto(bytes, maxPixels, 0, QImage::Format_RGB888);
 }
 
 JpegDecoder::Decoded JpegDecoder::decodeScaled(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide)
+{
+    return decodeInto(bytes, maxPixels, minimumLongSide, QImage::Format_RGB32);
+}
+
+JpegDecoder::Decoded JpegDecoder::decodeInto(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide,
+                                             QImage::Format format)
 {
     if (!looksLikeJpeg(bytes))
         return {};
@@ -262,7 +289,9 @@ JpegDecoder::Decoded JpegDecoder::decodeScaled(const QByteArray &bytes, qint64 m
         state->iccProfile = QByteArray(reinterpret_cast<const char *>(icc), qsizetype(iccLength));
         std::free(icc);
     }
-    info.out_color_space = kOutputSpace;
+    const bool packed = format == QImage::Format_RGB888;
+    state->bytesPerPixel = packed ? 3 : 4;
+    info.out_color_space = packed ? kPackedSpace : kWordSpace;
     if (minimumLongSide > 0) {
         // Output sides are the stored sides times num/8, rounded up.
         const qint64 longSide = qMax(info.image_width, info.image_height);
@@ -276,15 +305,15 @@ JpegDecoder::Decoded JpegDecoder::decodeScaled(const QByteArray &bytes, qint64 m
 
     const int width = int(info.output_width);
     const int height = int(info.output_height);
-    state->image =
-        swapsSides(state->orientation) ? allocateImage(height, width) : allocateImage(width, height);
+    state->image = swapsSides(state->orientation) ? allocateImage(height, width, format)
+                                                  : allocateImage(width, height, format);
     if (state->image.isNull()) { // the allocation was refused
         jpeg_destroy_decompress(&info);
         return {Outcome::refused, QImage()};
     }
     const bool direct = state->orientation == 1 || state->orientation == 4;
     if (!direct)
-        state->band.resize(size_t(kBandRows) * size_t(width) * 4);
+        state->band.resize(size_t(kBandRows) * size_t(width) * size_t(state->bytesPerPixel));
     state->rows.resize(kBandRows);
 
     while (info.output_scanline < info.output_height) {
@@ -295,7 +324,8 @@ JpegDecoder::Decoded JpegDecoder::decodeScaled(const QByteArray &bytes, qint64 m
                 const int y = first + k;
                 state->rows[size_t(k)] = state->image.scanLine(state->orientation == 4 ? height - 1 - y : y);
             } else {
-                state->rows[size_t(k)] = state->band.data() + size_t(k) * size_t(width) * 4;
+                state->rows[size_t(k)] =
+                    state->band.data() + size_t(k) * size_t(width) * size_t(state->bytesPerPixel);
             }
         }
         int read = 0;

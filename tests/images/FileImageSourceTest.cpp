@@ -232,8 +232,9 @@ TEST_F(FileImageSourceTest, DecodesDirectlyWithoutACache)
     const std::optional<DecodedImage> image = decodeThrough(source, ImageReference::file(file));
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->size(), QSize(20, 40)) << "full size, orientation applied";
-    // In its paint format as it arrives; the reduced levels are left to the view that paints it.
-    EXPECT_EQ(image->image().format(), QImage::Format_RGB32);
+    // In its paint format as it arrives (a JPEG in packed RGB); the reduced levels are left to the
+    // view that paints it.
+    EXPECT_EQ(image->image().format(), QImage::Format_RGB888);
     ASSERT_EQ(image->pyramid().levelCount(), 6); // 20 × 40 down to 1 × 1
     EXPECT_EQ(image->pyramid().levelSize(1), QSize(10, 20));
     EXPECT_EQ(image->pyramid().reducedLevelBytes(), 0);
