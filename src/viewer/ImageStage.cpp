@@ -222,7 +222,7 @@ QString ImageStage::messageDetail() const
 
 void ImageStage::refresh()
 {
-    // The document's image comes with its levels built; the image view only paints them.
+    // The document's image comes in its paint format; the image view paints it from its levels.
     const DecodedImage image = m_document ? m_document->decodedImage() : DecodedImage();
     // The image view is updated only when what it is given changes: at the start, and for each new
     // image, also while a message covers it. The update hands over the viewport controller's
