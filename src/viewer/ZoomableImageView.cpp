@@ -105,10 +105,12 @@ void ZoomableImageView::requestLevel(int index)
     const DecodedImage image = m_image;
     [](QPointer<ZoomableImageView> self, DecodedImage image, int index) -> QCoro::Task<> {
         // Two statements: see runInBackground().
-        auto making =
-            runInBackground(TaskPools::decoding(), [image, index] { image.pyramid().makeLevel(index); });
-        co_await making;
-        if (!self || !self->m_image.isSameAs(image))
+        auto making = runInBackground(TaskPools::decoding(),
+                                      [image, index] { return !image.pyramid().makeLevel(index).isNull(); });
+        const bool made = co_await making;
+        // A level that could not be allocated stays pending, so that the paints from the larger
+        // level go on without asking for it again and again.
+        if (!made || !self || !self->m_image.isSameAs(image))
             co_return;
         if (self->m_pendingLevel == index)
             self->m_pendingLevel = -1;
