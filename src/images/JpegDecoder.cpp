@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <type_traits>
 #include <vector>
 
 #include <jpeglib.h>
@@ -34,12 +33,6 @@ constexpr J_COLOR_SPACE kWordSpace = JCS_EXT_ARGB;
 #endif
 // Bytes R, G, B, as Format_RGB888 stores them on every byte order.
 constexpr J_COLOR_SPACE kPackedSpace = JCS_EXT_RGB;
-
-// One pixel of Format_RGB888: copied as three bytes.
-struct PackedPixel {
-    uchar bytes[3];
-};
-static_assert(sizeof(PackedPixel) == 3);
 
 // libjpeg reports fatal errors through error_exit, which must not return: it jumps back to the
 // decode's setjmp. Warnings (a truncated file, extra bytes) are not printed.
@@ -67,7 +60,6 @@ struct DecodeState {
     std::vector<JSAMPROW> rows;
     QByteArray iccProfile;
     int orientation = 1;
-    int bytesPerPixel = 4;
 };
 
 // Exif 2.3, Orientation: 1 as stored, 2 mirrored, 3 turned 180°, 4 flipped, 5 transposed, 6 turned
@@ -77,15 +69,16 @@ bool swapsSides(int orientation)
     return orientation >= 5 && orientation <= 8;
 }
 
-// Writes stored rows [firstRow, firstRow + count), held one after another in `band`, to their
-// displayed places. Orientations 1 and 4 never come here: they decode straight into place.
-template <class Pixel> void writeBandOf(DecodeState &state, int firstRow, int count)
+// Writes stored rows [firstRow, firstRow + count), held one after another in `band` as 32-bit
+// words, to their displayed places in a Format_RGB32 image. Orientations 1 and 4 never come here:
+// they decode straight into place.
+void writeWordBand(DecodeState &state, int firstRow, int count)
 {
     const int width = int(state.info.output_width);
     const int height = int(state.info.output_height);
     QImage &image = state.image;
     const auto bandRow = [&](int k) {
-        return reinterpret_cast<const Pixel *>(state.band.data()) + qsizetype(k) * width;
+        return reinterpret_cast<const quint32 *>(state.band.data()) + qsizetype(k) * width;
     };
 
     switch (state.orientation) {
@@ -94,8 +87,8 @@ template <class Pixel> void writeBandOf(DecodeState &state, int firstRow, int co
         for (int k = 0; k < count; ++k) {
             const int y = firstRow + k;
             auto *out =
-                reinterpret_cast<Pixel *>(image.scanLine(state.orientation == 2 ? y : height - 1 - y));
-            const Pixel *in = bandRow(k);
+                reinterpret_cast<quint32 *>(image.scanLine(state.orientation == 2 ? y : height - 1 - y));
+            const quint32 *in = bandRow(k);
             for (int x = 0; x < width; ++x)
                 out[width - 1 - x] = in[x];
         }
@@ -109,7 +102,7 @@ template <class Pixel> void writeBandOf(DecodeState &state, int firstRow, int co
         // pixels in every displayed row.
         const bool reverseRows = state.orientation == 7 || state.orientation == 8;
         const bool reverseColumns = state.orientation == 6 || state.orientation == 7;
-        const Pixel *in[kBandRows];
+        const quint32 *in[kBandRows];
         for (int k = 0; k < count; ++k)
             in[k] = bandRow(k);
         uchar *const bits = image.bits();
@@ -117,7 +110,7 @@ template <class Pixel> void writeBandOf(DecodeState &state, int firstRow, int co
         // The `count` adjacent pixels that this band gives the displayed row of stored column x,
         // lowest address first.
         const auto runOf = [&](int x) {
-            auto *out = reinterpret_cast<Pixel *>(bits + bytesPerLine * (reverseRows ? width - 1 - x : x));
+            auto *out = reinterpret_cast<quint32 *>(bits + bytesPerLine * (reverseRows ? width - 1 - x : x));
             return out + (reverseColumns ? height - firstRow - count : firstRow);
         };
         int x = 0;
@@ -125,9 +118,9 @@ template <class Pixel> void writeBandOf(DecodeState &state, int firstRow, int co
         // Four columns at a time: 4 × 4 blocks transposed in registers, and each destination row's
         // 64 bytes stored past the caches, so that the lines are not first read from memory only to
         // be overwritten.
-        if (std::is_same_v<Pixel, quint32> && count == kBandRows) {
+        if (count == kBandRows) {
             for (; x + 4 <= width; x += 4) {
-                Pixel *runs[4];
+                quint32 *runs[4];
                 bool aligned = true;
                 for (int j = 0; j < 4; ++j) {
                     runs[j] = runOf(x + j);
@@ -159,7 +152,7 @@ template <class Pixel> void writeBandOf(DecodeState &state, int firstRow, int co
         }
 #endif
         for (; x < width; ++x) {
-            Pixel *run = runOf(x);
+            quint32 *run = runOf(x);
             for (int k = 0; k < count; ++k)
                 run[reverseColumns ? count - 1 - k : k] = in[k][x];
         }
@@ -170,12 +163,68 @@ template <class Pixel> void writeBandOf(DecodeState &state, int firstRow, int co
     }
 }
 
+// The same for a Format_RGB888 image: each word of the band becomes the three bytes R, G, B. A
+// stored column's `count` pixels land next to each other in their displayed row, so they are
+// packed in a small buffer first and written as one run.
+void writePackedBand(DecodeState &state, int firstRow, int count)
+{
+    const int width = int(state.info.output_width);
+    const int height = int(state.info.output_height);
+    QImage &image = state.image;
+    const auto bandRow = [&](int k) {
+        return reinterpret_cast<const quint32 *>(state.band.data()) + qsizetype(k) * width;
+    };
+    const auto pack = [](quint32 word, uchar *out) {
+        out[0] = uchar(word >> 16);
+        out[1] = uchar(word >> 8);
+        out[2] = uchar(word);
+    };
+    uchar *const bits = image.bits();
+    const qsizetype bytesPerLine = image.bytesPerLine();
+
+    switch (state.orientation) {
+    case 2:
+    case 3:
+        for (int k = 0; k < count; ++k) {
+            const int y = firstRow + k;
+            uchar *out = bits + bytesPerLine * (state.orientation == 2 ? y : height - 1 - y);
+            const quint32 *in = bandRow(k);
+            for (int x = 0; x < width; ++x)
+                pack(in[x], out + 3 * qsizetype(width - 1 - x));
+        }
+        return;
+    case 5:
+    case 6:
+    case 7:
+    case 8: {
+        // As for words: stored column x becomes displayed row x (5, 6) or width-1-x (7, 8), stored
+        // row y displayed column y (5, 8) or height-1-y (6, 7).
+        const bool reverseRows = state.orientation == 7 || state.orientation == 8;
+        const bool reverseColumns = state.orientation == 6 || state.orientation == 7;
+        const quint32 *in[kBandRows];
+        for (int k = 0; k < count; ++k)
+            in[k] = bandRow(k);
+        const int firstColumn = reverseColumns ? height - firstRow - count : firstRow;
+        uchar run[kBandRows * 3];
+        for (int x = 0; x < width; ++x) {
+            for (int k = 0; k < count; ++k)
+                pack(in[k][x], run + 3 * (reverseColumns ? count - 1 - k : k));
+            uchar *out = bits + bytesPerLine * (reverseRows ? width - 1 - x : x) + 3 * qsizetype(firstColumn);
+            std::memcpy(out, run, size_t(count) * 3);
+        }
+        return;
+    }
+    default:
+        return; // 1 and 4 are decoded straight into place
+    }
+}
+
 void writeBand(DecodeState &state, int firstRow, int count)
 {
-    if (state.bytesPerPixel == 3)
-        writeBandOf<PackedPixel>(state, firstRow, count);
+    if (state.image.format() == QImage::Format_RGB888)
+        writePackedBand(state, firstRow, count);
     else
-        writeBandOf<quint32>(state, firstRow, count);
+        writeWordBand(state, firstRow, count);
 }
 
 void freeImageBuffer(void *buffer)
@@ -289,9 +338,10 @@ JpegDecoder::Decoded JpegDecoder::decodeInto(const QByteArray &bytes, qint64 max
         state->iccProfile = QByteArray(reinterpret_cast<const char *>(icc), qsizetype(iccLength));
         std::free(icc);
     }
-    const bool packed = format == QImage::Format_RGB888;
-    state->bytesPerPixel = packed ? 3 : 4;
-    info.out_color_space = packed ? kPackedSpace : kWordSpace;
+    // An image decoded straight into place takes libjpeg's output as it is; a turned or mirrored
+    // one goes through a band of words, packed (when packed) as it is written out.
+    const bool direct = state->orientation == 1 || state->orientation == 4;
+    info.out_color_space = direct && format == QImage::Format_RGB888 ? kPackedSpace : kWordSpace;
     if (minimumLongSide > 0) {
         // Output sides are the stored sides times num/8, rounded up.
         const qint64 longSide = qMax(info.image_width, info.image_height);
@@ -311,9 +361,8 @@ JpegDecoder::Decoded JpegDecoder::decodeInto(const QByteArray &bytes, qint64 max
         jpeg_destroy_decompress(&info);
         return {Outcome::refused, QImage()};
     }
-    const bool direct = state->orientation == 1 || state->orientation == 4;
     if (!direct)
-        state->band.resize(size_t(kBandRows) * size_t(width) * size_t(state->bytesPerPixel));
+        state->band.resize(size_t(kBandRows) * size_t(width) * 4);
     state->rows.resize(kBandRows);
 
     while (info.output_scanline < info.output_height) {
@@ -324,8 +373,7 @@ JpegDecoder::Decoded JpegDecoder::decodeInto(const QByteArray &bytes, qint64 max
                 const int y = first + k;
                 state->rows[size_t(k)] = state->image.scanLine(state->orientation == 4 ? height - 1 - y : y);
             } else {
-                state->rows[size_t(k)] =
-                    state->band.data() + size_t(k) * size_t(width) * size_t(state->bytesPerPixel);
+                state->rows[size_t(k)] = state->band.data() + size_t(k) * size_t(width) * 4;
             }
         }
         int read = 0;
