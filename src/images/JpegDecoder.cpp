@@ -4,6 +4,7 @@
 
 #include <QColorSpace>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,8 @@ constexpr int kOrientationTag = 0x0112;
 // Rows decoded before a rotated band is written out: 16 rows of 4-byte pixels fill one cache line
 // of each destination row.
 constexpr int kBandRows = 16;
+// Rows of a band written out as packed pixels: longer runs of three-byte pixels per displayed row.
+constexpr int kPackedBandRows = 32;
 
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
 constexpr J_COLOR_SPACE kWordSpace = JCS_EXT_BGRA; // 0xAARRGGBB words, as Format_RGB32 stores them
@@ -201,16 +204,40 @@ void writePackedBand(DecodeState &state, int firstRow, int count)
         // row y displayed column y (5, 8) or height-1-y (6, 7).
         const bool reverseRows = state.orientation == 7 || state.orientation == 8;
         const bool reverseColumns = state.orientation == 6 || state.orientation == 7;
-        const quint32 *in[kBandRows];
+        const quint32 *in[kPackedBandRows];
         for (int k = 0; k < count; ++k)
             in[k] = bandRow(k);
         const int firstColumn = reverseColumns ? height - firstRow - count : firstRow;
-        uchar run[kBandRows * 3];
-        for (int x = 0; x < width; ++x) {
-            for (int k = 0; k < count; ++k)
-                pack(in[k][x], run + 3 * (reverseColumns ? count - 1 - k : k));
-            uchar *out = bits + bytesPerLine * (reverseRows ? width - 1 - x : x) + 3 * qsizetype(firstColumn);
-            std::memcpy(out, run, size_t(count) * 3);
+        const auto runAt = [&](int x) {
+            return bits + bytesPerLine * (reverseRows ? width - 1 - x : x) + 3 * qsizetype(firstColumn);
+        };
+        // Four stored columns at a time, so that each word of the band rows is read once per line.
+        // Each run lands in a displayed row of its own, far from the last one: the rows a few runs
+        // ahead are asked for early, so that their lines are on their way when the run is written.
+        constexpr int kColumns = 4;
+        constexpr int kAhead = 16;
+        const size_t runBytes = size_t(count) * 3;
+        uchar runs[kColumns][kPackedBandRows * 3];
+        for (int x = 0; x < width; x += kColumns) {
+            const int columns = std::min(kColumns, width - x);
+            for (int j = 0; j < kColumns && x + kAhead + j < width; ++j) {
+                const uchar *ahead = runAt(x + kAhead + j);
+                __builtin_prefetch(ahead, 1);
+                __builtin_prefetch(ahead + runBytes / 2, 1);
+                __builtin_prefetch(ahead + runBytes - 1, 1);
+            }
+            for (int k = 0; k < count; ++k) {
+                const int slot = 3 * (reverseColumns ? count - 1 - k : k);
+                const quint32 *words = in[k] + x;
+                for (int j = 0; j < columns; ++j)
+                    pack(words[j], runs[j] + slot);
+            }
+            for (int j = 0; j < columns; ++j) {
+                if (count == kPackedBandRows)
+                    std::memcpy(runAt(x + j), runs[j], sizeof(runs[j])); // a fixed size: plain stores
+                else
+                    std::memcpy(runAt(x + j), runs[j], runBytes);
+            }
         }
         return;
     }
@@ -361,13 +388,14 @@ JpegDecoder::Decoded JpegDecoder::decodeInto(const QByteArray &bytes, qint64 max
         jpeg_destroy_decompress(&info);
         return {Outcome::refused, QImage()};
     }
+    const int bandRows = format == QImage::Format_RGB888 ? kPackedBandRows : kBandRows;
     if (!direct)
-        state->band.resize(size_t(kBandRows) * size_t(width) * 4);
-    state->rows.resize(kBandRows);
+        state->band.resize(size_t(bandRows) * size_t(width) * 4);
+    state->rows.resize(size_t(bandRows));
 
     while (info.output_scanline < info.output_height) {
         const int first = int(info.output_scanline);
-        const int count = qMin(kBandRows, height - first);
+        const int count = qMin(bandRows, height - first);
         for (int k = 0; k < count; ++k) {
             if (direct) {
                 const int y = first + k;
