@@ -1,7 +1,7 @@
 #include "viewer/ZoomableImageView.h"
 
 #include "platform/SystemClock.h"
-#include "viewer/AppPalette.h"
+#include "ui/AppPalette.h"
 #include "viewer/ImageViewportController.h"
 
 #include <QCoreApplication>

@@ -11,7 +11,7 @@
 #include "platform/DefaultsStore.h"
 #include "support/AwaitTask.h"
 #include "support/FakeClock.h"
-#include "viewer/AppPalette.h"
+#include "ui/AppPalette.h"
 #include "viewer/ImageViewerView.h"
 #include "viewer/ImageViewportController.h"
 #include "viewer/ViewerWindowPresentation.h"
