@@ -103,7 +103,7 @@ QCoro::Task<> ImagePreloadCache::serveImage(QString path, ImageDecodeMode mode, 
         if (m_decodeMode == mode && after == before) {
             if (decoded) {
                 // Two statements: see runInBackground().
-                auto completing = completeImage(path, before, std::move(*decoded));
+                auto completing = completeImage(path, before, mode, std::move(*decoded));
                 result = co_await completing;
                 if (m_decodeMode != mode || !isWanted(path))
                     result.reset();
@@ -129,12 +129,16 @@ QCoro::Task<FileVersion> ImagePreloadCache::readVersion(const QString &path) con
     co_return co_await reading;
 }
 
-QCoro::Task<std::optional<DecodedImage>>
-ImagePreloadCache::completeImage(const QString &path, const FileVersion &version, DecodedImage decoded)
+QCoro::Task<std::optional<DecodedImage>> ImagePreloadCache::completeImage(const QString &path,
+                                                                          const FileVersion &version,
+                                                                          ImageDecodeMode mode,
+                                                                          DecodedImage decoded)
 {
-    const auto kept = [this, &path, &version]() -> Load * {
+    // Only a load of the same file version in the same mode holds these pixels: a load made after a
+    // mode change meanwhile has the same path and version but another picture.
+    const auto kept = [this, &path, &version, mode]() -> Load * {
         const auto load = m_loads.find(path);
-        return load != m_loads.end() && load->version == version ? &*load : nullptr;
+        return load != m_loads.end() && load->version == version && load->mode == mode ? &*load : nullptr;
     };
     // QCoro moves out of an lvalue given to co_return: hand out copies made here.
     if (Load *load = kept(); load && load->complete) {
@@ -232,6 +236,7 @@ ImagePreloadCache::loadTask(const QString &path, const FileVersion &version, Ima
 
     Load load;
     load.version = version;
+    load.mode = mode;
     const CancellationToken cancellation = load.cancellation.get_token();
     // A load cancelled before a pool thread picks it up decodes nothing; once started it runs to
     // its end (levels included) and whoever still awaits it decides what to do with the result: a
