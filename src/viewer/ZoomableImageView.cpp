@@ -2,7 +2,7 @@
 
 #include "platform/SystemClock.h"
 #include "platform/TaskPools.h"
-#include "viewer/AppPalette.h"
+#include "ui/AppPalette.h"
 #include "viewer/ImageViewportController.h"
 
 #include <QCoreApplication>

@@ -12,7 +12,7 @@
 #include "platform/TaskPools.h"
 #include "support/AwaitTask.h"
 #include "support/FakeClock.h"
-#include "viewer/AppPalette.h"
+#include "ui/AppPalette.h"
 #include "viewer/ImageViewerView.h"
 #include "viewer/ImageViewportController.h"
 #include "viewer/ViewerWindowPresentation.h"

@@ -1,5 +1,5 @@
 #include "viewer/ZoomableImageView.h"
-#include "viewer/AppPalette.h"
+#include "ui/AppPalette.h"
 
 #include <QCoreApplication>
 #include <QImage>
