@@ -3,7 +3,7 @@
 #include "app/window/ViewerWindow.h"
 #include "app/window/ViewerWindowController.h"
 #include "camera/CameraImageSource.h"
-#include "camera/CameraPicker.h"
+#include "cameraviews/CameraPicker.h"
 
 namespace mirvak {
 

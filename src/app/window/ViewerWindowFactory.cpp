@@ -5,7 +5,7 @@
 #include "images/FileImageSource.h"
 #include "images/ImagePreloadCache.h"
 #include "inspector/RecipeInspector.h"
-#include "metadata/PhotoLocationSheets.h"
+#include "metadataviews/PhotoLocationSheets.h"
 #include "viewer/ImageViewerView.h"
 
 #include <utility>
