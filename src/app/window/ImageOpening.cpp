@@ -266,7 +266,7 @@ QCoro::Task<ImageResult> ImageOpening::loadImage(QPointer<ImageOpening> self, Im
         // decode pool, before the document shows it: its first paint then samples a level of its
         // own size. Any other level is made when a paint needs it.
         const DecodedImage image = **result;
-        const ImageViewerView *content = self ? self->m_controller.contentView() : nullptr;
+        const ImageViewerView *content = self ? self->m_content.data() : nullptr;
         const ZoomableImageView *view = content ? content->imageView() : nullptr;
         const int index = view ? view->levelIndexToShow(image) : 0;
         if (!image.pyramid().hasLevel(index)) {
