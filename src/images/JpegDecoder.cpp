@@ -1,5 +1,6 @@
 #include "images/JpegDecoder.h"
 
+#include "platform/JpegSignature.h"
 #include "platform/TiffReader.h"
 
 #include <QColorSpace>
@@ -202,7 +203,7 @@ int orientationOf(const jpeg_decompress_struct &info)
 
 bool JpegDecoder::looksLikeJpeg(const QByteArray &bytes)
 {
-    return bytes.size() >= 3 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xD8 && uchar(bytes[2]) == 0xFF;
+    return JpegSignature::startsWith(bytes);
 }
 
 int JpegDecoder::exifOrientation(const QByteArray &app1Payload)
