@@ -1,6 +1,7 @@
 #include "platform/JpegSignature.h"
 
 #include "platform/ByteCursor.h"
+#include "platform/OpenedFile.h"
 
 namespace mirvak {
 

@@ -5,14 +5,14 @@
 //
 // Byte-level, no shared state, any thread.
 
-#include "platform/OpenedFile.h"
-
 #include <QByteArray>
 
 #include <cstdint>
 #include <span>
 
 namespace mirvak {
+
+class OpenedFile;
 
 class JpegSignature
 {

@@ -1,4 +1,5 @@
 #include "platform/JpegSignature.h"
+#include "platform/OpenedFile.h"
 
 #include "support/TestNames.h"
 
