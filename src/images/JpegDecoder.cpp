@@ -5,6 +5,7 @@
 
 #include <QColorSpace>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -26,12 +27,16 @@ constexpr int kOrientationTag = 0x0112;
 // Rows decoded before a rotated band is written out: 16 rows of 4-byte pixels fill one cache line
 // of each destination row.
 constexpr int kBandRows = 16;
+// Rows of a band written out as packed pixels: longer runs of three-byte pixels per displayed row.
+constexpr int kPackedBandRows = 32;
 
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-constexpr J_COLOR_SPACE kOutputSpace = JCS_EXT_BGRA; // 0xAARRGGBB words, as Format_RGB32 stores them
+constexpr J_COLOR_SPACE kWordSpace = JCS_EXT_BGRA; // 0xAARRGGBB words, as Format_RGB32 stores them
 #else
-constexpr J_COLOR_SPACE kOutputSpace = JCS_EXT_ARGB;
+constexpr J_COLOR_SPACE kWordSpace = JCS_EXT_ARGB;
 #endif
+// Bytes R, G, B, as Format_RGB888 stores them on every byte order.
+constexpr J_COLOR_SPACE kPackedSpace = JCS_EXT_RGB;
 
 // libjpeg reports fatal errors through error_exit, which must not return: it jumps back to the
 // decode's setjmp. Warnings (a truncated file, extra bytes) are not printed.
@@ -68,9 +73,10 @@ bool swapsSides(int orientation)
     return orientation >= 5 && orientation <= 8;
 }
 
-// Writes stored rows [firstRow, firstRow + count), held one after another in `band`, to their
-// displayed places. Orientations 1 and 4 never come here: they decode straight into place.
-void writeBand(DecodeState &state, int firstRow, int count)
+// Writes stored rows [firstRow, firstRow + count), held one after another in `band` as 32-bit
+// words, to their displayed places in a Format_RGB32 image. Orientations 1 and 4 never come here:
+// they decode straight into place.
+void writeWordBand(DecodeState &state, int firstRow, int count)
 {
     const int width = int(state.info.output_width);
     const int height = int(state.info.output_height);
@@ -161,28 +167,119 @@ void writeBand(DecodeState &state, int firstRow, int count)
     }
 }
 
+// The same for a Format_RGB888 image: each word of the band becomes the three bytes R, G, B. A
+// stored column's `count` pixels land next to each other in their displayed row, so they are
+// packed in a small buffer first and written as one run.
+void writePackedBand(DecodeState &state, int firstRow, int count)
+{
+    const int width = int(state.info.output_width);
+    const int height = int(state.info.output_height);
+    QImage &image = state.image;
+    const auto bandRow = [&](int k) {
+        return reinterpret_cast<const quint32 *>(state.band.data()) + qsizetype(k) * width;
+    };
+    const auto pack = [](quint32 word, uchar *out) {
+        out[0] = uchar(word >> 16);
+        out[1] = uchar(word >> 8);
+        out[2] = uchar(word);
+    };
+    uchar *const bits = image.bits();
+    const qsizetype bytesPerLine = image.bytesPerLine();
+
+    switch (state.orientation) {
+    case 2:
+    case 3:
+        for (int k = 0; k < count; ++k) {
+            const int y = firstRow + k;
+            uchar *out = bits + bytesPerLine * (state.orientation == 2 ? y : height - 1 - y);
+            const quint32 *in = bandRow(k);
+            for (int x = 0; x < width; ++x)
+                pack(in[x], out + 3 * qsizetype(width - 1 - x));
+        }
+        return;
+    case 5:
+    case 6:
+    case 7:
+    case 8: {
+        // As for words: stored column x becomes displayed row x (5, 6) or width-1-x (7, 8), stored
+        // row y displayed column y (5, 8) or height-1-y (6, 7).
+        const bool reverseRows = state.orientation == 7 || state.orientation == 8;
+        const bool reverseColumns = state.orientation == 6 || state.orientation == 7;
+        const quint32 *in[kPackedBandRows];
+        for (int k = 0; k < count; ++k)
+            in[k] = bandRow(k);
+        const int firstColumn = reverseColumns ? height - firstRow - count : firstRow;
+        const auto runAt = [&](int x) {
+            return bits + bytesPerLine * (reverseRows ? width - 1 - x : x) + 3 * qsizetype(firstColumn);
+        };
+        // Four stored columns at a time, so that each word of the band rows is read once per line.
+        // Each run lands in a displayed row of its own, far from the last one: the rows a few runs
+        // ahead are asked for early, so that their lines are on their way when the run is written.
+        constexpr int kColumns = 4;
+        constexpr int kAhead = 16;
+        const size_t runBytes = size_t(count) * 3;
+        uchar runs[kColumns][kPackedBandRows * 3];
+        for (int x = 0; x < width; x += kColumns) {
+            const int columns = std::min(kColumns, width - x);
+            for (int j = 0; j < kColumns && x + kAhead + j < width; ++j) {
+                const uchar *ahead = runAt(x + kAhead + j);
+                __builtin_prefetch(ahead, 1);
+                __builtin_prefetch(ahead + runBytes / 2, 1);
+                __builtin_prefetch(ahead + runBytes - 1, 1);
+            }
+            for (int k = 0; k < count; ++k) {
+                const int slot = 3 * (reverseColumns ? count - 1 - k : k);
+                const quint32 *words = in[k] + x;
+                for (int j = 0; j < columns; ++j)
+                    pack(words[j], runs[j] + slot);
+            }
+            for (int j = 0; j < columns; ++j) {
+                if (count == kPackedBandRows)
+                    std::memcpy(runAt(x + j), runs[j], sizeof(runs[j])); // a fixed size: plain stores
+                else
+                    std::memcpy(runAt(x + j), runs[j], runBytes);
+            }
+        }
+        return;
+    }
+    default:
+        return; // 1 and 4 are decoded straight into place
+    }
+}
+
+void writeBand(DecodeState &state, int firstRow, int count)
+{
+    if (state.image.format() == QImage::Format_RGB888)
+        writePackedBand(state, firstRow, count);
+    else
+        writeWordBand(state, firstRow, count);
+}
+
 void freeImageBuffer(void *buffer)
 {
     std::free(buffer);
 }
 
-// A Format_RGB32 image. A large one gets memory of its own, aligned to 2 MiB and marked for
-// transparent huge pages: a 24-megapixel image then spans ~50 pages instead of ~24000, which saves
-// the page faults of first touch and, for the rotated orientations, the TLB misses of writing down
-// its columns. Small images would waste most of a huge page and take the ordinary allocation.
-QImage allocateImage(int width, int height)
+// A Format_RGB32 or Format_RGB888 image. A large one gets memory of its own, aligned to 2 MiB and
+// marked for transparent huge pages: a 24-megapixel image then spans ~50 pages instead of ~24000,
+// which saves the page faults of first touch and, for the rotated orientations, the TLB misses of
+// writing down its columns. Small images would waste most of a huge page and take the ordinary
+// allocation.
+QImage allocateImage(int width, int height, QImage::Format format)
 {
     constexpr size_t hugePage = size_t(2) * 1024 * 1024;
-    const size_t bytesPerLine = size_t(width) * 4;
+    // Rows start on 4-byte boundaries, as QImage makes them itself.
+    const size_t bytesPerLine =
+        (size_t(width) * size_t(QImage::toPixelFormat(format).bitsPerPixel() / 8) + 3) & ~size_t(3);
     const size_t bytes = bytesPerLine * size_t(height);
     if (bytes < 4 * hugePage)
-        return QImage(width, height, QImage::Format_RGB32);
+        return QImage(width, height, format);
     const size_t size = (bytes + hugePage - 1) / hugePage * hugePage;
     void *buffer = std::aligned_alloc(hugePage, size);
     if (!buffer)
         return QImage();
     ::madvise(buffer, size, MADV_HUGEPAGE); // a hint; without it the pages are just smaller
-    return QImage(static_cast<uchar *>(buffer), width, height, qsizetype(bytesPerLine), QImage::Format_RGB32,
+    return QImage(static_cast<uchar *>(buffer), width, height, qsizetype(bytesPerLine), format,
                   freeImageBuffer, buffer);
 }
 
@@ -226,10 +323,16 @@ int JpegDecoder::exifOrientation(const QByteArray &app1Payload)
 
 JpegDecoder::Decoded JpegDecoder::decode(const QByteArray &bytes, qint64 maxPixels)
 {
-    return decodeScaled(bytes, maxPixels, 0);
+    return decodeInto(bytes, maxPixels, 0, QImage::Format_RGB888);
 }
 
 JpegDecoder::Decoded JpegDecoder::decodeScaled(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide)
+{
+    return decodeInto(bytes, maxPixels, minimumLongSide, QImage::Format_RGB32);
+}
+
+JpegDecoder::Decoded JpegDecoder::decodeInto(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide,
+                                             QImage::Format format)
 {
     if (!looksLikeJpeg(bytes))
         return {};
@@ -263,7 +366,10 @@ JpegDecoder::Decoded JpegDecoder::decodeScaled(const QByteArray &bytes, qint64 m
         state->iccProfile = QByteArray(reinterpret_cast<const char *>(icc), qsizetype(iccLength));
         std::free(icc);
     }
-    info.out_color_space = kOutputSpace;
+    // An image decoded straight into place takes libjpeg's output as it is; a turned or mirrored
+    // one goes through a band of words, packed (when packed) as it is written out.
+    const bool direct = state->orientation == 1 || state->orientation == 4;
+    info.out_color_space = direct && format == QImage::Format_RGB888 ? kPackedSpace : kWordSpace;
     if (minimumLongSide > 0) {
         // Output sides are the stored sides times num/8, rounded up.
         const qint64 longSide = qMax(info.image_width, info.image_height);
@@ -277,20 +383,20 @@ JpegDecoder::Decoded JpegDecoder::decodeScaled(const QByteArray &bytes, qint64 m
 
     const int width = int(info.output_width);
     const int height = int(info.output_height);
-    state->image =
-        swapsSides(state->orientation) ? allocateImage(height, width) : allocateImage(width, height);
+    state->image = swapsSides(state->orientation) ? allocateImage(height, width, format)
+                                                  : allocateImage(width, height, format);
     if (state->image.isNull()) { // the allocation was refused
         jpeg_destroy_decompress(&info);
         return {Outcome::refused, QImage()};
     }
-    const bool direct = state->orientation == 1 || state->orientation == 4;
+    const int bandRows = format == QImage::Format_RGB888 ? kPackedBandRows : kBandRows;
     if (!direct)
-        state->band.resize(size_t(kBandRows) * size_t(width) * 4);
-    state->rows.resize(kBandRows);
+        state->band.resize(size_t(bandRows) * size_t(width) * 4);
+    state->rows.resize(size_t(bandRows));
 
     while (info.output_scanline < info.output_height) {
         const int first = int(info.output_scanline);
-        const int count = qMin(kBandRows, height - first);
+        const int count = qMin(bandRows, height - first);
         for (int k = 0; k < count; ++k) {
             if (direct) {
                 const int y = first + k;

@@ -27,7 +27,7 @@ protected:
         other = folder.filePath("other.jpg");
         ASSERT_TRUE(writeFile(photo, QByteArray(40, 'x')));
         ASSERT_TRUE(writeFile(other, QByteArray(50, 'x')));
-        cache = ImagePreloadCache::create({decoder.function(), {}, {}, {}});
+        cache = ImagePreloadCache::create({decoder.function(), {}, {}});
     }
 
     // A failed test must not leave a decode waiting at the gate.
