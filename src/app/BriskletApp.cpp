@@ -38,6 +38,7 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QLocale>
+#include <QPointer>
 
 #include <memory>
 #include <optional>
@@ -169,11 +170,27 @@ int BriskletApp::run(int argc, char **argv)
     // The program's one copy of each shared object, handed to whatever uses it.
     DefaultsStore defaults(DefaultsStore::defaultFilePath());
     AppPreferences preferences(&defaults);
+    // The thumbnails of every window; its thread starts with the first thumbnail asked for.
+    ThumbnailCache thumbnailCache;
+
     // One photo named on the command line decodes while everything below and its window are built.
-    LaunchDecode launchDecode = paths.size() == 1 ? LaunchDecode(preferences, paths.first(),
-                                                                 decodeMode(preferences.imageDynamicRange()),
-                                                                 ImagePreloadCache::create())
+    // Its thumbnail (the filmstrip's first cell) is reduced from that decode rather than decoded
+    // from the file a second time at the same moment; a photo decoded for a wider range than a
+    // thumbnail shows keeps its thumbnail from the file.
+    const ImageDecodeMode launchMode = decodeMode(preferences.imageDynamicRange());
+    std::function<void(const QImage &)> launchDecoded;
+    if (paths.size() == 1 && launchMode == ImageDecodeMode::standard) {
+        launchDecoded = [cache = QPointer<ThumbnailCache>(&thumbnailCache),
+                         path = paths.first()](const QImage &image) {
+            if (cache)
+                cache->supply(path, image);
+        };
+    }
+    LaunchDecode launchDecode = paths.size() == 1 ? LaunchDecode(preferences, paths.first(), launchMode,
+                                                                 ImagePreloadCache::create(), launchDecoded)
                                                   : LaunchDecode();
+    if (launchDecode.isDecoding() && launchDecoded)
+        thumbnailCache.expect(paths.first());
     ExifPropertyReader::initialize(); // before any background metadata read
     EquipmentBlueprints equipmentCatalogue(EquipmentBlueprints::defaultRoot(),
                                            EquipmentBlueprints::endpointFor(recipeServiceBaseUrl(&defaults)));
@@ -198,9 +215,6 @@ int BriskletApp::run(int argc, char **argv)
 
     // The desktop's reduce-motion and contrast settings, followed over the settings portal.
     DesktopAccessibility accessibility(std::make_unique<DBusSettingsPortal>());
-
-    // The thumbnails of every window; its thread starts with the first thumbnail asked for.
-    ThumbnailCache thumbnailCache;
 
     // The public recipe catalogue: its cached list is read in the background from now on.
     PublicRecipeCatalog recipeCatalog(recipeServiceBaseUrl(&defaults),
