@@ -2,13 +2,19 @@
 
 #include "platform/TiffReader.h"
 
-#include <QColorSpace>
+#include "platform/TaskPools.h"
 
+#include <QColorSpace>
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <atomic>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 #include <jpeglib.h>
@@ -48,16 +54,24 @@ void silence(j_common_ptr)
 {
 }
 
+// Where decoded rows go: the finished image's pixels, reached through a raw pointer so that the
+// threads of a banded decode never touch the QImage itself.
+struct Target {
+    uchar *bits = nullptr;
+    qsizetype bytesPerLine = 0;
+    int orientation = 1;
+};
+
 // Everything the decode touches lives here, on the heap, so that a longjmp back to the decode
 // leaves no automatic C++ object half-updated.
 struct DecodeState {
     jpeg_decompress_struct info{};
     ErrorManager errors{};
-    QImage image;
+    QImage image; // owns the target's pixels (the first state of a decode only)
+    Target target;
     std::vector<uchar> band;
     std::vector<JSAMPROW> rows;
     QByteArray iccProfile;
-    int orientation = 1;
 };
 
 // Exif 2.3, Orientation: 1 as stored, 2 mirrored, 3 turned 180°, 4 flipped, 5 transposed, 6 turned
@@ -73,18 +87,18 @@ void writeBand(DecodeState &state, int firstRow, int count)
 {
     const int width = int(state.info.output_width);
     const int height = int(state.info.output_height);
-    QImage &image = state.image;
+    const Target &target = state.target;
+    const auto scanLine = [&target](int y) { return target.bits + qsizetype(y) * target.bytesPerLine; };
     const auto bandRow = [&](int k) {
         return reinterpret_cast<const quint32 *>(state.band.data()) + qsizetype(k) * width;
     };
 
-    switch (state.orientation) {
+    switch (target.orientation) {
     case 2:
     case 3:
         for (int k = 0; k < count; ++k) {
             const int y = firstRow + k;
-            auto *out =
-                reinterpret_cast<quint32 *>(image.scanLine(state.orientation == 2 ? y : height - 1 - y));
+            auto *out = reinterpret_cast<quint32 *>(scanLine(target.orientation == 2 ? y : height - 1 - y));
             const quint32 *in = bandRow(k);
             for (int x = 0; x < width; ++x)
                 out[width - 1 - x] = in[x];
@@ -97,13 +111,13 @@ void writeBand(DecodeState &state, int firstRow, int count)
         // Stored column x becomes displayed row x (5, 6) or width-1-x (7, 8); stored row y becomes
         // displayed column y (5, 8) or height-1-y (6, 7), so each band lands as `count` adjacent
         // pixels in every displayed row.
-        const bool reverseRows = state.orientation == 7 || state.orientation == 8;
-        const bool reverseColumns = state.orientation == 6 || state.orientation == 7;
+        const bool reverseRows = target.orientation == 7 || target.orientation == 8;
+        const bool reverseColumns = target.orientation == 6 || target.orientation == 7;
         const quint32 *in[kBandRows];
         for (int k = 0; k < count; ++k)
             in[k] = bandRow(k);
-        uchar *const bits = image.bits();
-        const qsizetype bytesPerLine = image.bytesPerLine();
+        uchar *const bits = target.bits;
+        const qsizetype bytesPerLine = target.bytesPerLine;
         // The `count` adjacent pixels that this band gives the displayed row of stored column x,
         // lowest address first.
         const auto runOf = [&](int x) {
@@ -185,6 +199,143 @@ QImage allocateImage(int width, int height)
                   freeImageBuffer, buffer);
 }
 
+// Buffers for decoding rows: a band of rows for the turned orientations, row pointers for all.
+void prepareRows(DecodeState &state)
+{
+    const int orientation = state.target.orientation;
+    if (orientation != 1 && orientation != 4)
+        state.band.resize(size_t(kBandRows) * size_t(state.info.output_width) * 4);
+    state.rows.resize(kBandRows);
+}
+
+// Decodes output rows [first, end) into the target after jpeg_start_decompress; the rows before
+// `first` are skipped (their data is read, not turned into pixels). A fatal error jumps back to
+// the state's setjmp.
+void readRows(DecodeState &state, int first, int end)
+{
+    jpeg_decompress_struct &info = state.info;
+    const int height = int(info.output_height);
+    while (int(info.output_scanline) < first) {
+        if (jpeg_skip_scanlines(&info, JDIMENSION(first - int(info.output_scanline))) == 0)
+            return; // cannot happen with an in-memory source; guards against a loop
+    }
+    const Target &target = state.target;
+    const bool direct = target.orientation == 1 || target.orientation == 4;
+    while (int(info.output_scanline) < end) {
+        const int row = int(info.output_scanline);
+        const int count = qMin(kBandRows, end - row);
+        for (int k = 0; k < count; ++k) {
+            if (direct) {
+                const int y = row + k;
+                state.rows[size_t(k)] =
+                    target.bits +
+                    qsizetype(target.orientation == 4 ? height - 1 - y : y) * target.bytesPerLine;
+            } else {
+                state.rows[size_t(k)] = state.band.data() + size_t(k) * size_t(info.output_width) * 4;
+            }
+        }
+        int read = 0;
+        while (read < count) {
+            const JDIMENSION lines =
+                jpeg_read_scanlines(&info, state.rows.data() + read, JDIMENSION(count - read));
+            if (lines == 0)
+                break; // cannot happen with an in-memory source; guards against a loop
+            read += int(lines);
+        }
+        if (read == 0)
+            break;
+        if (!direct)
+            writeBand(state, row, read);
+    }
+}
+
+// What every band of one banded decode shares: the file's layout and where its rows go.
+struct Banding {
+    int rows = 0;    // the output height; 0: not banded
+    int rowStep = 0; // bands start at multiples of this: whole iMCU rows and whole turned bands
+    unsigned int scaleNum = 1;
+    unsigned int scaleDenom = 1;
+    Target target;
+};
+
+// Decodes output rows [first, end) of `bytes` into the banding's target with a libjpeg instance of
+// its own. `last`: the band that ends the image, which also reads what follows the last row. False
+// on a fatal libjpeg error.
+bool decodeBand(const QByteArray &bytes, const Banding &banding, int first, int end, bool last)
+{
+    const auto state = std::make_unique<DecodeState>();
+    jpeg_decompress_struct &info = state->info;
+    info.err = jpeg_std_error(&state->errors.base);
+    state->errors.base.error_exit = errorExit;
+    state->errors.base.output_message = silence;
+    state->target = banding.target;
+    if (setjmp(state->errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(bytes.constData()),
+                 static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = kOutputSpace;
+    info.scale_num = banding.scaleNum;
+    info.scale_denom = banding.scaleDenom;
+    jpeg_start_decompress(&info);
+    prepareRows(*state);
+    readRows(*state, first, end);
+    if (last)
+        jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+enum class BandOutcome { decoded, failed, noHelper };
+
+// The image in bands, one per thread: this one and the decoding pool's threads that are free at
+// this moment (up to three). Each band skips the rows above it, which costs only their entropy
+// decoding, about a third of a row's work; the last band, the dearest, is taken first. noHelper
+// when no pool thread was free: nothing has been decoded then.
+BandOutcome decodeInBands(const QByteArray &bytes, const Banding &banding)
+{
+    constexpr int maxHelpers = 3;
+    struct Shared {
+        QSemaphore go;
+        QSemaphore done;
+        std::atomic<int> next{0};
+        std::atomic<bool> failed{false};
+        int bandCount = 1;
+    } shared;
+    const auto takeBands = [&shared, &bytes, &banding] {
+        const int bandRows =
+            (banding.rows / shared.bandCount + banding.rowStep - 1) / banding.rowStep * banding.rowStep;
+        for (int taken = shared.next.fetch_add(1); taken < shared.bandCount;
+             taken = shared.next.fetch_add(1)) {
+            const int band = shared.bandCount - 1 - taken;
+            const int first = band * bandRows;
+            const int end =
+                band == shared.bandCount - 1 ? banding.rows : qMin(banding.rows, first + bandRows);
+            if (first < end && !decodeBand(bytes, banding, first, end, band == shared.bandCount - 1))
+                shared.failed = true;
+        }
+    };
+    // The helpers are taken first and wait for the number of bands, which is theirs plus one.
+    QThreadPool *pool = TaskPools::decoding();
+    int helpers = 0;
+    while (helpers < maxHelpers && pool->tryStart([&shared, &takeBands] {
+        shared.go.acquire();
+        takeBands();
+        shared.done.release();
+    }))
+        ++helpers;
+    if (helpers == 0)
+        return BandOutcome::noHelper;
+    shared.bandCount = helpers + 1;
+    shared.go.release(helpers);
+    takeBands();
+    shared.done.acquire(helpers);
+    return shared.failed ? BandOutcome::failed : BandOutcome::decoded;
+}
+
 int orientationOf(const jpeg_decompress_struct &info)
 {
     for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next) {
@@ -223,12 +374,18 @@ int JpegDecoder::exifOrientation(const QByteArray &app1Payload)
     return 1;
 }
 
-JpegDecoder::Decoded JpegDecoder::decode(const QByteArray &bytes, qint64 maxPixels)
+JpegDecoder::Decoded JpegDecoder::decode(const QByteArray &bytes, qint64 maxPixels, Threads threads)
 {
-    return decodeScaled(bytes, maxPixels, 0);
+    return decodeImage(bytes, maxPixels, 0, threads);
 }
 
 JpegDecoder::Decoded JpegDecoder::decodeScaled(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide)
+{
+    return decodeImage(bytes, maxPixels, minimumLongSide, Threads::one);
+}
+
+JpegDecoder::Decoded JpegDecoder::decodeImage(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide,
+                                              Threads threads)
 {
     if (!looksLikeJpeg(bytes))
         return {};
@@ -237,6 +394,7 @@ JpegDecoder::Decoded JpegDecoder::decodeScaled(const QByteArray &bytes, qint64 m
     info.err = jpeg_std_error(&state->errors.base);
     state->errors.base.error_exit = errorExit;
     state->errors.base.output_message = silence;
+    Banding banding;
 
     // Nothing below may create an automatic object with a destructor between here and the last
     // libjpeg call: a longjmp would skip it.
@@ -255,7 +413,7 @@ JpegDecoder::Decoded JpegDecoder::decodeScaled(const QByteArray &bytes, qint64 m
         jpeg_destroy_decompress(&info);
         return {Outcome::refused, QImage()};
     }
-    state->orientation = orientationOf(info);
+    state->target.orientation = orientationOf(info);
     JOCTET *icc = nullptr;
     unsigned int iccLength = 0;
     if (jpeg_read_icc_profile(&info, &icc, &iccLength)) {
@@ -272,47 +430,47 @@ JpegDecoder::Decoded JpegDecoder::decodeScaled(const QByteArray &bytes, qint64 m
         info.scale_num = eighths;
         info.scale_denom = 8;
     }
-    jpeg_start_decompress(&info);
+    jpeg_calc_output_dimensions(&info);
 
-    const int width = int(info.output_width);
-    const int height = int(info.output_height);
-    state->image =
-        swapsSides(state->orientation) ? allocateImage(height, width) : allocateImage(width, height);
-    if (state->image.isNull()) { // the allocation was refused
+    {
+        const int width = int(info.output_width);
+        const int height = int(info.output_height);
+        QImage &image = state->image;
+        image = swapsSides(state->target.orientation) ? allocateImage(height, width)
+                                                      : allocateImage(width, height);
+        if (image.isNull()) { // the allocation was refused
+            jpeg_destroy_decompress(&info);
+            return {Outcome::refused, QImage()};
+        }
+        state->target.bits = image.bits();
+        state->target.bytesPerLine = image.bytesPerLine();
+        // A file of one scan is read row by row, so bands of it can be decoded side by side; a
+        // progressive file is read whole before its first row.
+        if (threads == Threads::idleDecodingThreads && qint64(width) * height >= parallelDecodePixels &&
+            !info.progressive_mode && !jpeg_has_multiple_scans(&info)) {
+            banding.rows = height;
+            banding.rowStep = std::lcm(kBandRows, info.max_v_samp_factor * info.min_DCT_scaled_size);
+            banding.scaleNum = info.scale_num;
+            banding.scaleDenom = info.scale_denom;
+            banding.target = state->target;
+        }
+    }
+
+    if (banding.rows > 0) {
         jpeg_destroy_decompress(&info);
-        return {Outcome::refused, QImage()};
+        const BandOutcome outcome = decodeInBands(bytes, banding);
+        if (outcome == BandOutcome::failed)
+            return {};
+        // No thread was free to help: decoded on this one alone, from the start.
+        if (outcome == BandOutcome::noHelper && !decodeBand(bytes, banding, 0, banding.rows, true))
+            return {};
+    } else {
+        jpeg_start_decompress(&info);
+        prepareRows(*state);
+        readRows(*state, 0, int(info.output_height));
+        jpeg_finish_decompress(&info);
+        jpeg_destroy_decompress(&info);
     }
-    const bool direct = state->orientation == 1 || state->orientation == 4;
-    if (!direct)
-        state->band.resize(size_t(kBandRows) * size_t(width) * 4);
-    state->rows.resize(kBandRows);
-
-    while (info.output_scanline < info.output_height) {
-        const int first = int(info.output_scanline);
-        const int count = qMin(kBandRows, height - first);
-        for (int k = 0; k < count; ++k) {
-            if (direct) {
-                const int y = first + k;
-                state->rows[size_t(k)] = state->image.scanLine(state->orientation == 4 ? height - 1 - y : y);
-            } else {
-                state->rows[size_t(k)] = state->band.data() + size_t(k) * size_t(width) * 4;
-            }
-        }
-        int read = 0;
-        while (read < count) {
-            const JDIMENSION lines =
-                jpeg_read_scanlines(&info, state->rows.data() + read, JDIMENSION(count - read));
-            if (lines == 0)
-                break; // cannot happen with an in-memory source; guards against a loop
-            read += int(lines);
-        }
-        if (read == 0)
-            break;
-        if (!direct)
-            writeBand(*state, first, read);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
     // The colour space travels with the pixels, as Qt's reader attaches it.
     if (!state->iccProfile.isEmpty())
         state->image.setColorSpace(QColorSpace::fromIccProfile(state->iccProfile));

@@ -34,11 +34,25 @@ public:
     // is none or it is malformed.
     static int exifOrientation(const QByteArray &app1Payload);
 
-    static Decoded decode(const QByteArray &bytes, qint64 maxPixels);
+    enum class Threads {
+        one,                 // the calling thread alone
+        idleDecodingThreads, // also the TaskPools::decoding() threads that are free right then
+    };
+    // An image of at least this many pixels stored in one scan (not progressive) is decoded in
+    // bands side by side when threads are free: each band's libjpeg skips the rows above it (their
+    // data is read, not turned into pixels). Same pixels either way.
+    static constexpr qint64 parallelDecodePixels = qint64(4) << 20;
+
+    static Decoded decode(const QByteArray &bytes, qint64 maxPixels,
+                          Threads threads = Threads::idleDecodingThreads);
     // A reduced decode for thumbnails: libjpeg's DCT scaling by the smallest eighth (1/8 ... 8/8)
     // whose longer side is still at least `minimumLongSide` (the full size when the image is not
     // larger), orientation applied the same way. `maxPixels` bounds the stored (full) size.
     static Decoded decodeScaled(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide);
+
+private:
+    static Decoded decodeImage(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide,
+                               Threads threads);
 };
 
 } // namespace mirvak
