@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/BriskletCommands.h"
 #include "app/LaunchDecode.h"
+#include "app/StartupTraceWatcher.h"
 #include "app/WindowManager.h"
 #include "app/settings/AboutWindowController.h"
 #include "app/settings/SettingsWindowController.h"
@@ -23,6 +24,7 @@
 #include "platform/RuntimeDirectory.h"
 #include "platform/ServiceEndpoints.h"
 #include "platform/SingleInstance.h"
+#include "platform/StartupTrace.h"
 #include "platform/SystemClock.h"
 #include "platform/TaskPools.h"
 #include "platform/TerminationSignals.h"
@@ -138,7 +140,12 @@ BriskletApp::~BriskletApp()
 
 int BriskletApp::run(int argc, char **argv)
 {
+    StartupTrace::mark("main");
     QApplication application(argc, argv);
+    StartupTrace::mark("application object made");
+    StartupTraceWatcher traceWatcher;
+    if (StartupTrace::isOn())
+        application.installEventFilter(&traceWatcher);
     QCoreApplication::setApplicationName(QStringLiteral("MIRVAK.qx"));
     QCoreApplication::setApplicationVersion(QStringLiteral(MIRVAK_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("qx.mirvak.Mirvak"));
@@ -167,21 +174,26 @@ int BriskletApp::run(int argc, char **argv)
         qWarning("MIRVAK.qx: no private runtime folder; other launches open their own windows.");
     }
 
+    StartupTrace::mark("single-instance check done");
     // The program's one copy of each shared object, handed to whatever uses it.
     DefaultsStore defaults(DefaultsStore::defaultFilePath());
     AppPreferences preferences(&defaults);
     // The thumbnails of every window; its thread starts with the first thumbnail asked for.
     ThumbnailCache thumbnailCache;
+    if (StartupTrace::isOn()) {
+        QObject::connect(&thumbnailCache, &ThumbnailCache::thumbnailFinished, &thumbnailCache,
+                         [](const QString &, const QImage &) { StartupTrace::mark("thumbnail answered"); });
+    }
 
     // One photo named on the command line decodes while everything below and its window are built.
     // Its thumbnail (the filmstrip's first cell) is reduced from that decode rather than decoded
-    // from the file a second time at the same moment; a photo decoded for a wider range than a
-    // thumbnail shows keeps its thumbnail from the file.
+    // from the file a second time at the same moment.
     const ImageDecodeMode launchMode = decodeMode(preferences.imageDynamicRange());
     std::function<void(const QImage &)> launchDecoded;
-    if (paths.size() == 1 && launchMode == ImageDecodeMode::standard) {
+    if (paths.size() == 1) {
         launchDecoded = [cache = QPointer<ThumbnailCache>(&thumbnailCache),
                          path = paths.first()](const QImage &image) {
+            StartupTrace::mark("launch decode answered");
             if (cache)
                 cache->supply(path, image);
         };
@@ -191,13 +203,17 @@ int BriskletApp::run(int argc, char **argv)
                                                   : LaunchDecode();
     if (launchDecode.isDecoding() && launchDecoded)
         thumbnailCache.expect(paths.first());
+    StartupTrace::mark("preferences read, launch decode asked for");
     ExifPropertyReader::initialize(); // before any background metadata read
+    StartupTrace::mark("exiv2 ready");
     EquipmentBlueprints equipmentCatalogue(EquipmentBlueprints::defaultRoot(),
                                            EquipmentBlueprints::endpointFor(recipeServiceBaseUrl(&defaults)));
+    StartupTrace::mark("equipment catalogue made");
     // Cameras are looked for only once the first camera picker asks.
     SystemClock cameraClock;
     GphotoCameraBackend cameraBackend(cameraClock);
     CameraBrowser cameraBrowser(cameraBackend, cameraClock);
+    StartupTrace::mark("camera browser made");
     const QVariant languageOverride = defaults.value(QString::fromLatin1(Translations::languageOverrideKey));
     const QStringList systemLanguages = QLocale::system().uiLanguages();
     Translations::install(languageOverride, systemLanguages, BundledResources::translationsDirectory());
@@ -213,9 +229,11 @@ int BriskletApp::run(int argc, char **argv)
         QApplication::setFont(font);
     }
 
+    StartupTrace::mark("translations and fonts set");
     // The desktop's reduce-motion and contrast settings, followed over the settings portal.
     DesktopAccessibility accessibility(std::make_unique<DBusSettingsPortal>());
 
+    StartupTrace::mark("settings portal asked");
     // The public recipe catalogue: its cached list is read in the background from now on.
     PublicRecipeCatalog recipeCatalog(recipeServiceBaseUrl(&defaults),
                                       PublicRecipeCatalog::defaultCacheFilePath());
@@ -228,8 +246,10 @@ int BriskletApp::run(int argc, char **argv)
     PhotoLocationSheets locationSheets(locationNotifier, tiles, tileClock,
                                        [] { return std::make_unique<QtPositionProvider>(); });
 
+    StartupTrace::mark("recipe catalogue, map tiles, location sheets made");
     BriskletApp app(&preferences, &equipmentCatalogue, &cameraBrowser, &thumbnailCache, &accessibility,
                     &recipeCatalog, &locationSheets, &launchDecode);
+    StartupTrace::mark("application controller made");
     AppDelegate &delegate = app.delegate();
     delegate.install();
     delegate.applicationWillFinishLaunching();
@@ -248,6 +268,7 @@ int BriskletApp::run(int argc, char **argv)
 
     delegate.openURLs(fileUrls(paths));
     delegate.applicationDidFinishLaunching();
+    StartupTrace::mark("launch done, event loop starts");
     const int code = application.exec();
     // The session is written and every window is gone: background work gets a short while to end
     // (a copy being written) while the application and the shared objects it may use still exist,
