@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/BriskletCommands.h"
+#include "app/FirstFrameGate.h"
 #include "app/LaunchDecode.h"
 #include "app/StartupTraceWatcher.h"
 #include "app/WindowManager.h"
@@ -99,7 +100,8 @@ bool forwardToRunningInstance(SingleInstance &instance, const QStringList &paths
 BriskletApp::BriskletApp(AppPreferences *preferences, EquipmentBlueprints *equipmentCatalogue,
                          CameraBrowser *cameraBrowser, ThumbnailCache *thumbnailCache,
                          DesktopAccessibility *accessibility, PublicRecipeCatalog *recipeCatalog,
-                         PhotoLocationSheets *locationSheets, LaunchDecode *launchDecode, QObject *parent)
+                         PhotoLocationSheets *locationSheets, LaunchDecode *launchDecode,
+                         FirstFrameGate *firstFrame, QObject *parent)
     : QObject(parent)
 {
     WindowManager::Dependencies parts;
@@ -119,12 +121,21 @@ BriskletApp::BriskletApp(AppPreferences *preferences, EquipmentBlueprints *equip
     handlers.showSettings = [this] { m_settings->show(); };
     handlers.quit = [this] { m_delegate->requestQuit(); };
     m_commands = new BriskletCommands(m_windowManager, std::move(handlers), this);
+    // The menus' icons are looked up once the first frame is on screen.
+    if (firstFrame)
+        firstFrame->defer([commands = QPointer<BriskletCommands>(m_commands)] {
+            if (commands)
+                commands->loadIcons();
+        });
+    else
+        m_commands->loadIcons();
     m_settings = new SettingsWindowController(preferences, m_commands->applicationActions(), this);
 
     AppDelegate::Dependencies delegateParts;
     delegateParts.windowManager = m_windowManager;
     delegateParts.preferences = preferences;
     delegateParts.equipmentCatalogue = equipmentCatalogue;
+    delegateParts.firstFrame = firstFrame;
     m_delegate = new AppDelegate(std::move(delegateParts), this);
 }
 
@@ -230,8 +241,15 @@ int BriskletApp::run(int argc, char **argv)
     }
 
     StartupTrace::mark("translations and fonts set");
-    // The desktop's reduce-motion and contrast settings, followed over the settings portal.
-    DesktopAccessibility accessibility(std::make_unique<DBusSettingsPortal>());
+    // What the first frame does not show starts once that frame is on screen.
+    SystemClock firstFrameClock;
+    FirstFrameGate firstFrame;
+    firstFrame.start(firstFrameClock);
+
+    // The desktop's reduce-motion and contrast settings, followed over the settings portal. Until
+    // the portal answers, motion is on; the first frame looks the same either way.
+    DesktopAccessibility accessibility(nullptr);
+    firstFrame.defer([&accessibility] { accessibility.setPortal(std::make_unique<DBusSettingsPortal>()); });
 
     StartupTrace::mark("settings portal asked");
     // The public recipe catalogue: its cached list is read in the background from now on.
@@ -248,7 +266,7 @@ int BriskletApp::run(int argc, char **argv)
 
     StartupTrace::mark("recipe catalogue, map tiles, location sheets made");
     BriskletApp app(&preferences, &equipmentCatalogue, &cameraBrowser, &thumbnailCache, &accessibility,
-                    &recipeCatalog, &locationSheets, &launchDecode);
+                    &recipeCatalog, &locationSheets, &launchDecode, &firstFrame);
     StartupTrace::mark("application controller made");
     AppDelegate &delegate = app.delegate();
     delegate.install();
