@@ -3,11 +3,30 @@
 #include "images/ImageDecoder.h"
 #include "platform/TaskPools.h"
 
+#include <QCoroFuture>
 #include <QMetaObject>
 #include <QPromise>
 #include <QThread>
 
+#include <coroutine>
+
 namespace mirvak {
+namespace {
+
+// Resumes the awaiting coroutine on a later turn of `context`'s event loop, after every operation
+// queued there so far.
+struct QueuedTurn {
+    QObject *context;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) const
+    {
+        QMetaObject::invokeMethod(
+            context, [handle] { handle.resume(); }, Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept {}
+};
+
+} // namespace
 
 std::shared_ptr<ImagePreloadCache> ImagePreloadCache::create(Dependencies dependencies)
 {
@@ -54,7 +73,10 @@ QCoro::Task<std::optional<DecodedImage>> ImagePreloadCache::image(QString path, 
     QFuture<std::optional<DecodedImage>> answer = reply->future();
     reply->start();
     post([path, mode, reply](ImagePreloadCache &cache) { cache.serveImage(path, mode, reply); });
-    co_return co_await answer;
+    // The answer is moved out of the result store, which the cache's side of the request and the
+    // await's watcher hold for a moment longer: a copy left there would keep the image alive.
+    co_await qCoro(answer).waitForFinished();
+    co_return answer.takeResult();
 }
 
 void ImagePreloadCache::preload(QString currentPath, QList<ImageEntry> adjacent, ImageDecodeMode mode)
@@ -97,13 +119,16 @@ QCoro::Task<> ImagePreloadCache::serveImage(QString path, ImageDecodeMode mode, 
         if (m_decodeMode != mode || !isWanted(path))
             break;
         std::optional<DecodedImage> decoded = co_await loadTask(path, before, mode);
+        // A decode that had finished before it was awaited resumes without a turn of the loop:
+        // operations queued while it ran (a mode change, removeAll) are applied before it is judged.
+        co_await QueuedTurn{m_context};
         if (m_decodeMode != mode || !isWanted(path))
             break;
         const FileVersion after = co_await readVersion(path);
         if (m_decodeMode == mode && after == before) {
             if (decoded) {
                 // Two statements: see runInBackground().
-                auto completing = completeImage(path, before, std::move(*decoded));
+                auto completing = completeImage(path, before, mode, std::move(*decoded));
                 result = co_await completing;
                 if (m_decodeMode != mode || !isWanted(path))
                     result.reset();
@@ -129,12 +154,16 @@ QCoro::Task<FileVersion> ImagePreloadCache::readVersion(const QString &path) con
     co_return co_await reading;
 }
 
-QCoro::Task<std::optional<DecodedImage>>
-ImagePreloadCache::completeImage(const QString &path, const FileVersion &version, DecodedImage decoded)
+QCoro::Task<std::optional<DecodedImage>> ImagePreloadCache::completeImage(const QString &path,
+                                                                          const FileVersion &version,
+                                                                          ImageDecodeMode mode,
+                                                                          DecodedImage decoded)
 {
-    const auto kept = [this, &path, &version]() -> Load * {
+    // Only a load of the same file version in the same mode holds these pixels: a load made after a
+    // mode change meanwhile has the same path and version but another picture.
+    const auto kept = [this, &path, &version, mode]() -> Load * {
         const auto load = m_loads.find(path);
-        return load != m_loads.end() && load->version == version ? &*load : nullptr;
+        return load != m_loads.end() && load->version == version && load->mode == mode ? &*load : nullptr;
     };
     // QCoro moves out of an lvalue given to co_return: hand out copies made here.
     if (Load *load = kept(); load && load->complete) {
@@ -232,6 +261,7 @@ ImagePreloadCache::loadTask(const QString &path, const FileVersion &version, Ima
 
     Load load;
     load.version = version;
+    load.mode = mode;
     const CancellationToken cancellation = load.cancellation.get_token();
     // A load cancelled before a pool thread picks it up decodes nothing; once started it runs to
     // its end (levels included) and whoever still awaits it decides what to do with the result: a

@@ -88,6 +88,7 @@ public:
 private:
     struct Load {
         FileVersion version;
+        ImageDecodeMode mode = ImageDecodeMode::standard;
         CancellationSource cancellation;
         QFuture<std::optional<DecodedImage>> task; // level 0 alone
         // The task's image with its reduced levels, handed out by a request; kept only while the
@@ -105,7 +106,7 @@ private:
     QCoro::Task<> serveImage(QString path, ImageDecodeMode mode, Reply reply);
     QCoro::Task<FileVersion> readVersion(const QString &path) const;
     QCoro::Task<std::optional<DecodedImage>> completeImage(const QString &path, const FileVersion &version,
-                                                           DecodedImage decoded);
+                                                           ImageDecodeMode mode, DecodedImage decoded);
     void applyPreload(const QString &currentPath, const QList<ImageEntry> &adjacent, ImageDecodeMode mode);
     void applyDecodeMode(ImageDecodeMode mode);
     void applyEnabled(bool enabled);

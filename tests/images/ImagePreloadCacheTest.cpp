@@ -3,6 +3,7 @@
 #include "images/AppPreferences.h"
 #include "images/FileImageSource.h"
 #include "platform/DefaultsStore.h"
+#include "platform/TaskPools.h"
 #include "support/AwaitTask.h"
 #include "support/GatedDecoder.h"
 #include "support/ImageFixtures.h"
@@ -21,6 +22,15 @@ namespace {
 
 using namespace mirvak::test;
 using namespace std::chrono_literals;
+
+// True once nothing holds the levels any more. A pool thread deletes its finished task, with the
+// copy of the result that task kept, a moment after the awaiting side has resumed.
+bool released(const std::weak_ptr<const ImagePyramid> &levels)
+{
+    TaskPools::decoding()->waitForDone();
+    TaskPools::io()->waitForDone();
+    return levels.expired();
+}
 
 // What the cache reported about each load it was asked for, from its own thread.
 class LoadLog
@@ -169,7 +179,7 @@ TEST_F(ImagePreloadCacheTest, AnImageTheCacheLetsGoTakesItsLevelsWithIt)
     request(b);
     EXPECT_FALSE(first.expired()); // previous
     request(c);                    // current C, previous B: A is dropped, and its levels with it
-    EXPECT_TRUE(first.expired());
+    EXPECT_TRUE(released(first));
 
     // The same for a neighbour that the next preload no longer wants.
     cache->preload(c, {listed(a)}, ImageDecodeMode::standard);
@@ -179,7 +189,7 @@ TEST_F(ImagePreloadCacheTest, AnImageTheCacheLetsGoTakesItsLevelsWithIt)
     request(c);
     cache->preload(c, {listed(b)}, ImageDecodeMode::standard);
     request(c);
-    EXPECT_TRUE(neighbour.expired());
+    EXPECT_TRUE(released(neighbour));
 }
 
 // Which files a request had reduced levels made for, in order, from the cache's thread.
@@ -230,7 +240,7 @@ TEST_F(ImagePreloadCacheTest, NeighboursGetTheirLevelsOnlyWhenShownAndGiveThemUp
     EXPECT_FALSE(levelsOfA.expired());
     cache->preload(b, {listed(a), listed(c)}, ImageDecodeMode::standard);
     EXPECT_FALSE(request(b)->pyramid().isEmpty()); // the preload has been applied
-    EXPECT_TRUE(levelsOfA.expired());
+    EXPECT_TRUE(released(levelsOfA));
 
     // A is still kept as a neighbour: stepping back decodes nothing again, only its levels.
     const std::optional<DecodedImage> again = request(a);
