@@ -189,11 +189,31 @@ int BriskletApp::run(int argc, char **argv)
     // The program's one copy of each shared object, handed to whatever uses it.
     DefaultsStore defaults(DefaultsStore::defaultFilePath());
     AppPreferences preferences(&defaults);
+    // The thumbnails of every window; its thread starts with the first thumbnail asked for.
+    ThumbnailCache thumbnailCache;
+    if (StartupTrace::isOn()) {
+        QObject::connect(&thumbnailCache, &ThumbnailCache::thumbnailFinished, &thumbnailCache,
+                         [](const QString &, const QImage &) { StartupTrace::mark("thumbnail answered"); });
+    }
+
     // One photo named on the command line decodes while everything below and its window are built.
-    LaunchDecode launchDecode = paths.size() == 1 ? LaunchDecode(preferences, paths.first(),
-                                                                 decodeMode(preferences.imageDynamicRange()),
-                                                                 ImagePreloadCache::create())
+    // Its thumbnail (the filmstrip's first cell) is reduced from that decode rather than decoded
+    // from the file a second time at the same moment.
+    const ImageDecodeMode launchMode = decodeMode(preferences.imageDynamicRange());
+    std::function<void(const QImage &)> launchDecoded;
+    if (paths.size() == 1) {
+        launchDecoded = [cache = QPointer<ThumbnailCache>(&thumbnailCache),
+                         path = paths.first()](const QImage &image) {
+            StartupTrace::mark("launch decode answered");
+            if (cache)
+                cache->supply(path, image);
+        };
+    }
+    LaunchDecode launchDecode = paths.size() == 1 ? LaunchDecode(preferences, paths.first(), launchMode,
+                                                                 ImagePreloadCache::create(), launchDecoded)
                                                   : LaunchDecode();
+    if (launchDecode.isDecoding() && launchDecoded)
+        thumbnailCache.expect(paths.first());
     StartupTrace::mark("preferences read, launch decode asked for");
     ExifPropertyReader::initialize(); // before any background metadata read
     StartupTrace::mark("exiv2 ready");
@@ -232,13 +252,6 @@ int BriskletApp::run(int argc, char **argv)
     firstFrame.defer([&accessibility] { accessibility.setPortal(std::make_unique<DBusSettingsPortal>()); });
 
     StartupTrace::mark("settings portal asked");
-    // The thumbnails of every window; its thread starts with the first thumbnail asked for.
-    ThumbnailCache thumbnailCache;
-    if (StartupTrace::isOn()) {
-        QObject::connect(&thumbnailCache, &ThumbnailCache::thumbnailFinished, &thumbnailCache,
-                         [](const QString &, const QImage &) { StartupTrace::mark("thumbnail answered"); });
-    }
-
     // The public recipe catalogue: its cached list is read in the background from now on.
     PublicRecipeCatalog recipeCatalog(recipeServiceBaseUrl(&defaults),
                                       PublicRecipeCatalog::defaultCacheFilePath());

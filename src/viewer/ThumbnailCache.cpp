@@ -53,6 +53,7 @@ struct ThumbnailCache::State {
         QSet<Ticket> tickets;           // the requests it answers (cache thread only)
         bool everWithdrawn = false;     // all its requests were withdrawn once (cache thread only)
         std::atomic<bool> wanted{true}; // read by the pool task before and during its work
+        bool awaitsSupply = false;      // not submitted: its image is to be supplied (cache thread only)
     };
 
     explicit State(Options given) : options(std::move(given)), store(options.costLimit) {}
@@ -89,8 +90,37 @@ struct ThumbnailCache::State {
         job->tickets.insert(ticket);
         job->wanted = true;
         tickets.insert(ticket, path);
-        if (!joining)
+        if (joining)
+            return;
+        if (expected.contains(path))
+            job->awaitsSupply = true;
+        else
             submit(self, path, job);
+    }
+
+    void handleSupply(const std::shared_ptr<State> &self, const QString &path, const QImage &image)
+    {
+        if (!expected.remove(path))
+            return;
+        std::shared_ptr<Job> job = jobs.value(path);
+        if (job && !job->awaitsSupply)
+            return; // being made from the file already
+        if (image.isNull()) {
+            if (!job)
+                return;
+            job->awaitsSupply = false;
+            if (job->tickets.isEmpty())
+                jobs.remove(path);
+            else
+                submit(self, path, job);
+            return;
+        }
+        if (!job) {
+            job = std::make_shared<Job>();
+            jobs.insert(path, job);
+        }
+        job->awaitsSupply = false;
+        submitReduction(self, path, job, image);
     }
 
     void handleCancel(Ticket ticket)
@@ -123,6 +153,26 @@ struct ThumbnailCache::State {
             std::optional<QImage> image =
                 self->options.generate(path, [job, self] { return !job->wanted || self->closed; });
             ++self->generated;
+            self->post(self, [path, job, image = std::move(image)](State &state) {
+                state.handleDone(state.shared(), path, job, true, image);
+            });
+        });
+    }
+
+    // The thumbnail reduced from a supplied image, or made by the generator when that fails. The
+    // image is there already: the reduction runs even when no one waits for it any more.
+    void submitReduction(const std::shared_ptr<State> &self, const QString &path,
+                         const std::shared_ptr<Job> &job, const QImage &source)
+    {
+        thumbnailPool()->start([self, path, job, source] {
+            if (self->closed)
+                return;
+            lowerThisThreadOnce();
+            std::optional<QImage> image = ThumbnailGenerator::fromImage(source);
+            if (!image && job->wanted) {
+                image = self->options.generate(path, [job, self] { return !job->wanted || self->closed; });
+                ++self->generated;
+            }
             self->post(self, [path, job, image = std::move(image)](State &state) {
                 state.handleDone(state.shared(), path, job, true, image);
             });
@@ -163,11 +213,12 @@ struct ThumbnailCache::State {
     std::mutex ownerMutex; // guards owner and context
     ThumbnailCache *owner = nullptr;
     QObject *context = nullptr; // lives on `thread`; queued operations are delivered through it
-    QThread *thread = nullptr;  // GUI thread: made by the first request
+    QThread *thread = nullptr;  // GUI thread: made by the first request or expect()
 
     // The cache's thread only.
     QHash<QString, std::shared_ptr<Job>> jobs;
     QHash<Ticket, QString> tickets;
+    QSet<QString> expected; // paths whose image is to be supplied
 };
 
 ThumbnailCache::ThumbnailCache(QObject *parent) : ThumbnailCache(Options(), parent)
@@ -208,6 +259,14 @@ std::optional<QImage> ThumbnailCache::stored(const QString &path) const
 ThumbnailCache::Ticket ThumbnailCache::request(const QString &path)
 {
     const Ticket ticket = m_state->nextTicket++;
+    startThread();
+    m_state->post(m_state,
+                  [path, ticket](State &state) { state.handleRequest(state.shared(), path, ticket); });
+    return ticket;
+}
+
+void ThumbnailCache::startThread()
+{
     if (!m_state->thread) {
         auto *thread = new QThread;
         thread->setObjectName(QStringLiteral("mirvak-thumbnail-cache"));
@@ -222,14 +281,22 @@ ThumbnailCache::Ticket ThumbnailCache::request(const QString &path)
         }
         thread->start();
     }
-    m_state->post(m_state,
-                  [path, ticket](State &state) { state.handleRequest(state.shared(), path, ticket); });
-    return ticket;
 }
 
 void ThumbnailCache::cancel(Ticket ticket)
 {
     m_state->post(m_state, [ticket](State &state) { state.handleCancel(ticket); });
+}
+
+void ThumbnailCache::expect(const QString &path)
+{
+    startThread();
+    m_state->post(m_state, [path](State &state) { state.expected.insert(path); });
+}
+
+void ThumbnailCache::supply(const QString &path, const QImage &image)
+{
+    m_state->post(m_state, [path, image](State &state) { state.handleSupply(state.shared(), path, image); });
 }
 
 const ThumbnailStore &ThumbnailCache::store() const
