@@ -200,10 +200,10 @@ int BriskletApp::run(int argc, char **argv)
     // Its thumbnail (the filmstrip's first cell) is reduced from that decode rather than decoded
     // from the file a second time at the same moment.
     const ImageDecodeMode launchMode = decodeMode(preferences.imageDynamicRange());
-    std::function<void(const QImage &)> launchDecoded;
+    std::function<void(const DecodedImage &)> launchDecoded;
     if (paths.size() == 1) {
         launchDecoded = [cache = QPointer<ThumbnailCache>(&thumbnailCache),
-                         path = paths.first()](const QImage &image) {
+                         path = paths.first()](const DecodedImage &image) {
             StartupTrace::mark("launch decode answered");
             if (cache)
                 cache->supply(path, image);

@@ -14,17 +14,17 @@ namespace {
 
 // Waits for the launch request on the main thread and hands its image on.
 QCoro::Task<> reportWhenDecoded(QCoro::Task<std::optional<DecodedImage>> request,
-                                std::function<void(const QImage &)> decoded)
+                                std::function<void(const DecodedImage &)> decoded)
 {
     const std::optional<DecodedImage> image = co_await std::move(request);
-    decoded(image ? image->image() : QImage());
+    decoded(image.value_or(DecodedImage()));
 }
 
 } // namespace
 
 LaunchDecode::LaunchDecode(const AppPreferences &preferences, QString path, ImageDecodeMode mode,
                            std::shared_ptr<ImagePreloadCache> cache,
-                           std::function<void(const QImage &)> decoded)
+                           std::function<void(const DecodedImage &)> decoded)
 {
     if (!cache || path.isEmpty() || !preferences.preloadAdjacentImages())
         return;

@@ -12,9 +12,9 @@
 // Nothing is started when preloading is off (the window's source then decodes without a cache).
 // Main thread only.
 
+#include "images/DecodedImage.h"
 #include "images/PreferenceEnums.h"
 
-#include <QImage>
 #include <QString>
 #include <QUrl>
 
@@ -33,10 +33,11 @@ public:
     LaunchDecode() = default;
     // Starts decoding `path` (absolute and clean) in `mode` through `cache`; `preferences` is read
     // at once and not kept. `decoded`, when given, is called once on the main thread when the
-    // decode has ended, with the whole upright image, or a null image when it could not be
-    // decoded; not at all when nothing was started.
+    // decode has ended, with the image (as the window is handed it), or a null image when it could
+    // not be decoded; not at all when nothing was started.
     LaunchDecode(const AppPreferences &preferences, QString path, ImageDecodeMode mode,
-                 std::shared_ptr<ImagePreloadCache> cache, std::function<void(const QImage &)> decoded = {});
+                 std::shared_ptr<ImagePreloadCache> cache,
+                 std::function<void(const DecodedImage &)> decoded = {});
 
     // Whether a decode was started.
     bool isDecoding() const { return m_isDecoding; }

@@ -44,6 +44,19 @@ void lowerThisThreadOnce()
     ::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), 10);
 }
 
+// The smallest level of a decoded image that a thumbnail is still reduced from, not enlarged.
+QImage thumbnailSource(const DecodedImage &decoded)
+{
+    const ImagePyramid &pyramid = decoded.pyramid();
+    const QSize wanted = ThumbnailGenerator::boundedSize(decoded.size());
+    for (int index = pyramid.levelCount() - 1; index > 0; --index) {
+        const QImage level = pyramid.level(index);
+        if (!level.isNull() && level.width() >= wanted.width() && level.height() >= wanted.height())
+            return level;
+    }
+    return decoded.image();
+}
+
 } // namespace
 
 // Everything the cache's thread and the pool share. The queued operations and pool tasks hold it,
@@ -98,7 +111,7 @@ struct ThumbnailCache::State {
             submit(self, path, job);
     }
 
-    void handleSupply(const std::shared_ptr<State> &self, const QString &path, const QImage &image)
+    void handleSupply(const std::shared_ptr<State> &self, const QString &path, const DecodedImage &image)
     {
         if (!expected.remove(path))
             return;
@@ -162,13 +175,13 @@ struct ThumbnailCache::State {
     // The thumbnail reduced from a supplied image, or made by the generator when that fails. The
     // image is there already: the reduction runs even when no one waits for it any more.
     void submitReduction(const std::shared_ptr<State> &self, const QString &path,
-                         const std::shared_ptr<Job> &job, const QImage &source)
+                         const std::shared_ptr<Job> &job, const DecodedImage &source)
     {
         thumbnailPool()->start([self, path, job, source] {
             if (self->closed)
                 return;
             lowerThisThreadOnce();
-            std::optional<QImage> image = ThumbnailGenerator::fromImage(source);
+            std::optional<QImage> image = ThumbnailGenerator::fromImage(thumbnailSource(source));
             if (!image && job->wanted) {
                 image = self->options.generate(path, [job, self] { return !job->wanted || self->closed; });
                 ++self->generated;
@@ -294,7 +307,7 @@ void ThumbnailCache::expect(const QString &path)
     m_state->post(m_state, [path](State &state) { state.expected.insert(path); });
 }
 
-void ThumbnailCache::supply(const QString &path, const QImage &image)
+void ThumbnailCache::supply(const QString &path, const DecodedImage &image)
 {
     m_state->post(m_state, [path, image](State &state) { state.handleSupply(state.shared(), path, image); });
 }

@@ -30,6 +30,7 @@
 // already running finishes there and is dropped. Answers are never emitted after the destructor has
 // returned.
 
+#include "images/DecodedImage.h"
 #include "viewer/ThumbnailStore.h"
 
 #include <QImage>
@@ -70,9 +71,10 @@ public:
     // GUI thread. Requests for `path` wait for supply() from now on (not when its thumbnail is
     // being made already).
     void expect(const QString &path);
-    // GUI thread. The whole decoded image of an expected `path`, upright, or a null image when it
-    // could not be decoded. Nothing for a path that is not expected.
-    void supply(const QString &path, const QImage &image);
+    // GUI thread. The decoded image of an expected `path`, or a null image when it could not be
+    // decoded. Nothing for a path that is not expected. The thumbnail is reduced from the smallest
+    // of its levels that is not smaller than a thumbnail.
+    void supply(const QString &path, const DecodedImage &image);
 
     const ThumbnailStore &store() const;
 

@@ -115,12 +115,13 @@ TEST_F(LaunchDecodeTest, TellsOnceWhenTheDecodeHasEndedWithItsImage)
     for (const Case &each : cases) {
         SCOPED_TRACE(each.name);
         std::shared_ptr<ImagePreloadCache> own = ImagePreloadCache::create({decoder.function(), {}, {}, {}});
-        QList<QImage> told;
+        QList<DecodedImage> told;
         QList<QThread *> threads;
-        LaunchDecode launch(preferences, each.path, ImageDecodeMode::standard, own, [&](const QImage &image) {
-            told.append(image);
-            threads.append(QThread::currentThread());
-        });
+        LaunchDecode launch(preferences, each.path, ImageDecodeMode::standard, own,
+                            [&](const DecodedImage &image) {
+                                told.append(image);
+                                threads.append(QThread::currentThread());
+                            });
         EXPECT_TRUE(launch.isDecoding());
         std::optional<FileImageSource> source;
         if (each.windowTakesIt) {
@@ -144,7 +145,7 @@ TEST_F(LaunchDecodeTest, NoDecodeTellsNothing)
     preferences.reload();
     int calls = 0;
     LaunchDecode launch(preferences, photo, ImageDecodeMode::standard, cache,
-                        [&](const QImage &) { ++calls; });
+                        [&](const DecodedImage &) { ++calls; });
     EXPECT_FALSE(launch.isDecoding());
     QCoreApplication::processEvents();
     EXPECT_EQ(calls, 0);

@@ -224,8 +224,9 @@ TEST(ThumbnailCache, AnExpectedPathIsReducedFromTheSuppliedImageNotMadeFromTheFi
                           {"requested before the supply", Order::requestFirst},
                           {"request withdrawn before the supply", Order::requestWithdrawnFirst}};
     const QString launched = QStringLiteral("/photos/launched.jpg");
-    QImage decoded(1500, 1000, QImage::Format_RGB888);
-    decoded.fill(QColor(200, 40, 90));
+    QImage picture(1500, 1000, QImage::Format_RGB888);
+    picture.fill(QColor(200, 40, 90));
+    const DecodedImage decoded = DecodedImage::prepare(picture);
     for (const Case &each : cases) {
         SCOPED_TRACE(each.name);
         test::GeneratorProbe probe;
@@ -271,7 +272,7 @@ TEST(ThumbnailCache, AnExpectedPathWhoseDecodeFailedIsMadeFromTheFile)
     const QString launched = QStringLiteral("/photos/launched.jpg");
     cache.expect(launched);
     cache.request(launched);
-    cache.supply(launched, QImage());
+    cache.supply(launched, DecodedImage());
     ASSERT_TRUE(listener.awaitAnswers(1));
     EXPECT_EQ(listener.answers(), (Answers{{launched, true}}));
     EXPECT_EQ(listener.received.first().second.size(), QSize(40, 30)); // the generator's picture
@@ -280,7 +281,7 @@ TEST(ThumbnailCache, AnExpectedPathWhoseDecodeFailedIsMadeFromTheFile)
     // A failed decode nobody asked a thumbnail for makes none; a later request is made as usual.
     const QString unasked = QStringLiteral("/photos/unasked.jpg");
     cache.expect(unasked);
-    cache.supply(unasked, QImage());
+    cache.supply(unasked, DecodedImage());
     cache.request(unasked);
     ASSERT_TRUE(listener.awaitAnswers(2));
     EXPECT_EQ(listener.answers().last(), qMakePair(unasked, true));
@@ -298,8 +299,9 @@ TEST(ThumbnailCache, OnlyAnExpectedPathWaitsAndOnlyUntilItsSupply)
     cache.request(running);
     ASSERT_TRUE(probe.awaitWaiting(1));
     cache.expect(running);
-    QImage decoded(800, 600, QImage::Format_RGB32);
-    decoded.fill(Qt::yellow);
+    QImage picture(800, 600, QImage::Format_RGB32);
+    picture.fill(Qt::yellow);
+    const DecodedImage decoded = DecodedImage::prepare(picture);
     cache.supply(running, decoded);
     probe.open();
     ASSERT_TRUE(listener.awaitAnswers(1));
