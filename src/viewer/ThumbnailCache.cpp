@@ -1,5 +1,6 @@
 #include "viewer/ThumbnailCache.h"
 
+#include "platform/TaskPools.h"
 #include "viewer/ThumbnailGenerator.h"
 
 #include <QHash>
@@ -172,22 +173,26 @@ struct ThumbnailCache::State {
         });
     }
 
-    // The thumbnail reduced from a supplied image, or made by the generator when that fails. The
-    // image is there already: the reduction runs even when no one waits for it any more.
+    // The thumbnail reduced from a supplied image, on the decoding pool at the priority of the
+    // shown image (the launch photo's filmstrip cell is part of the window's first complete frame,
+    // and the reduction from a level of about its size is short). The image is there already: the
+    // reduction runs even when no one waits for it any more. When it fails, the file's generator
+    // makes the thumbnail as usual.
     void submitReduction(const std::shared_ptr<State> &self, const QString &path,
                          const std::shared_ptr<Job> &job, const DecodedImage &source)
     {
-        thumbnailPool()->start([self, path, job, source] {
+        TaskPools::decoding()->start([self, path, job, source] {
             if (self->closed)
                 return;
-            lowerThisThreadOnce();
             std::optional<QImage> image = ThumbnailGenerator::fromImage(thumbnailSource(source));
-            if (!image && job->wanted) {
-                image = self->options.generate(path, [job, self] { return !job->wanted || self->closed; });
-                ++self->generated;
-            }
             self->post(self, [path, job, image = std::move(image)](State &state) {
-                state.handleDone(state.shared(), path, job, true, image);
+                if (image || state.jobs.value(path) != job) {
+                    state.handleDone(state.shared(), path, job, true, image);
+                } else if (job->tickets.isEmpty()) {
+                    state.jobs.remove(path);
+                } else {
+                    state.submit(state.shared(), path, job);
+                }
             });
         });
     }

@@ -14,9 +14,10 @@
 //   to its end and its thumbnail is stored (and announced).
 // - expect(path) says that the whole decoded image of `path` is on its way (the photo a launch
 //   decodes anyway): requests for it wait instead of decoding the file a second time beside that
-//   decode, and supply(path, image) answers them with a thumbnail reduced from that image on the
-//   pool. Supplied before any request, the thumbnail is made and stored all the same. A null image
-//   (the decode failed) hands the waiting requests to the generator.
+//   decode, and supply(path, image) answers them with a thumbnail reduced from that image (on
+//   TaskPools::decoding(), at the priority of the shown image: it is short). Supplied before any request, the
+//   thumbnail is made and stored all the same. A null image (the decode failed) hands the waiting requests to
+//   the generator.
 //
 // Threads: the bookkeeping (requests, tickets, work in progress) lives on a thread of its own,
 // started by the first request (or expect()); request(), cancel(), expect() and supply() only queue
