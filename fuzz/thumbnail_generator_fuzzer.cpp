@@ -4,8 +4,8 @@
 // when a thumbnail breaks what the generator promises: at most 500 pixels on its longer side, never
 // empty, in a format that draws without conversion; and when an embedded thumbnail found by the
 // lookup does not lie inside the input.
-#include "viewer/ExifThumbnail.h"
-#include "viewer/ThumbnailGenerator.h"
+#include "thumbnails/ExifThumbnail.h"
+#include "thumbnails/ThumbnailGenerator.h"
 
 #include <QCoreApplication>
 #include <QImage>

@@ -10,9 +10,9 @@
 #include "recipe/OMRecipeJPEG.h"
 #include "support/FakeClock.h"
 #include "support/JpegFixtureBuilder.h"
-#include "viewer/AppPalette.h"
+#include "ui/AppPalette.h"
+#include "ui/TinvaSpectrumMark.h"
 #include "viewer/TinvaLoadingView.h"
-#include "viewer/TinvaSpectrumMark.h"
 
 #include <QApplication>
 #include <QDir>

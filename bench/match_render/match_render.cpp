@@ -10,7 +10,7 @@
 #include "inspector/RecipeMatchView.h"
 #include "recipe/PublicRecipeCatalog.h"
 #include "recipe/SettingsFingerprint.h"
-#include "viewer/AppPalette.h"
+#include "ui/AppPalette.h"
 
 #include <QApplication>
 #include <QDir>

@@ -20,7 +20,7 @@
 #include "metadata/EquipmentBlueprints.h"
 #include "metadata/ExifPropertyReader.h"
 #include "metadata/PhotoLocationNotifier.h"
-#include "metadata/PhotoLocationSheets.h"
+#include "metadataviews/PhotoLocationSheets.h"
 #include "platform/DefaultsStore.h"
 #include "platform/MapTileService.h"
 #include "platform/OpenedFile.h"

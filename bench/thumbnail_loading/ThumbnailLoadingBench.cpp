@@ -5,8 +5,8 @@
 // must paint nothing. Runs on the offscreen platform unless another is chosen.
 
 #include "platform/SystemClock.h"
+#include "thumbnails/ThumbnailCache.h"
 #include "viewer/FolderBrowser.h"
-#include "viewer/ThumbnailCache.h"
 #include "viewer/ThumbnailCells.h"
 #include "viewer/ThumbnailLoadingAnimation.h"
 

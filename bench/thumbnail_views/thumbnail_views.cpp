@@ -10,10 +10,10 @@
 #include "platform/SystemClock.h"
 #include "support/ExifThumbnailFixture.h"
 #include "support/ImageFixtures.h"
-#include "viewer/AppPalette.h"
+#include "thumbnails/ThumbnailCache.h"
+#include "ui/AppPalette.h"
 #include "viewer/FolderBrowser.h"
 #include "viewer/GalleryFilmstrip.h"
-#include "viewer/ThumbnailCache.h"
 #include "viewer/ThumbnailCells.h"
 #include "viewer/ThumbnailLoadingAnimation.h"
 

@@ -19,8 +19,8 @@
 #include "platform/ProcessMemory.h"
 #include "support/ExifThumbnailFixture.h"
 #include "support/ImageFixtures.h"
+#include "thumbnails/ThumbnailCache.h"
 #include "viewer/FolderBrowser.h"
-#include "viewer/ThumbnailCache.h"
 
 #include <QApplication>
 #include <QDir>

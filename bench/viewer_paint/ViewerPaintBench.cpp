@@ -1,6 +1,7 @@
 // How long one paint of a fitted 24-megapixel photo takes in the image view (1200 × 820, the
 // viewer window's size), against the naive paint that smooth-scales the whole image every time.
-// Also the one-time cost of the reduced levels, made with each decode on the decode pool.
+// Also the one-time cost of all the reduced levels, and (without a figure) zoomed-in paints from a
+// level 0 in packed RGB beside one in 32-bit words.
 
 #include "images/DecodedImage.h"
 #include "images/ImagePyramid.h"
@@ -49,8 +50,27 @@ void fittedViewPaint(benchmark::State &state)
 {
     ZoomableImageView view;
     view.resize(kViewSize);
-    view.setImage(DecodedImage::prepare(photo()));
+    view.setImage(DecodedImage::prepare(photo(), ImagePyramid::Levels::all));
     QCoreApplication::sendPostedEvents(&view, QEvent::LayoutRequest);
+    QImage target(kViewSize, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        view.render(&target);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+
+// A paint at 100 % and at 60 % (both sample level 0), with level 0 in packed RGB as a JPEG decode
+// gives it (argument 1) or in 32-bit words (argument 0).
+void zoomedViewPaint(benchmark::State &state)
+{
+    const bool packed = state.range(0) == 1;
+    const double magnification = double(state.range(1)) / 100;
+    ZoomableImageView view;
+    view.resize(kViewSize);
+    view.setImage(DecodedImage::prepare(packed ? photo().convertToFormat(QImage::Format_RGB888) : photo(),
+                                        ImagePyramid::Levels::all));
+    QCoreApplication::sendPostedEvents(&view, QEvent::LayoutRequest);
+    view.setMagnification(magnification);
     QImage target(kViewSize, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         view.render(&target);
@@ -81,6 +101,7 @@ void pyramidBuild(benchmark::State &state)
 }
 
 BENCHMARK(fittedViewPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(zoomedViewPaint)->ArgsProduct({{0, 1}, {100, 60}})->Unit(benchmark::kMillisecond);
 BENCHMARK(naiveSmoothScalePaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(pyramidBuild)->Unit(benchmark::kMillisecond);
 

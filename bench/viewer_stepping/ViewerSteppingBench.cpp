@@ -53,10 +53,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-using mirvak::bench::runEventLoop;
-using mirvak::bench::runEventLoopUntil;
 using mirvak::bench::median;
 using mirvak::bench::milliseconds;
+using mirvak::bench::runEventLoop;
+using mirvak::bench::runEventLoopUntil;
 
 constexpr int kPhotoCount = 30;
 constexpr auto kViewingPause = 500ms;
@@ -225,7 +225,7 @@ void reducedLevels(benchmark::State &state)
         for (int sample = 0; sample < kLevelSamples; ++sample) {
             QElapsedTimer clock;
             clock.start();
-            const DecodedImage prepared = DecodedImage::prepare(*decoded);
+            const DecodedImage prepared = DecodedImage::prepare(*decoded, ImagePyramid::Levels::all);
             samples.push_back(clock.nsecsElapsed() / 1e6);
             benchmark::DoNotOptimize(prepared.pyramid().levelCount());
         }

@@ -15,7 +15,7 @@
 #include "metadata/EquipmentBlueprints.h"
 #include "metadata/ExifPropertyReader.h"
 #include "metadata/PhotoLocationNotifier.h"
-#include "metadata/PhotoLocationSheets.h"
+#include "metadataviews/PhotoLocationSheets.h"
 #include "platform/DBusSettingsPortal.h"
 #include "platform/DefaultsStore.h"
 #include "platform/DesktopAccessibility.h"
@@ -32,7 +32,7 @@
 #include "platform/Translations.h"
 #include "recipe/PublicRecipeCatalog.h"
 #include "resources/BundledResources.h"
-#include "viewer/ThumbnailCache.h"
+#include "thumbnails/ThumbnailCache.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -6,7 +6,7 @@
 #include "app/window/ViewerWindow.h"
 #include "app/window/ViewerWindowController.h"
 #include "platform/Localization.h"
-#include "viewer/AppPalette.h"
+#include "ui/AppPalette.h"
 #include "viewer/ImageViewportController.h"
 #include "viewer/ZoomableImageView.h"
 

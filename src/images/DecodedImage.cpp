@@ -25,17 +25,10 @@ std::optional<DecodedImage> DecodedImage::prepare(std::optional<QImage> decoded,
     return prepared;
 }
 
-DecodedImage DecodedImage::completed() const
-{
-    if (!m_pyramid || m_pyramid->isComplete())
-        return *this;
-    return DecodedImage(std::make_shared<const ImagePyramid>(m_pyramid->completed()));
-}
-
 const QImage &DecodedImage::image() const
 {
     static const QImage none;
-    return m_pyramid ? m_pyramid->level(0) : none;
+    return m_pyramid ? m_pyramid->base() : none;
 }
 
 const ImagePyramid &DecodedImage::pyramid() const

@@ -1,16 +1,18 @@
 #pragma once
-// A decoded image ready to paint: the full image in a paint format (32-bit, one image pixel per
-// device-independent pixel) and its reduced levels (ImagePyramid), made together on the decode
-// pool. It is what a decode hands out, what the preload cache keeps, what the document publishes
-// and what the image view paints, so a preloaded photo needs no pixel work on the GUI thread.
+// A decoded image ready to paint: the full image in a paint format (one image pixel per
+// device-independent pixel; 32-bit, or packed RGB for an opaque photo) and its reduced levels
+// (ImagePyramid). It is what a decode hands out, what the preload cache keeps, what the document
+// publishes and what the image view paints.
 //
-// An image kept ahead of need (a preloaded neighbour) may be prepared with level 0 alone
-// (ImagePyramid::Levels::baseOnly); completed() makes its levels when it is about to be shown. The
-// preload cache hands out only complete images.
+// Level 0 is made with the decode, on the decode pool. The reduced levels are made on demand, only
+// those a zoom needs, also on the decode pool (ImagePyramid::makeLevel): the window makes the one
+// its view will paint before it shows a new image, and the view makes any other one it comes to
+// need. The view lets them go when it moves on to another image, so a photo kept ahead of need or
+// stepped away from holds level 0 alone.
 //
-// A cheap handle: copies share one immutable set of levels (std::shared_ptr), on any thread. The
-// levels live as long as the last copy does, so they go when the view has moved on to another
-// image, the document has published another one and the cache has let the load go.
+// A cheap handle: copies share one set of levels (std::shared_ptr), on any thread. Level 0 lives as
+// long as the last copy does, so it goes when the view has moved on to another image, the document
+// has published another one and the cache has let the load go.
 //
 // Identity, not contents, tells two images apart (isSameAs()): a new decode of the same file is a
 // new image for the view, even when every pixel is equal.
@@ -31,20 +33,18 @@ public:
     // No image.
     DecodedImage() = default;
 
-    // Converts the image to its paint format and builds its levels. Slow (about 50 ms for
-    // 24 megapixels): call it on the decode pool, never on the GUI thread. A null image, or one
-    // whose conversion cannot be allocated, gives no image.
-    static DecodedImage prepare(QImage image, ImagePyramid::Levels levels = ImagePyramid::Levels::all);
+    // Converts the image to its paint format when it is in another one, and makes the levels
+    // asked for (by default none: they are made when a zoom needs them). Slow for a large image that
+    // needs converting or all its levels: call it on the decode pool, never on the GUI thread. A
+    // null image, or one whose conversion cannot be allocated, gives no image.
+    static DecodedImage prepare(QImage image, ImagePyramid::Levels levels = ImagePyramid::Levels::baseOnly);
     // The same for a decoder's answer: nothing stays nothing, and an image that cannot be prepared
     // counts as one that cannot be decoded.
     static std::optional<DecodedImage> prepare(std::optional<QImage> decoded,
-                                               ImagePyramid::Levels levels = ImagePyramid::Levels::all);
+                                               ImagePyramid::Levels levels = ImagePyramid::Levels::baseOnly);
 
-    // Whether the reduced levels are there (always, for an image prepared with all of them).
+    // Whether every reduced level has been made.
     bool isComplete() const { return m_pyramid && m_pyramid->isComplete(); }
-    // This image when it is complete (or null); otherwise a new image of the same pixels (shared,
-    // not copied) with its reduced levels made now. Slow: the decode pool only.
-    DecodedImage completed() const;
 
     bool isNull() const { return !m_pyramid; }
     // The full-size image (level 0); a null image without one.
@@ -53,7 +53,8 @@ public:
     int width() const { return image().width(); }
     int height() const { return image().height(); }
 
-    // The levels; empty without an image.
+    // The levels; empty without an image. Making or releasing a reduced level (const: the levels
+    // are a cache) is seen by every copy.
     const ImagePyramid &pyramid() const;
     // The shared levels themselves, so that an owner can tell (with a weak pointer) when the last
     // holder has let them go.

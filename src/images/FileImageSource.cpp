@@ -158,9 +158,8 @@ QCoro::Task<ImageResult> FileImageSource::image(ImageReference reference, ImageD
             co_return fail(ImageSourceError::cancelled());
         co_return decoded;
     }
-    // The file is read and decoded, then its levels built, on the same pool thread; a request
-    // cancelled while it waited for the pool reads nothing, and one cancelled during its decode
-    // builds no levels.
+    // The file is read and decoded, then put in its paint format, on the same pool thread; a
+    // request cancelled while it waited for the pool reads nothing.
     auto decoding = runInBackground(TaskPools::decoding(), [path, mode, cancellation]() -> ImageResult {
         if (isCancelled(cancellation))
             return fail(ImageSourceError::cancelled());

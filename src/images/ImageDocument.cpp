@@ -92,7 +92,7 @@ QCoro::Task<ImageDocument::OpenResult> ImageDocument::open(bool showsLoadingIndi
         finishLoading(identity);
         co_return OpenResult::failed(*resolved);
     }
-    // Prepared with the decode: one image pixel per device-independent pixel, levels built.
+    // Prepared with the decode: one image pixel per device-independent pixel.
     setImage(*loaded.value());
     setHasDecodeError(false);
     finishLoading(identity);

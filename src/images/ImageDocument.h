@@ -10,10 +10,10 @@
 // quick open never flashes it. The delay is a timer of the given Clock, so tests can drive it.
 //
 // Main thread only. Each property has a change signal that fires only when the value changes.
-// The image is published as the loader gave it, a DecodedImage whose paint format and reduced
-// levels were made with the decode off the main thread: the document does no pixel work. An opened
-// image has a device pixel ratio of 1, so its size in device-independent pixels is its size in
-// pixels. A new image (or none) lets the document's hold on the previous one's levels go.
+// The image is published as the loader gave it, a DecodedImage whose paint format (and the reduced
+// level the window's view will paint) were made off the main thread: the document does no pixel
+// work. An opened image has a device pixel ratio of 1, so its size in device-independent pixels is
+// its size in pixels. A new image (or none) lets the document's hold on the previous one go.
 
 #include "images/DecodedImage.h"
 #include "images/ImageReference.h"
@@ -85,7 +85,7 @@ public:
 
     // The full-size image; null without one.
     const QImage &image() const { return m_image.image(); }
-    // The same image with its reduced levels, as the image view paints it.
+    // The same image with its levels, as the image view paints it.
     const DecodedImage &decodedImage() const { return m_image; }
     const std::optional<ImageReference> &reference() const { return m_reference; }
     const QString &errorMessage() const { return m_errorMessage; }

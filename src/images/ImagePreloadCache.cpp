@@ -126,13 +126,7 @@ QCoro::Task<> ImagePreloadCache::serveImage(QString path, ImageDecodeMode mode, 
             break;
         const FileVersion after = co_await readVersion(path);
         if (m_decodeMode == mode && after == before) {
-            if (decoded) {
-                // Two statements: see runInBackground().
-                auto completing = completeImage(path, before, mode, std::move(*decoded));
-                result = co_await completing;
-                if (m_decodeMode != mode || !isWanted(path))
-                    result.reset();
-            }
+            result = std::move(decoded);
             break;
         }
         // The file changed during the decode (or the mode did; the next attempt then stops). A
@@ -152,38 +146,6 @@ QCoro::Task<FileVersion> ImagePreloadCache::readVersion(const QString &path) con
     auto reading =
         runInBackground(TaskPools::io(), [read = m_dependencies.readVersion, path] { return read(path); });
     co_return co_await reading;
-}
-
-QCoro::Task<std::optional<DecodedImage>> ImagePreloadCache::completeImage(const QString &path,
-                                                                          const FileVersion &version,
-                                                                          ImageDecodeMode mode,
-                                                                          DecodedImage decoded)
-{
-    // Only a load of the same file version in the same mode holds these pixels: a load made after a
-    // mode change meanwhile has the same path and version but another picture.
-    const auto kept = [this, &path, &version, mode]() -> Load * {
-        const auto load = m_loads.find(path);
-        return load != m_loads.end() && load->version == version && load->mode == mode ? &*load : nullptr;
-    };
-    // QCoro moves out of an lvalue given to co_return: hand out copies made here.
-    if (Load *load = kept(); load && load->complete) {
-        std::optional<DecodedImage> handed = load->complete;
-        co_return handed;
-    }
-    if (decoded.isComplete())
-        co_return decoded;
-    // Two statements: see runInBackground().
-    auto completing = runInBackground(TaskPools::decoding(), [decoded] { return decoded.completed(); });
-    DecodedImage complete = co_await completing;
-    if (m_dependencies.levelsObserver)
-        m_dependencies.levelsObserver(path);
-    Load *load = kept();
-    if (!load || !keepsLevels(path))
-        co_return complete;
-    if (!load->complete) // a concurrent request may have kept its own first: both get that one
-        load->complete = std::move(complete);
-    std::optional<DecodedImage> handed = load->complete;
-    co_return handed;
 }
 
 void ImagePreloadCache::applyPreload(const QString &currentPath, const QList<ImageEntry> &adjacent,
@@ -224,7 +186,6 @@ void ImagePreloadCache::applyEnabled(bool enabled)
     m_adjacentPaths.clear();
     if (enabled) {
         m_currentPath.reset();
-        releaseUnshownLevels();
         return;
     }
     QList<QString> idle;
@@ -233,7 +194,6 @@ void ImagePreloadCache::applyEnabled(bool enabled)
             idle.append(it.key());
     }
     cancelLoads(idle);
-    releaseUnshownLevels();
 }
 
 void ImagePreloadCache::applyRemoveAll()
@@ -261,17 +221,16 @@ ImagePreloadCache::loadTask(const QString &path, const FileVersion &version, Ima
 
     Load load;
     load.version = version;
-    load.mode = mode;
     const CancellationToken cancellation = load.cancellation.get_token();
     // A load cancelled before a pool thread picks it up decodes nothing; once started it runs to
-    // its end (levels included) and whoever still awaits it decides what to do with the result: a
+    // its end and whoever still awaits it decides what to do with the result: a
     // request may still be waiting on a load that a preload of another listed version replaced.
     load.task = QtConcurrent::run(
         TaskPools::decoding(),
         [decode = m_dependencies.decode, path, mode, cancellation]() -> std::optional<DecodedImage> {
             if (isCancelled(cancellation))
                 return std::nullopt;
-            return DecodedImage::prepare(decode(path, mode), ImagePyramid::Levels::baseOnly);
+            return DecodedImage::prepare(decode(path, mode));
         });
     QFuture<std::optional<DecodedImage>> task = load.task;
     m_loads.insert(path, std::move(load));
@@ -288,20 +247,6 @@ void ImagePreloadCache::evictUnwantedLoads()
             unwanted.append(it.key());
     }
     cancelLoads(unwanted);
-    releaseUnshownLevels();
-}
-
-void ImagePreloadCache::releaseUnshownLevels()
-{
-    for (auto it = m_loads.begin(); it != m_loads.end(); ++it) {
-        if (!keepsLevels(it.key()))
-            it->complete.reset();
-    }
-}
-
-bool ImagePreloadCache::keepsLevels(const QString &path) const
-{
-    return m_currentPath == path || m_previousCurrentPath == path;
 }
 
 void ImagePreloadCache::cancelLoads(const QList<QString> &paths)

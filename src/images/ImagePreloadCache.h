@@ -19,12 +19,9 @@
 // loads, not bytes).
 //
 // A load is the decode and then, in the same pool task, the image's paint format
-// (DecodedImage::prepare with level 0 alone). The reduced levels follow what is shown: a request
-// has them made on the decode pool before it answers (DecodedImage::completed), so what the cache
-// hands out is ready to paint, and the cache keeps that complete image only while its file is the
-// current or the previous current one. A neighbour decoded ahead of need has no levels, and one
-// the window has stepped away from gives its levels up: they live on only while the document or
-// the view still holds the image. Dropping a load lets its pixels go once no one else holds them.
+// (DecodedImage::prepare, level 0 alone). The cache makes no reduced level: those follow the zoom
+// of the view that shows the image, which makes and releases them (see DecodedImage). Dropping a
+// load lets its pixels go once no one else holds them.
 
 #include "images/FileVersion.h"
 #include "images/ImagePreloadCacheInterface.h"
@@ -53,14 +50,11 @@ public:
     // Told, on the cache's thread, each time a request or a preload asks for a file's decode:
     // whether an existing load of the same version (running or finished) serves it.
     using LoadObserver = std::function<void(const QString &path, bool reused)>;
-    // Told, on the cache's thread, each time a request has a decoded file's reduced levels made.
-    using LevelsObserver = std::function<void(const QString &path)>;
 
     struct Dependencies {
-        DecodeFunction decode;         // empty: the shared decoder on the file
-        VersionFunction readVersion;   // empty: FileVersion::of
-        LoadObserver loadObserver;     // may be empty
-        LevelsObserver levelsObserver; // may be empty
+        DecodeFunction decode;       // empty: the shared decoder on the file
+        VersionFunction readVersion; // empty: FileVersion::of
+        LoadObserver loadObserver;   // may be empty
     };
 
     // A request gives up after this many attempts that each saw the file change during its decode.
@@ -88,12 +82,8 @@ public:
 private:
     struct Load {
         FileVersion version;
-        ImageDecodeMode mode = ImageDecodeMode::standard;
         CancellationSource cancellation;
-        QFuture<std::optional<DecodedImage>> task; // level 0 alone
-        // The task's image with its reduced levels, handed out by a request; kept only while the
-        // file is the current or the previous current one.
-        std::optional<DecodedImage> complete;
+        QFuture<std::optional<DecodedImage>> task;
     };
     using Reply = std::shared_ptr<QPromise<std::optional<DecodedImage>>>;
 
@@ -105,8 +95,6 @@ private:
     // Everything below runs on the cache's thread only.
     QCoro::Task<> serveImage(QString path, ImageDecodeMode mode, Reply reply);
     QCoro::Task<FileVersion> readVersion(const QString &path) const;
-    QCoro::Task<std::optional<DecodedImage>> completeImage(const QString &path, const FileVersion &version,
-                                                           ImageDecodeMode mode, DecodedImage decoded);
     void applyPreload(const QString &currentPath, const QList<ImageEntry> &adjacent, ImageDecodeMode mode);
     void applyDecodeMode(ImageDecodeMode mode);
     void applyEnabled(bool enabled);
@@ -114,9 +102,6 @@ private:
     QFuture<std::optional<DecodedImage>> loadTask(const QString &path, const FileVersion &version,
                                                   ImageDecodeMode mode);
     void evictUnwantedLoads();
-    // Lets the levels of files that are neither current nor previous current go.
-    void releaseUnshownLevels();
-    bool keepsLevels(const QString &path) const;
     void cancelLoads(const QList<QString> &paths);
     bool isWanted(const QString &path) const;
     void endForegroundLoad(const QString &path);

@@ -24,8 +24,8 @@ class ImagePreloadCacheInterface
 public:
     virtual ~ImagePreloadCacheInterface() = default;
 
-    // The decoded image of the file with its reduced levels built, reusing a decode of the same file
-    // version when there is one; nothing when it cannot be decoded. Never fails.
+    // The decoded image of the file in its paint format, reusing a decode of the same file version
+    // when there is one; nothing when it cannot be decoded. Never fails.
     virtual QCoro::Task<std::optional<DecodedImage>> image(QString path, ImageDecodeMode mode) = 0;
 
     // Keep the adjacent entries decoded (their listed FileVersion must still match to be reused).

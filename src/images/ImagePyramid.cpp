@@ -7,7 +7,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <vector>
+#include <memory>
+#include <new>
 
 #include <cstdint>
 
@@ -15,147 +16,150 @@ namespace mirvak {
 
 namespace {
 
-// The formats the box filter and the raster paint engine handle fastest.
-QImage paintableImage(const QImage &image)
+// The formats a level 0 is kept in: the two the raster paint engine draws fastest, and packed RGB,
+// which holds an opaque photo in three quarters of the memory.
+bool isKeptFormat(QImage::Format format)
 {
-    const QImage::Format format = image.format();
-    if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied)
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied ||
+           format == QImage::Format_RGB888;
+}
+
+QImage keptImage(const QImage &image)
+{
+    if (isKeptFormat(image.format()))
         return image;
     return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                          : QImage::Format_RGB32);
 }
 
-// Where halveRows() reads and writes; the halved image is `width` pixels wide.
-struct Rows {
-    const uchar *source;
-    qsizetype sourceStride;
-    bool stepsX; // false for a source one pixel wide: both columns of a block are that pixel
-    bool stepsY;
-    uchar *half;
-    qsizetype halfStride;
-    int width;
+QSize halfSize(const QSize &size)
+{
+    return QSize(std::max(1, size.width() / 2), std::max(1, size.height() / 2));
+}
+
+// Rows of one level: `bits` points at row `firstRow`, not necessarily at row 0 (a band of a level
+// computed on the way down holds only the rows the band below needs).
+struct Plane {
+    const uchar *bits;
+    qsizetype stride;
+    int firstRow;
+    QSize size;        // of the whole level
+    int bytesPerPixel; // 3 (RGB888) or 4
 };
 
-// Rows [first, end) of the half of a 32-bit image: each pixel the rounded mean of its 2×2 block.
-void halveRows(const Rows &rows, int first, int end)
+// A pixel as a 32-bit word, 0xAARRGGBB; packed RGB is opaque.
+template <int BytesPerPixel> inline uint32_t pixelAt(const uchar *row, int x)
 {
-    const int stepX = rows.stepsX ? 1 : 0;
-    const int stepY = rows.stepsY ? 1 : 0;
+    if constexpr (BytesPerPixel == 4) {
+        return reinterpret_cast<const uint32_t *>(row)[x];
+    } else {
+        const uchar *p = row + 3 * x;
+        return 0xff000000u | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | uint32_t(p[2]);
+    }
+}
+
+// Rows [first, end) of the half of `source`, each pixel the rounded mean of its 2×2 block; `out`
+// points at row `first` of the half, which is `width` pixels wide.
+template <int BytesPerPixel>
+void halveRows(const Plane &source, uchar *out, qsizetype outStride, int width, int first, int end)
+{
+    // A side of 1 uses its one row or column for both of a block's.
+    const int stepX = source.size.width() > 1 ? 1 : 0;
+    const int stepY = source.size.height() > 1 ? 1 : 0;
+    const auto rowOf = [&source](int y) {
+        return source.bits + qsizetype(y - source.firstRow) * source.stride;
+    };
     for (int y = first; y < end; ++y) {
-        const auto *row0 =
-            reinterpret_cast<const uint32_t *>(rows.source + qsizetype(2 * y * stepY) * rows.sourceStride);
-        const auto *row1 = reinterpret_cast<const uint32_t *>(rows.source + qsizetype((2 * y + 1) * stepY) *
-                                                                                rows.sourceStride);
-        auto *out = reinterpret_cast<uint32_t *>(rows.half + qsizetype(y) * rows.halfStride);
-        for (int x = 0; x < rows.width; ++x) {
+        const uchar *row0 = rowOf(2 * y * stepY);
+        const uchar *row1 = rowOf((2 * y + 1) * stepY);
+        auto *line = reinterpret_cast<uint32_t *>(out + qsizetype(y - first) * outStride);
+        for (int x = 0; x < width; ++x) {
             const int x0 = 2 * x * stepX;
             const int x1 = (2 * x + 1) * stepX;
-            const uint32_t a = row0[x0], b = row0[x1], c = row1[x0], d = row1[x1];
+            const uint32_t a = pixelAt<BytesPerPixel>(row0, x0), b = pixelAt<BytesPerPixel>(row0, x1),
+                           c = pixelAt<BytesPerPixel>(row1, x0), d = pixelAt<BytesPerPixel>(row1, x1);
             // Two channels at a time: bytes 0 and 2, then bytes 1 and 3, each sum fits in 10 bits.
             const uint32_t lowSum =
                 (a & 0x00ff00ffu) + (b & 0x00ff00ffu) + (c & 0x00ff00ffu) + (d & 0x00ff00ffu) + 0x00020002u;
             const uint32_t highSum = ((a >> 8) & 0x00ff00ffu) + ((b >> 8) & 0x00ff00ffu) +
                                      ((c >> 8) & 0x00ff00ffu) + ((d >> 8) & 0x00ff00ffu) + 0x00020002u;
-            out[x] = ((lowSum >> 2) & 0x00ff00ffu) | (((highSum >> 2) & 0x00ff00ffu) << 8);
+            line[x] = ((lowSum >> 2) & 0x00ff00ffu) | (((highSum >> 2) & 0x00ff00ffu) << 8);
         }
     }
 }
 
-} // namespace
-
-ImagePyramid::ImagePyramid(const QImage &image, Levels levels)
+// Rows [first, end) of the level `steps` halvings below `source`; sizes[k] is the size of the level
+// k halvings below it. The levels in between are computed for these rows only, in buffers of the
+// band's own, so their pixels are exactly those of halving level by level. False when a buffer
+// cannot be allocated.
+bool reduceRows(const Plane &source, const QSize *sizes, int steps, uchar *out, qsizetype outStride,
+                int first, int end)
 {
-    if (image.isNull())
-        return;
-    QImage base = paintableImage(image);
-    if (base.isNull())
-        return; // out of memory for the conversion
-    m_baseSize = QSizeF(base.size());
-    m_levels.push_back(std::move(base));
-    if (levels == Levels::all)
-        addReducedLevels();
-}
-
-ImagePyramid ImagePyramid::completed() const
-{
-    if (m_complete || m_levels.empty())
-        return *this;
-    ImagePyramid complete;
-    complete.m_baseSize = m_baseSize;
-    complete.m_levels.push_back(m_levels.front()); // implicitly shared: no pixel is copied
-    complete.addReducedLevels();
-    return complete;
-}
-
-void ImagePyramid::addReducedLevels()
-{
-    m_complete = true;
-    // Levels down to the smallest magnification: no zoom ever samples a smaller one.
-    double scale = 1.0;
-    while (scale / 2 >= smallestScale) {
-        const QImage &last = m_levels.back();
-        if (last.width() <= 1 && last.height() <= 1)
-            break;
-        QImage half = halved(last);
-        if (half.isNull())
-            break; // out of memory: the larger levels still paint, only more slowly
-        m_levels.push_back(std::move(half));
-        scale /= 2;
+    if (steps == 1) {
+        if (source.bytesPerPixel == 3)
+            halveRows<3>(source, out, outStride, sizes[1].width(), first, end);
+        else
+            halveRows<4>(source, out, outStride, sizes[1].width(), first, end);
+        return true;
     }
+    const QSize above = sizes[steps - 1];
+    const int aboveFirst = above.height() > 1 ? 2 * first : 0;
+    const int aboveEnd = above.height() > 1 ? 2 * end : 1;
+    const qsizetype aboveStride = qsizetype(above.width()) * 4;
+    const std::unique_ptr<uchar[]> rows(new (std::nothrow)
+                                            uchar[size_t(aboveStride) * size_t(aboveEnd - aboveFirst)]);
+    if (!rows)
+        return false;
+    if (!reduceRows(source, sizes, steps - 1, rows.get(), aboveStride, aboveFirst, aboveEnd))
+        return false;
+    const Plane band{rows.get(), aboveStride, aboveFirst, above, 4};
+    halveRows<4>(band, out, outStride, sizes[steps].width(), first, end);
+    return true;
 }
 
-int ImagePyramid::levelIndexFor(double deviceScale) const
+// The level `steps` halvings below `image` (a kept format), made in bands. A result whose first
+// halving is at least parallelHalvingPixels is shared with the idle decode threads.
+QImage reduce(const QImage &image, int steps)
 {
-    if (m_levels.empty() || !(deviceScale > 0))
-        return 0;
-    int chosen = 0;
-    for (int index = 1; index < levelCount(); ++index) {
-        const QImage &candidate = m_levels[size_t(index)];
-        if (candidate.width() < deviceScale * m_baseSize.width() ||
-            candidate.height() < deviceScale * m_baseSize.height())
-            break;
-        chosen = index;
-    }
-    return chosen;
-}
-
-QImage ImagePyramid::halved(const QImage &image)
-{
-    if (image.isNull())
-        return QImage();
-    const QImage source = paintableImage(image);
-    const int width = std::max(1, source.width() / 2);
-    const int height = std::max(1, source.height() / 2);
-    QImage result(width, height, source.format());
+    std::vector<QSize> sizes{image.size()};
+    for (int step = 0; step < steps; ++step)
+        sizes.push_back(halfSize(sizes.back()));
+    const QSize target = sizes.back();
+    QImage result(target,
+                  image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (result.isNull())
         return result; // out of memory: the caller gets a null level
     // Raw pointers taken once: scanLine() on the result would touch its detach counter from every
     // thread below.
-    const Rows rows{source.constBits(),
-                    source.bytesPerLine(),
-                    source.width() > 1,
-                    source.height() > 1,
-                    result.bits(),
-                    result.bytesPerLine(),
-                    width};
-    if (qint64(width) * height < parallelHalvingPixels) {
-        halveRows(rows, 0, height);
-        return result;
-    }
-    // The first level of a large photo is most of the pyramid's work and sits between its decode
-    // and its first paint: its bands are shared with the idle decode threads. The calling thread
-    // takes bands from a shared counter too, and a helper joins only when a pool thread is free at
-    // this moment (tryStart), so the wait below is only for helpers that are already running: a
-    // pool whose every thread halves at once never waits for work that no thread can take.
-    const int bandCount = (height + halvingBandRows - 1) / halvingBandRows;
+    const Plane source{image.constBits(), image.bytesPerLine(), 0, image.size(), image.depth() / 8};
+    uchar *const out = result.bits();
+    const qsizetype outStride = result.bytesPerLine();
+    const int height = target.height();
+    // Deeper reductions take fewer rows per band, so that the rows of the levels in between stay
+    // small (a band of a level two halvings down holds 2 × bandRows rows of the level above).
+    const int bandRows = std::max(8, ImagePyramid::halvingBandRows >> (steps - 1));
+    const int bandCount = (height + bandRows - 1) / bandRows;
     std::atomic<int> nextBand{0};
-    QSemaphore helpersDone;
-    const auto takeBands = [&rows, height, bandCount, &nextBand] {
+    std::atomic<bool> failed{false};
+    const auto takeBands = [&] {
         for (int band = nextBand.fetch_add(1); band < bandCount; band = nextBand.fetch_add(1)) {
-            const int first = band * halvingBandRows;
-            halveRows(rows, first, std::min(height, first + halvingBandRows));
+            const int first = band * bandRows;
+            const int end = std::min(height, first + bandRows);
+            if (!reduceRows(source, sizes.data(), steps, out + qsizetype(first) * outStride, outStride, first,
+                            end))
+                failed = true;
         }
     };
+    if (qint64(sizes[1].width()) * sizes[1].height() < ImagePyramid::parallelHalvingPixels) {
+        takeBands();
+        return failed ? QImage() : result;
+    }
+    // A large reduction sits between a decode and its first paint: its bands are shared with the
+    // idle decode threads. The calling thread takes bands from a shared counter too, and a helper
+    // joins only when a pool thread is free at this moment (tryStart), so the wait below is only
+    // for helpers that are already running: a pool whose every thread reduces at once never waits
+    // for work that no thread can take.
+    QSemaphore helpersDone;
     QThreadPool *pool = TaskPools::decoding();
     int helpers = 0;
     while (helpers < bandCount - 1 && nextBand.load() < bandCount &&
@@ -166,7 +170,138 @@ QImage ImagePyramid::halved(const QImage &image)
         ++helpers;
     takeBands();
     helpersDone.acquire(helpers);
-    return result;
+    return failed ? QImage() : result;
+}
+
+} // namespace
+
+ImagePyramid::ImagePyramid(const QImage &image, Levels levels)
+{
+    if (image.isNull())
+        return;
+    QImage base = keptImage(image);
+    if (base.isNull())
+        return; // out of memory for the conversion
+    m_base = std::move(base);
+    m_baseSize = QSizeF(m_base.size());
+    // Levels down to the smallest magnification: no zoom ever samples a smaller one.
+    m_sizes.push_back(m_base.size());
+    double scale = 1.0;
+    while (scale / 2 >= smallestScale) {
+        const QSize last = m_sizes.back();
+        if (last.width() <= 1 && last.height() <= 1)
+            break;
+        m_sizes.push_back(halfSize(last));
+        scale /= 2;
+    }
+    m_levels.resize(m_sizes.size());
+    if (levels == Levels::all) {
+        for (int index = 1; index < levelCount(); ++index) {
+            if (makeLevel(index).isNull())
+                break; // out of memory: the larger levels still paint, only more slowly
+        }
+    }
+}
+
+QImage ImagePyramid::level(int index) const
+{
+    if (index == 0)
+        return m_base;
+    const std::lock_guard lock(m_levelsMutex);
+    return index > 0 && size_t(index) < m_levels.size() ? m_levels[size_t(index)] : QImage();
+}
+
+bool ImagePyramid::hasLevel(int index) const
+{
+    return !level(index).isNull();
+}
+
+bool ImagePyramid::isComplete() const
+{
+    const std::lock_guard lock(m_levelsMutex);
+    for (size_t index = 1; index < m_levels.size(); ++index) {
+        if (m_levels[index].isNull())
+            return false;
+    }
+    return true;
+}
+
+qint64 ImagePyramid::reducedLevelBytes() const
+{
+    const std::lock_guard lock(m_levelsMutex);
+    qint64 bytes = 0;
+    for (const QImage &level : m_levels)
+        bytes += level.sizeInBytes();
+    return bytes;
+}
+
+int ImagePyramid::levelIndexFor(double deviceScale) const
+{
+    if (m_sizes.empty() || !(deviceScale > 0))
+        return 0;
+    int chosen = 0;
+    for (int index = 1; index < levelCount(); ++index) {
+        const QSize candidate = m_sizes[size_t(index)];
+        if (candidate.width() < deviceScale * m_baseSize.width() ||
+            candidate.height() < deviceScale * m_baseSize.height())
+            break;
+        chosen = index;
+    }
+    return chosen;
+}
+
+int ImagePyramid::nearestMadeLevel(int index) const
+{
+    const std::lock_guard lock(m_levelsMutex);
+    for (int candidate = std::min(index, int(m_levels.size()) - 1); candidate > 0; --candidate) {
+        if (!m_levels[size_t(candidate)].isNull())
+            return candidate;
+    }
+    return 0;
+}
+
+QImage ImagePyramid::makeLevel(int index) const
+{
+    if (index <= 0 || index >= levelCount())
+        return index == 0 ? m_base : QImage();
+    const std::lock_guard making(m_makingMutex);
+    int sourceIndex = nearestMadeLevel(index);
+    if (sourceIndex == index) {
+        if (QImage made = level(index); !made.isNull())
+            return made;
+    }
+    QImage source = level(sourceIndex);
+    if (source.isNull()) { // released meanwhile
+        sourceIndex = 0;
+        source = m_base;
+    }
+    QImage made = reduce(source, index - sourceIndex);
+    if (made.isNull())
+        return made;
+    const std::lock_guard lock(m_levelsMutex);
+    m_levels[size_t(index)] = made;
+    return made;
+}
+
+void ImagePyramid::releaseReducedLevels() const
+{
+    std::vector<QImage> released;
+    {
+        const std::lock_guard lock(m_levelsMutex);
+        released.resize(m_levels.size());
+        released.swap(m_levels);
+    }
+    // The pixels are freed here, outside the lock.
+}
+
+QImage ImagePyramid::halved(const QImage &image)
+{
+    if (image.isNull())
+        return QImage();
+    const QImage source = keptImage(image);
+    if (source.isNull())
+        return QImage();
+    return reduce(source, 1);
 }
 
 } // namespace mirvak

@@ -22,7 +22,7 @@
 
 namespace mirvak {
 
-// A decoded image with its reduced levels built, nothing (the data could not be decoded), or the
+// A decoded image in its paint format, nothing (the data could not be decoded), or the
 // source's own failure.
 using ImageResult = Result<std::optional<DecodedImage>, ImageSourceError>;
 

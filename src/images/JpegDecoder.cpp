@@ -1,13 +1,13 @@
 #include "images/JpegDecoder.h"
 
-#include "platform/TiffReader.h"
-
 #include "platform/TaskPools.h"
+#include "platform/TiffReader.h"
 
 #include <QColorSpace>
 #include <QSemaphore>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <csetjmp>
 #include <cstdio>
@@ -31,12 +31,16 @@ constexpr int kOrientationTag = 0x0112;
 // Rows decoded before a rotated band is written out: 16 rows of 4-byte pixels fill one cache line
 // of each destination row.
 constexpr int kBandRows = 16;
+// Rows of a band written out as packed pixels: longer runs of three-byte pixels per displayed row.
+constexpr int kPackedBandRows = 32;
 
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-constexpr J_COLOR_SPACE kOutputSpace = JCS_EXT_BGRA; // 0xAARRGGBB words, as Format_RGB32 stores them
+constexpr J_COLOR_SPACE kWordSpace = JCS_EXT_BGRA; // 0xAARRGGBB words, as Format_RGB32 stores them
 #else
-constexpr J_COLOR_SPACE kOutputSpace = JCS_EXT_ARGB;
+constexpr J_COLOR_SPACE kWordSpace = JCS_EXT_ARGB;
 #endif
+// Bytes R, G, B, as Format_RGB888 stores them on every byte order.
+constexpr J_COLOR_SPACE kPackedSpace = JCS_EXT_RGB;
 
 // libjpeg reports fatal errors through error_exit, which must not return: it jumps back to the
 // decode's setjmp. Warnings (a truncated file, extra bytes) are not printed.
@@ -54,24 +58,18 @@ void silence(j_common_ptr)
 {
 }
 
-// Where decoded rows go: the finished image's pixels, reached through a raw pointer so that the
-// threads of a banded decode never touch the QImage itself.
-struct Target {
-    uchar *bits = nullptr;
-    qsizetype bytesPerLine = 0;
-    int orientation = 1;
-};
-
 // Everything the decode touches lives here, on the heap, so that a longjmp back to the decode
 // leaves no automatic C++ object half-updated.
 struct DecodeState {
     jpeg_decompress_struct info{};
     ErrorManager errors{};
-    QImage image; // owns the target's pixels (the first state of a decode only)
-    Target target;
+    // The decoded image; for a band of a banded decode, an image over the pixels of the one being
+    // decoded that owns none of them (so that writing through it never copies them).
+    QImage image;
     std::vector<uchar> band;
     std::vector<JSAMPROW> rows;
     QByteArray iccProfile;
+    int orientation = 1;
 };
 
 // Exif 2.3, Orientation: 1 as stored, 2 mirrored, 3 turned 180°, 4 flipped, 5 transposed, 6 turned
@@ -81,24 +79,25 @@ bool swapsSides(int orientation)
     return orientation >= 5 && orientation <= 8;
 }
 
-// Writes stored rows [firstRow, firstRow + count), held one after another in `band`, to their
-// displayed places. Orientations 1 and 4 never come here: they decode straight into place.
-void writeBand(DecodeState &state, int firstRow, int count)
+// Writes stored rows [firstRow, firstRow + count), held one after another in `band` as 32-bit
+// words, to their displayed places in a Format_RGB32 image. Orientations 1 and 4 never come here:
+// they decode straight into place.
+void writeWordBand(DecodeState &state, int firstRow, int count)
 {
     const int width = int(state.info.output_width);
     const int height = int(state.info.output_height);
-    const Target &target = state.target;
-    const auto scanLine = [&target](int y) { return target.bits + qsizetype(y) * target.bytesPerLine; };
+    QImage &image = state.image;
     const auto bandRow = [&](int k) {
         return reinterpret_cast<const quint32 *>(state.band.data()) + qsizetype(k) * width;
     };
 
-    switch (target.orientation) {
+    switch (state.orientation) {
     case 2:
     case 3:
         for (int k = 0; k < count; ++k) {
             const int y = firstRow + k;
-            auto *out = reinterpret_cast<quint32 *>(scanLine(target.orientation == 2 ? y : height - 1 - y));
+            auto *out =
+                reinterpret_cast<quint32 *>(image.scanLine(state.orientation == 2 ? y : height - 1 - y));
             const quint32 *in = bandRow(k);
             for (int x = 0; x < width; ++x)
                 out[width - 1 - x] = in[x];
@@ -111,13 +110,13 @@ void writeBand(DecodeState &state, int firstRow, int count)
         // Stored column x becomes displayed row x (5, 6) or width-1-x (7, 8); stored row y becomes
         // displayed column y (5, 8) or height-1-y (6, 7), so each band lands as `count` adjacent
         // pixels in every displayed row.
-        const bool reverseRows = target.orientation == 7 || target.orientation == 8;
-        const bool reverseColumns = target.orientation == 6 || target.orientation == 7;
+        const bool reverseRows = state.orientation == 7 || state.orientation == 8;
+        const bool reverseColumns = state.orientation == 6 || state.orientation == 7;
         const quint32 *in[kBandRows];
         for (int k = 0; k < count; ++k)
             in[k] = bandRow(k);
-        uchar *const bits = target.bits;
-        const qsizetype bytesPerLine = target.bytesPerLine;
+        uchar *const bits = image.bits();
+        const qsizetype bytesPerLine = image.bytesPerLine();
         // The `count` adjacent pixels that this band gives the displayed row of stored column x,
         // lowest address first.
         const auto runOf = [&](int x) {
@@ -174,64 +173,154 @@ void writeBand(DecodeState &state, int firstRow, int count)
     }
 }
 
+// The same for a Format_RGB888 image: each word of the band becomes the three bytes R, G, B. A
+// stored column's `count` pixels land next to each other in their displayed row, so they are
+// packed in a small buffer first and written as one run.
+void writePackedBand(DecodeState &state, int firstRow, int count)
+{
+    const int width = int(state.info.output_width);
+    const int height = int(state.info.output_height);
+    QImage &image = state.image;
+    const auto bandRow = [&](int k) {
+        return reinterpret_cast<const quint32 *>(state.band.data()) + qsizetype(k) * width;
+    };
+    const auto pack = [](quint32 word, uchar *out) {
+        out[0] = uchar(word >> 16);
+        out[1] = uchar(word >> 8);
+        out[2] = uchar(word);
+    };
+    uchar *const bits = image.bits();
+    const qsizetype bytesPerLine = image.bytesPerLine();
+
+    switch (state.orientation) {
+    case 2:
+    case 3:
+        for (int k = 0; k < count; ++k) {
+            const int y = firstRow + k;
+            uchar *out = bits + bytesPerLine * (state.orientation == 2 ? y : height - 1 - y);
+            const quint32 *in = bandRow(k);
+            for (int x = 0; x < width; ++x)
+                pack(in[x], out + 3 * qsizetype(width - 1 - x));
+        }
+        return;
+    case 5:
+    case 6:
+    case 7:
+    case 8: {
+        // As for words: stored column x becomes displayed row x (5, 6) or width-1-x (7, 8), stored
+        // row y displayed column y (5, 8) or height-1-y (6, 7).
+        const bool reverseRows = state.orientation == 7 || state.orientation == 8;
+        const bool reverseColumns = state.orientation == 6 || state.orientation == 7;
+        const quint32 *in[kPackedBandRows];
+        for (int k = 0; k < count; ++k)
+            in[k] = bandRow(k);
+        const int firstColumn = reverseColumns ? height - firstRow - count : firstRow;
+        const auto runAt = [&](int x) {
+            return bits + bytesPerLine * (reverseRows ? width - 1 - x : x) + 3 * qsizetype(firstColumn);
+        };
+        // Four stored columns at a time, so that each word of the band rows is read once per line.
+        // Each run lands in a displayed row of its own, far from the last one: the rows a few runs
+        // ahead are asked for early, so that their lines are on their way when the run is written.
+        constexpr int kColumns = 4;
+        constexpr int kAhead = 16;
+        const size_t runBytes = size_t(count) * 3;
+        uchar runs[kColumns][kPackedBandRows * 3];
+        for (int x = 0; x < width; x += kColumns) {
+            const int columns = std::min(kColumns, width - x);
+            for (int j = 0; j < kColumns && x + kAhead + j < width; ++j) {
+                const uchar *ahead = runAt(x + kAhead + j);
+                __builtin_prefetch(ahead, 1);
+                __builtin_prefetch(ahead + runBytes / 2, 1);
+                __builtin_prefetch(ahead + runBytes - 1, 1);
+            }
+            for (int k = 0; k < count; ++k) {
+                const int slot = 3 * (reverseColumns ? count - 1 - k : k);
+                const quint32 *words = in[k] + x;
+                for (int j = 0; j < columns; ++j)
+                    pack(words[j], runs[j] + slot);
+            }
+            for (int j = 0; j < columns; ++j) {
+                if (count == kPackedBandRows)
+                    std::memcpy(runAt(x + j), runs[j], sizeof(runs[j])); // a fixed size: plain stores
+                else
+                    std::memcpy(runAt(x + j), runs[j], runBytes);
+            }
+        }
+        return;
+    }
+    default:
+        return; // 1 and 4 are decoded straight into place
+    }
+}
+
+void writeBand(DecodeState &state, int firstRow, int count)
+{
+    if (state.image.format() == QImage::Format_RGB888)
+        writePackedBand(state, firstRow, count);
+    else
+        writeWordBand(state, firstRow, count);
+}
+
 void freeImageBuffer(void *buffer)
 {
     std::free(buffer);
 }
 
-// A Format_RGB32 image. A large one gets memory of its own, aligned to 2 MiB and marked for
-// transparent huge pages: a 24-megapixel image then spans ~50 pages instead of ~24000, which saves
-// the page faults of first touch and, for the rotated orientations, the TLB misses of writing down
-// its columns. Small images would waste most of a huge page and take the ordinary allocation.
-QImage allocateImage(int width, int height)
+// A Format_RGB32 or Format_RGB888 image. A large one gets memory of its own, aligned to 2 MiB and
+// marked for transparent huge pages: a 24-megapixel image then spans ~50 pages instead of ~24000,
+// which saves the page faults of first touch and, for the rotated orientations, the TLB misses of
+// writing down its columns. Small images would waste most of a huge page and take the ordinary
+// allocation.
+QImage allocateImage(int width, int height, QImage::Format format)
 {
     constexpr size_t hugePage = size_t(2) * 1024 * 1024;
-    const size_t bytesPerLine = size_t(width) * 4;
+    // Rows start on 4-byte boundaries, as QImage makes them itself.
+    const size_t bytesPerLine =
+        (size_t(width) * size_t(QImage::toPixelFormat(format).bitsPerPixel() / 8) + 3) & ~size_t(3);
     const size_t bytes = bytesPerLine * size_t(height);
     if (bytes < 4 * hugePage)
-        return QImage(width, height, QImage::Format_RGB32);
+        return QImage(width, height, format);
     const size_t size = (bytes + hugePage - 1) / hugePage * hugePage;
     void *buffer = std::aligned_alloc(hugePage, size);
     if (!buffer)
         return QImage();
     ::madvise(buffer, size, MADV_HUGEPAGE); // a hint; without it the pages are just smaller
-    return QImage(static_cast<uchar *>(buffer), width, height, qsizetype(bytesPerLine), QImage::Format_RGB32,
+    return QImage(static_cast<uchar *>(buffer), width, height, qsizetype(bytesPerLine), format,
                   freeImageBuffer, buffer);
 }
 
-// Buffers for decoding rows: a band of rows for the turned orientations, row pointers for all.
-void prepareRows(DecodeState &state)
+// Makes the row pointers (and for a turned or mirrored image, the band of words) that readRows()
+// decodes into.
+void prepareRows(DecodeState &state, bool direct)
 {
-    const int orientation = state.target.orientation;
-    if (orientation != 1 && orientation != 4)
-        state.band.resize(size_t(kBandRows) * size_t(state.info.output_width) * 4);
-    state.rows.resize(kBandRows);
+    const int bandRows = state.image.format() == QImage::Format_RGB888 ? kPackedBandRows : kBandRows;
+    if (!direct)
+        state.band.resize(size_t(bandRows) * size_t(state.info.output_width) * 4);
+    state.rows.resize(size_t(bandRows));
 }
 
-// Decodes output rows [first, end) into the target after jpeg_start_decompress; the rows before
-// `first` are skipped (their data is read, not turned into pixels). A fatal error jumps back to
-// the state's setjmp.
-void readRows(DecodeState &state, int first, int end)
+// Decodes output rows [first, end) into the state's image after jpeg_start_decompress; the rows
+// above `first` are skipped (their data is read, not turned into pixels). A fatal libjpeg error
+// jumps back to the state's setjmp.
+void readRows(DecodeState &state, bool direct, int first, int end)
 {
     jpeg_decompress_struct &info = state.info;
-    const int height = int(info.output_height);
     while (int(info.output_scanline) < first) {
         if (jpeg_skip_scanlines(&info, JDIMENSION(first - int(info.output_scanline))) == 0)
             return; // cannot happen with an in-memory source; guards against a loop
     }
-    const Target &target = state.target;
-    const bool direct = target.orientation == 1 || target.orientation == 4;
+    const int width = int(info.output_width);
+    const int height = int(info.output_height);
+    const int bandRows = int(state.rows.size());
     while (int(info.output_scanline) < end) {
         const int row = int(info.output_scanline);
-        const int count = qMin(kBandRows, end - row);
+        const int count = qMin(bandRows, end - row);
         for (int k = 0; k < count; ++k) {
             if (direct) {
                 const int y = row + k;
-                state.rows[size_t(k)] =
-                    target.bits +
-                    qsizetype(target.orientation == 4 ? height - 1 - y : y) * target.bytesPerLine;
+                state.rows[size_t(k)] = state.image.scanLine(state.orientation == 4 ? height - 1 - y : y);
             } else {
-                state.rows[size_t(k)] = state.band.data() + size_t(k) * size_t(info.output_width) * 4;
+                state.rows[size_t(k)] = state.band.data() + size_t(k) * size_t(width) * 4;
             }
         }
         int read = 0;
@@ -249,17 +338,21 @@ void readRows(DecodeState &state, int first, int end)
     }
 }
 
-// What every band of one banded decode shares: the file's layout and where its rows go.
+// What every band of one banded decode shares: the file's set-up and where its rows go.
 struct Banding {
     int rows = 0;    // the output height; 0: not banded
-    int rowStep = 0; // bands start at multiples of this: whole iMCU rows and whole turned bands
-    unsigned int scaleNum = 1;
-    unsigned int scaleDenom = 1;
-    Target target;
+    int rowStep = 0; // bands start at multiples of this: whole iMCU rows and whole written bands
+    J_COLOR_SPACE space = JCS_UNKNOWN;
+    int orientation = 1;
+    uchar *bits = nullptr;
+    int width = 0; // of the image, as displayed
+    int height = 0;
+    qsizetype bytesPerLine = 0;
+    QImage::Format format = QImage::Format_Invalid;
 };
 
-// Decodes output rows [first, end) of `bytes` into the banding's target with a libjpeg instance of
-// its own. `last`: the band that ends the image, which also reads what follows the last row. False
+// Decodes output rows [first, end) of `bytes` into the banding's image with a libjpeg instance of
+// its own. `last`: the band that ends the image, which also reads what follows its last row. False
 // on a fatal libjpeg error.
 bool decodeBand(const QByteArray &bytes, const Banding &banding, int first, int end, bool last)
 {
@@ -268,7 +361,9 @@ bool decodeBand(const QByteArray &bytes, const Banding &banding, int first, int 
     info.err = jpeg_std_error(&state->errors.base);
     state->errors.base.error_exit = errorExit;
     state->errors.base.output_message = silence;
-    state->target = banding.target;
+    state->orientation = banding.orientation;
+    state->image = QImage(banding.bits, banding.width, banding.height, banding.bytesPerLine, banding.format);
+    const bool direct = banding.orientation == 1 || banding.orientation == 4;
     if (setjmp(state->errors.jump)) {
         jpeg_destroy_decompress(&info);
         return false;
@@ -277,12 +372,10 @@ bool decodeBand(const QByteArray &bytes, const Banding &banding, int first, int 
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(bytes.constData()),
                  static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
-    info.out_color_space = kOutputSpace;
-    info.scale_num = banding.scaleNum;
-    info.scale_denom = banding.scaleDenom;
+    info.out_color_space = banding.space;
     jpeg_start_decompress(&info);
-    prepareRows(*state);
-    readRows(*state, first, end);
+    prepareRows(*state, direct);
+    readRows(*state, direct, first, end);
     if (last)
         jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
@@ -293,8 +386,8 @@ enum class BandOutcome { decoded, failed, noHelper };
 
 // The image in bands, one per thread: this one and the decoding pool's threads that are free at
 // this moment (up to three). Each band skips the rows above it, which costs only their entropy
-// decoding, about a third of a row's work; the last band, the dearest, is taken first. noHelper
-// when no pool thread was free: nothing has been decoded then.
+// decoding, about half of a row's work; the last band, the dearest, is taken first. noHelper when
+// no pool thread was free: nothing has been decoded then.
 BandOutcome decodeInBands(const QByteArray &bytes, const Banding &banding)
 {
     constexpr int maxHelpers = 3;
@@ -376,16 +469,16 @@ int JpegDecoder::exifOrientation(const QByteArray &app1Payload)
 
 JpegDecoder::Decoded JpegDecoder::decode(const QByteArray &bytes, qint64 maxPixels, Threads threads)
 {
-    return decodeImage(bytes, maxPixels, 0, threads);
+    return decodeInto(bytes, maxPixels, 0, QImage::Format_RGB888, threads);
 }
 
 JpegDecoder::Decoded JpegDecoder::decodeScaled(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide)
 {
-    return decodeImage(bytes, maxPixels, minimumLongSide, Threads::one);
+    return decodeInto(bytes, maxPixels, minimumLongSide, QImage::Format_RGB32, Threads::one);
 }
 
-JpegDecoder::Decoded JpegDecoder::decodeImage(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide,
-                                              Threads threads)
+JpegDecoder::Decoded JpegDecoder::decodeInto(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide,
+                                             QImage::Format format, Threads threads)
 {
     if (!looksLikeJpeg(bytes))
         return {};
@@ -413,14 +506,17 @@ JpegDecoder::Decoded JpegDecoder::decodeImage(const QByteArray &bytes, qint64 ma
         jpeg_destroy_decompress(&info);
         return {Outcome::refused, QImage()};
     }
-    state->target.orientation = orientationOf(info);
+    state->orientation = orientationOf(info);
     JOCTET *icc = nullptr;
     unsigned int iccLength = 0;
     if (jpeg_read_icc_profile(&info, &icc, &iccLength)) {
         state->iccProfile = QByteArray(reinterpret_cast<const char *>(icc), qsizetype(iccLength));
         std::free(icc);
     }
-    info.out_color_space = kOutputSpace;
+    // An image decoded straight into place takes libjpeg's output as it is; a turned or mirrored
+    // one goes through a band of words, packed (when packed) as it is written out.
+    const bool direct = state->orientation == 1 || state->orientation == 4;
+    info.out_color_space = direct && format == QImage::Format_RGB888 ? kPackedSpace : kWordSpace;
     if (minimumLongSide > 0) {
         // Output sides are the stored sides times num/8, rounded up.
         const qint64 longSide = qMax(info.image_width, info.image_height);
@@ -432,42 +528,39 @@ JpegDecoder::Decoded JpegDecoder::decodeImage(const QByteArray &bytes, qint64 ma
     }
     jpeg_calc_output_dimensions(&info);
 
-    {
-        const int width = int(info.output_width);
-        const int height = int(info.output_height);
-        QImage &image = state->image;
-        image = swapsSides(state->target.orientation) ? allocateImage(height, width)
-                                                      : allocateImage(width, height);
-        if (image.isNull()) { // the allocation was refused
-            jpeg_destroy_decompress(&info);
-            return {Outcome::refused, QImage()};
-        }
-        state->target.bits = image.bits();
-        state->target.bytesPerLine = image.bytesPerLine();
-        // A file of one scan is read row by row, so bands of it can be decoded side by side; a
-        // progressive file is read whole before its first row.
-        if (threads == Threads::idleDecodingThreads && qint64(width) * height >= parallelDecodePixels &&
-            !info.progressive_mode && !jpeg_has_multiple_scans(&info)) {
-            banding.rows = height;
-            banding.rowStep = std::lcm(kBandRows, info.max_v_samp_factor * info.min_DCT_scaled_size);
-            banding.scaleNum = info.scale_num;
-            banding.scaleDenom = info.scale_denom;
-            banding.target = state->target;
-        }
+    const int width = int(info.output_width);
+    const int height = int(info.output_height);
+    state->image = swapsSides(state->orientation) ? allocateImage(height, width, format)
+                                                  : allocateImage(width, height, format);
+    if (state->image.isNull()) { // the allocation was refused
+        jpeg_destroy_decompress(&info);
+        return {Outcome::refused, QImage()};
     }
-
+    // A file of one scan is read row by row, so bands of it can be decoded side by side; a
+    // progressive file is read whole before its first row.
+    if (threads == Threads::idleDecodingThreads && qint64(width) * height >= parallelDecodePixels &&
+        !info.progressive_mode && !jpeg_has_multiple_scans(&info)) {
+        banding.rows = height;
+        banding.rowStep =
+            std::lcm(std::lcm(kBandRows, kPackedBandRows), info.max_v_samp_factor * info.min_DCT_scaled_size);
+        banding.space = info.out_color_space;
+        banding.orientation = state->orientation;
+        banding.bits = state->image.bits();
+        banding.width = state->image.width();
+        banding.height = state->image.height();
+        banding.bytesPerLine = state->image.bytesPerLine();
+        banding.format = format;
+    }
     if (banding.rows > 0) {
         jpeg_destroy_decompress(&info);
         const BandOutcome outcome = decodeInBands(bytes, banding);
-        if (outcome == BandOutcome::failed)
-            return {};
-        // No thread was free to help: decoded on this one alone, from the start.
-        if (outcome == BandOutcome::noHelper && !decodeBand(bytes, banding, 0, banding.rows, true))
+        if (outcome == BandOutcome::failed ||
+            (outcome == BandOutcome::noHelper && !decodeBand(bytes, banding, 0, banding.rows, true)))
             return {};
     } else {
         jpeg_start_decompress(&info);
-        prepareRows(*state);
-        readRows(*state, 0, int(info.output_height));
+        prepareRows(*state, direct);
+        readRows(*state, direct, 0, height);
         jpeg_finish_decompress(&info);
         jpeg_destroy_decompress(&info);
     }

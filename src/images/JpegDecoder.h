@@ -24,7 +24,7 @@ public:
 
     struct Decoded {
         Outcome outcome = Outcome::unsupported;
-        QImage image; // full size, upright, Format_RGB32; set when decoded
+        QImage image; // upright; set when decoded
     };
 
     // True when the bytes start like a JPEG file (SOI followed by a marker).
@@ -43,16 +43,19 @@ public:
     // data is read, not turned into pixels). Same pixels either way.
     static constexpr qint64 parallelDecodePixels = qint64(4) << 20;
 
+    // The full image in Format_RGB888: a photo kept decoded (the shown one and its neighbours)
+    // takes three bytes a pixel, not four.
     static Decoded decode(const QByteArray &bytes, qint64 maxPixels,
                           Threads threads = Threads::idleDecodingThreads);
-    // A reduced decode for thumbnails: libjpeg's DCT scaling by the smallest eighth (1/8 ... 8/8)
-    // whose longer side is still at least `minimumLongSide` (the full size when the image is not
-    // larger), orientation applied the same way. `maxPixels` bounds the stored (full) size.
+    // A reduced decode for thumbnails, in Format_RGB32: libjpeg's DCT scaling by the smallest eighth
+    // (1/8 ... 8/8) whose longer side is still at least `minimumLongSide` (the full size when the
+    // image is not larger), orientation applied the same way. `maxPixels` bounds the stored (full)
+    // size.
     static Decoded decodeScaled(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide);
 
 private:
-    static Decoded decodeImage(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide,
-                               Threads threads);
+    static Decoded decodeInto(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide,
+                              QImage::Format format, Threads threads);
 };
 
 } // namespace mirvak

@@ -1,7 +1,7 @@
 #include "inspector/CardButton.h"
 
 #include "inspector/RecipeCards.h"
-#include "viewer/SymbolIcon.h"
+#include "ui/SymbolIcon.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

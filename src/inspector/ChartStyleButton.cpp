@@ -2,7 +2,7 @@
 
 #include "inspector/InspectorColors.h"
 #include "inspector/RecipeCards.h"
-#include "viewer/AppPalette.h"
+#include "ui/AppPalette.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "inspector/DisclosureGroup.h"
 
-#include "viewer/AppPalette.h"
+#include "ui/AppPalette.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -7,9 +7,9 @@
 #include "inspector/RoundedPanel.h"
 #include "inspector/SignedValueText.h"
 #include "platform/Localization.h"
-#include "viewer/AppPalette.h"
-#include "viewer/SymbolIcon.h"
-#include "viewer/TabularDigits.h"
+#include "ui/AppPalette.h"
+#include "ui/SymbolIcon.h"
+#include "ui/TabularDigits.h"
 
 #include <QApplication>
 #include <QGridLayout>

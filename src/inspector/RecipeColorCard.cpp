@@ -8,7 +8,7 @@
 #include "inspector/RecipeMonoChart.h"
 #include "inspector/RoundedPanel.h"
 #include "platform/Localization.h"
-#include "viewer/AppPalette.h"
+#include "ui/AppPalette.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -5,12 +5,12 @@
 #include "inspector/RecipeCards.h"
 #include "inspector/RecipeColorCard.h"
 #include "inspector/RecipeMatchView.h"
-#include "metadata/PhotoEquipmentView.h"
+#include "metadataviews/PhotoEquipmentView.h"
 #include "platform/Localization.h"
-#include "viewer/AppPalette.h"
-#include "viewer/LightPanelPalette.h"
-#include "viewer/SymbolIcon.h"
-#include "viewer/TinvaSpectrumMark.h"
+#include "ui/AppPalette.h"
+#include "ui/LightPanelPalette.h"
+#include "ui/SymbolIcon.h"
+#include "ui/TinvaSpectrumMark.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -7,8 +7,8 @@
 #include "recipe/PublicRecipeCatalog.h"
 #include "recipe/SettingsFingerprint.h"
 #include "resources/BundledResources.h"
-#include "viewer/AppPalette.h"
-#include "viewer/SymbolIcon.h"
+#include "ui/AppPalette.h"
+#include "ui/SymbolIcon.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -6,8 +6,8 @@
 
 namespace mirvak {
 
-// Both pools are created on first use and never destroyed: a pool's destructor waits for its
-// running work without limit, and the end of the program must not hang on a read that never ends.
+// The pools are created on first use and never destroyed: a pool's destructor waits for its running
+// work without limit, and the end of the program must not hang on a read or decode that never ends.
 // finish() gives running work a bounded time instead.
 
 QThreadPool *TaskPools::decoding()
@@ -27,6 +27,18 @@ QThreadPool *TaskPools::io()
         auto *made = new QThreadPool;
         made->setObjectName(QStringLiteral("mirvak-io"));
         made->setMaxThreadCount(4);
+        return made;
+    }();
+    return pool;
+}
+
+QThreadPool *TaskPools::thumbnails()
+{
+    static QThreadPool *const pool = [] {
+        auto *made = new QThreadPool;
+        made->setObjectName(QStringLiteral("mirvak-thumbnails"));
+        made->setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
+        made->setThreadPriority(QThread::LowPriority);
         return made;
     }();
     return pool;

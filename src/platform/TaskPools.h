@@ -1,5 +1,5 @@
 #pragma once
-// The program's two background thread pools, and the one way to leave the main thread.
+// The program's background thread pools, and the one way to leave the main thread.
 //
 // Main-thread code is written as QCoro::Task coroutines and never blocks: anything slow (decoding,
 // listing a folder, sorting, file copies, recipe reading) runs on a pool and is awaited:
@@ -38,11 +38,17 @@ public:
     // Folder listing, sorting, file copies and other file I/O: kept apart from the decodes so that a
     // listing is never queued behind a burst of preloads.
     static QThreadPool *io();
+    // Thumbnails of local files (ThumbnailCache): one thread per core at low priority, so that the
+    // shown image's decode and the preloads on decoding() never wait behind a folder of thumbnails.
+    // Its tasks also lower their own thread's nice value, which Linux keeps per thread.
+    static QThreadPool *thumbnails();
 
-    // The program is ending: work not started yet is dropped, and work already running gets up to
-    // `grace` to finish (a copy being written is not cut off halfway). True when both pools are
-    // idle; false when some work still runs (a read the system never answers), which the caller
-    // must not wait for: the pools are never destroyed, so leaving the process waits for nothing.
+    // The program is ending: work not started yet on decoding() and io() is dropped, and work
+    // already running there gets up to `grace` to finish (a copy being written is not cut off
+    // halfway). True when both pools are idle; false when some work still runs (a read the system
+    // never answers), which the caller must not wait for: the pools are never destroyed, so leaving
+    // the process waits for nothing. thumbnails() is left as it is: its work is dropped by the cache
+    // that queued it.
     static bool finish(std::chrono::milliseconds grace);
 };
 

@@ -2,7 +2,7 @@
 
 #include "images/ImageEntry.h"
 #include "platform/Localization.h"
-#include "viewer/AppPalette.h"
+#include "ui/AppPalette.h"
 #include "viewer/CardOutline.h"
 #include "viewer/FolderBrowser.h"
 #include "viewer/ImageEntryListModel.h"

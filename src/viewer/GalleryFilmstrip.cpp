@@ -1,7 +1,7 @@
 #include "viewer/GalleryFilmstrip.h"
 
 #include "platform/Localization.h"
-#include "viewer/AppPalette.h"
+#include "ui/AppPalette.h"
 #include "viewer/GalleryFilmstripDelegate.h"
 #include "viewer/ImageEntryListModel.h"
 #include "viewer/PhotoThumbnail.h"

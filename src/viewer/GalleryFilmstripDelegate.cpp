@@ -1,7 +1,7 @@
 #include "viewer/GalleryFilmstripDelegate.h"
 
 #include "images/ImageEntry.h"
-#include "viewer/AppPalette.h"
+#include "ui/AppPalette.h"
 #include "viewer/GalleryFilmstrip.h"
 #include "viewer/ImageEntryListModel.h"
 #include "viewer/PhotoThumbnail.h"

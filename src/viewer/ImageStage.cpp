@@ -4,14 +4,14 @@
 #include "images/ImageDocument.h"
 #include "platform/Localization.h"
 #include "resources/BundledResources.h"
-#include "viewer/AppPalette.h"
+#include "ui/AppPalette.h"
+#include "ui/PlainTextLabel.h"
+#include "ui/SvgPictures.h"
+#include "ui/SymbolIcon.h"
+#include "ui/TabularDigits.h"
 #include "viewer/BusyIndicator.h"
 #include "viewer/ImageViewportController.h"
 #include "viewer/ListingPosition.h"
-#include "viewer/PlainTextLabel.h"
-#include "viewer/SvgPictures.h"
-#include "viewer/SymbolIcon.h"
-#include "viewer/TabularDigits.h"
 #include "viewer/TinvaBokehBackground.h"
 #include "viewer/TinvaWelcomeView.h"
 #include "viewer/ViewerWindowPresentation.h"
@@ -222,7 +222,7 @@ QString ImageStage::messageDetail() const
 
 void ImageStage::refresh()
 {
-    // The document's image comes with its levels built; the image view only paints them.
+    // The document's image comes in its paint format; the image view paints it from its levels.
     const DecodedImage image = m_document ? m_document->decodedImage() : DecodedImage();
     // The image view is updated only when what it is given changes: at the start, and for each new
     // image, also while a message covers it. The update hands over the viewport controller's

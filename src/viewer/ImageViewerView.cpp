@@ -5,7 +5,8 @@
 #include "platform/DesktopAccessibility.h"
 #include "platform/Localization.h"
 #include "platform/SystemClock.h"
-#include "viewer/AppPalette.h"
+#include "ui/AppPalette.h"
+#include "ui/WindowButtons.h"
 #include "viewer/FolderBrowser.h"
 #include "viewer/GalleryFilmstrip.h"
 #include "viewer/ImageStage.h"
@@ -16,7 +17,6 @@
 #include "viewer/TinvaLoadingView.h"
 #include "viewer/ViewerToolbar.h"
 #include "viewer/ViewerWindowPresentation.h"
-#include "viewer/WindowButtons.h"
 #include "viewer/ZoomableImageView.h"
 
 #include <QDragEnterEvent>

@@ -1,7 +1,7 @@
 #include "viewer/PhotoThumbnail.h"
 
 #include "platform/Localization.h"
-#include "viewer/ThumbnailStore.h"
+#include "thumbnails/ThumbnailStore.h"
 
 #include <QPaintDevice>
 #include <QPainter>

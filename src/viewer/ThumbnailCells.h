@@ -10,8 +10,8 @@
 //
 // GUI thread only. The cache must outlive this object.
 
+#include "thumbnails/ThumbnailCache.h"
 #include "viewer/PhotoThumbnail.h"
-#include "viewer/ThumbnailCache.h"
 
 #include <QHash>
 #include <QHelpEvent>

@@ -2,9 +2,9 @@
 
 #include "platform/DesktopAccessibility.h"
 #include "platform/Localization.h"
-#include "viewer/AppPalette.h"
+#include "ui/AppPalette.h"
+#include "ui/TinvaSpectrumMark.h"
 #include "viewer/FrameGate.h"
-#include "viewer/TinvaSpectrumMark.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -2,10 +2,10 @@
 
 #include "platform/Localization.h"
 #include "resources/BundledResources.h"
-#include "viewer/AppPalette.h"
-#include "viewer/SymbolIcon.h"
+#include "ui/AppPalette.h"
+#include "ui/SymbolIcon.h"
+#include "ui/TinvaSpectrumMark.h"
 #include "viewer/TinvaBokehBackground.h"
-#include "viewer/TinvaSpectrumMark.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -5,12 +5,12 @@
 #include "images/PreferenceEnums.h"
 #include "platform/DefaultsStore.h"
 #include "platform/Localization.h"
-#include "viewer/AppPalette.h"
+#include "ui/AppPalette.h"
+#include "ui/SymbolIcon.h"
+#include "ui/TabularDigits.h"
+#include "ui/WindowButtons.h"
 #include "viewer/ListingPosition.h"
-#include "viewer/SymbolIcon.h"
-#include "viewer/TabularDigits.h"
 #include "viewer/ViewerWindowPresentation.h"
-#include "viewer/WindowButtons.h"
 
 #include <QActionGroup>
 #include <QCheckBox>

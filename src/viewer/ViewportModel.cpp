@@ -201,6 +201,19 @@ void ViewportModel::centerOn(const QPointF &documentPoint)
     setClipOrigin(constrainedOrigin(QRectF(origin, size)));
 }
 
+double ViewportModel::magnificationFor(const QSizeF &imageSize, const QSizeF &viewSize) const
+{
+    const QSizeF image = sanitizedSize(imageSize);
+    const QSizeF view = sanitizedSize(viewSize);
+    if (m_zoomMode == ViewportZoomMode::manual || !(image.width() > 0 && image.height() > 0) ||
+        !(view.width() > 0 && view.height() > 0))
+        return clampedMagnification(m_magnification);
+    const double widthRatio = view.width() / image.width();
+    const double heightRatio = view.height() / image.height();
+    return clampedMagnification(m_zoomMode == ViewportZoomMode::fit ? std::min(widthRatio, heightRatio)
+                                                                    : std::max(widthRatio, heightRatio));
+}
+
 bool ViewportModel::applyAutomaticZoom(const QPointF &center, bool centering)
 {
     // Callbacks below may lay the view out again; that layout must not zoom a second time.

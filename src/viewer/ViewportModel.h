@@ -72,6 +72,10 @@ public:
     // 0.5, 0.5).
     ViewportSessionState sessionState() const;
 
+    // The magnification that a new image of `imageSize` would get from a layout at `viewSize` in
+    // the current mode: fitted or filled, or today's magnification in manual mode.
+    double magnificationFor(const QSizeF &imageSize, const QSizeF &viewSize) const;
+
     // --- Commands ------------------------------------------------------------------------------
 
     // Forgets a remembered zoom not applied yet (a zoom command replaces it).

@@ -2,7 +2,8 @@
 
 #include "platform/StartupTrace.h"
 #include "platform/SystemClock.h"
-#include "viewer/AppPalette.h"
+#include "platform/TaskPools.h"
+#include "ui/AppPalette.h"
 #include "viewer/ImageViewportController.h"
 
 #include <QCoreApplication>
@@ -69,8 +70,11 @@ void ZoomableImageView::setImage(const DecodedImage &image)
     // Copies of one DecodedImage share their levels; a different image object has others.
     if (image.isSameAs(m_image))
         return;
-    // The previous image's levels go with this assignment unless someone else still holds them.
+    // The reduced levels of the image shown so far go now, before the new image's are made; its
+    // full-size level goes with this assignment unless someone else still holds it.
+    m_image.pyramid().releaseReducedLevels();
     m_image = image;
+    m_pendingLevel = -1;
     m_model.imageDidChange(image.isNull() ? QSizeF() : QSizeF(image.size()));
     m_response.resetGestureState();
     // Laid out in the next pass, like any layout request (Qt merges repeated requests).
@@ -83,6 +87,36 @@ void ZoomableImageView::updateContent(const DecodedImage &image, ImageViewportCo
     setImage(image);
     if (controller)
         controller->attach(this);
+}
+
+int ZoomableImageView::levelIndexToShow(const DecodedImage &image) const
+{
+    if (image.isNull())
+        return 0;
+    const double magnification = m_model.magnificationFor(QSizeF(image.size()), QSizeF(size()));
+    return image.pyramid().levelIndexFor(magnification * devicePixelRatioF());
+}
+
+void ZoomableImageView::requestLevel(int index)
+{
+    if (m_pendingLevel == index)
+        return;
+    m_pendingLevel = index;
+    const QPointer<ZoomableImageView> self(this);
+    const DecodedImage image = m_image;
+    [](QPointer<ZoomableImageView> self, DecodedImage image, int index) -> QCoro::Task<> {
+        // Two statements: see runInBackground().
+        auto making = runInBackground(TaskPools::decoding(),
+                                      [image, index] { return !image.pyramid().makeLevel(index).isNull(); });
+        const bool made = co_await making;
+        // A level that could not be allocated stays pending, so that the paints from the larger
+        // level go on without asking for it again and again.
+        if (!made || !self || !self->m_image.isSameAs(image))
+            co_return;
+        if (self->m_pendingLevel == index)
+            self->m_pendingLevel = -1;
+        self->update();
+    }(self, image, index);
 }
 
 void ZoomableImageView::layoutNow()
@@ -253,8 +287,12 @@ void ZoomableImageView::paintEvent(QPaintEvent *event)
         return;
 
     const double magnification = m_model.magnification();
-    const int index = pyramid.levelIndexFor(magnification * devicePixelRatioF());
-    const QImage &level = pyramid.level(index);
+    const int wanted = pyramid.levelIndexFor(magnification * devicePixelRatioF());
+    // A level not made yet is asked for; the nearest larger one paints meanwhile.
+    const int index = pyramid.nearestMadeLevel(wanted);
+    if (index != wanted)
+        requestLevel(wanted);
+    const QImage level = pyramid.level(index);
     if (level.isNull())
         return;
     const double scaleX = level.width() / pyramid.baseSize().width();

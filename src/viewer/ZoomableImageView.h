@@ -8,11 +8,13 @@
 // time it is refreshed: a new image object (DecodedImage identity, not contents) resets the view and
 // centres the next layout; then the controller attaches again, which hands over a waiting state.
 //
-// The view only paints: it is given a DecodedImage whose reduced levels (ImagePyramid) were built
-// with the decode, off the GUI thread, and a zoomed-out paint samples the level nearest the target
-// size instead of the full image. It builds no level and converts no pixels itself. It holds the
-// image it shows and nothing else, so the levels of an image it no longer shows are let go as soon
-// as it is given another one (or none).
+// The view only paints: a zoomed-out paint samples the image's reduced level (ImagePyramid) nearest
+// the target size instead of the full image. Levels are made on demand off the GUI thread: the
+// window has the one levelIndexToShow() names made before it hands a new image over, and a paint
+// that needs a level the image lacks asks the decode pool for it, paints from the nearest larger
+// level meanwhile, and paints again when it is there. The view converts no pixels itself. When it
+// is given another image (or none) it releases the reduced levels of the one it showed, which its
+// other holders (the preload cache keeps neighbours) do not need.
 //
 // Input: wheel, touchpad, pinch (touchpad and touchscreen), drag (mouse or one finger) and middle-button
 // events are adapted into plain records (ViewportInputAdapter) for the input machine (ViewportInputMachine),
@@ -65,6 +67,11 @@ public:
     void setImage(const DecodedImage &image);
     // The refresh of the window content: the image, then the controller attaches again.
     void updateContent(const DecodedImage &image, ImageViewportController *controller);
+    // The level that a paint of `image` would sample if the view were given it now, with the
+    // view's size, zoom mode and device pixel ratio (in manual mode, at today's magnification).
+    int levelIndexToShow(const DecodedImage &image) const;
+    // The level a paint has asked the decode pool for and not received yet; -1 for none.
+    int pendingLevel() const { return m_pendingLevel; }
 
     ViewportZoomMode zoomMode() const { return m_model.zoomMode(); }
     double magnification() const { return m_model.magnification(); }
@@ -124,6 +131,8 @@ private:
     void connectInput();
     void updateDragCursor();
     void touchEvent(QTouchEvent *event);
+    // Has the decode pool make the level of the image shown, then paints again.
+    void requestLevel(int index);
 
     // Declared in this order: the response and the input machine use the clock and the model.
     std::shared_ptr<Clock> m_clock;
@@ -135,6 +144,7 @@ private:
     bool m_isTouchDragging = false;
     bool m_touchSequencePinched = false;
     DecodedImage m_image;
+    int m_pendingLevel = -1;
     QPointer<ImageViewportController> m_controller;
     QColor m_background;
     int m_imagePaints = 0;

@@ -9,9 +9,10 @@
 #include "images/AppPreferences.h"
 #include "metadata/EquipmentBlueprints.h"
 #include "platform/DefaultsStore.h"
+#include "platform/TaskPools.h"
 #include "support/AwaitTask.h"
 #include "support/FakeClock.h"
-#include "viewer/AppPalette.h"
+#include "ui/AppPalette.h"
 #include "viewer/ImageViewerView.h"
 #include "viewer/ImageViewportController.h"
 #include "viewer/ViewerWindowPresentation.h"
@@ -20,8 +21,10 @@
 #include "viewer/ZoomableImageView.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 
@@ -66,10 +69,18 @@ inline QImage pictureOf(QColor color, int width = 2400, int height = 1800)
 }
 
 // Runs what is queued on the event loop (and what that queues, a few rounds deep).
+// Runs the event loop a few rounds. Between them the decode pool finishes what the window handed it
+// (the reduced level of a new image is made there before the image is shown), so that its answer is
+// delivered in the next round.
 inline void flush()
 {
-    for (int round = 0; round < 4; ++round)
+    for (int round = 0; round < 6; ++round) {
         QCoreApplication::processEvents();
+        QElapsedTimer waited;
+        waited.start();
+        while (TaskPools::decoding()->activeThreadCount() > 0 && waited.elapsed() < 5000)
+            QThread::yieldCurrentThread();
+    }
 }
 
 class ControllerFixture

@@ -30,7 +30,7 @@ protected:
         other = folder.filePath("other.jpg");
         ASSERT_TRUE(writeFile(photo, QByteArray(40, 'x')));
         ASSERT_TRUE(writeFile(other, QByteArray(50, 'x')));
-        cache = ImagePreloadCache::create({decoder.function(), {}, {}, {}});
+        cache = ImagePreloadCache::create({decoder.function(), {}, {}});
     }
 
     // A failed test must not leave a decode waiting at the gate.
@@ -114,7 +114,7 @@ TEST_F(LaunchDecodeTest, TellsOnceWhenTheDecodeHasEndedWithItsImage)
                           {"undecodable", empty, false, 0}};
     for (const Case &each : cases) {
         SCOPED_TRACE(each.name);
-        std::shared_ptr<ImagePreloadCache> own = ImagePreloadCache::create({decoder.function(), {}, {}, {}});
+        std::shared_ptr<ImagePreloadCache> own = ImagePreloadCache::create({decoder.function(), {}, {}});
         QList<DecodedImage> told;
         QList<QThread *> threads;
         LaunchDecode launch(preferences, each.path, ImageDecodeMode::standard, own,

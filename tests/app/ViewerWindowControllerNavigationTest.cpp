@@ -254,6 +254,46 @@ TEST(ViewerWindowControllerZoomTest, NoSheetWithoutAnImageOrWhileLoading)
     EXPECT_EQ(controller->window()->attachedSheet(), nullptr);
 }
 
+// The reduced level the image view paints a new photo from is made (and no other) before the
+// document shows the photo, so that its first paint samples a level of its own size.
+TEST(ViewerWindowControllerNavigationTest, EachStepShowsAPhotoWhoseLevelForTheViewIsAlreadyMade)
+{
+    ControllerFixture f;
+    const auto controller = f.make();
+    test::showPhoto(*controller, 1);
+    const ZoomableImageView &view = test::imageViewOf(*controller);
+    ImageDocument *document = controller->imageDocument();
+    struct Shown {
+        int level = 0;
+        bool made = false;
+        qint64 otherLevelBytes = -1;
+    };
+    std::vector<Shown> shown;
+    const QMetaObject::Connection recording =
+        QObject::connect(document, &ImageDocument::imageChanged, document, [&] {
+            const DecodedImage image = document->decodedImage();
+            const int level = view.levelIndexToShow(image);
+            const ImagePyramid &pyramid = image.pyramid();
+            shown.push_back({level, pyramid.hasLevel(level),
+                             pyramid.reducedLevelBytes() - pyramid.level(level).sizeInBytes()});
+        });
+    for (int step = 0; step < 2; ++step) {
+        controller->showNext();
+        flush();
+    }
+    QObject::disconnect(recording); // the window's teardown changes the image too
+    EXPECT_EQ(document->reference(), photo(3));
+    ASSERT_EQ(shown.size(), 2u);
+    for (const Shown &s : shown) {
+        EXPECT_GT(s.level, 0); // a 2400 × 1800 photo fitted in the window is drawn reduced
+        EXPECT_TRUE(s.made);
+        EXPECT_EQ(s.otherLevelBytes, 0);
+    }
+    // Its paints found the level there: none asked for one.
+    EXPECT_EQ(view.pendingLevel(), -1);
+    EXPECT_TRUE(view.decodedImage().pyramid().hasLevel(shown.back().level));
+}
+
 // The source is handed the cancellation of the open that asks, and a newer step cancels it, so that
 // a camera stops reading a photo the user has already stepped past.
 TEST(ViewerWindowControllerNavigationTest, EachStepCancelsTheDecodeOfTheStepItReplaces)

@@ -6,10 +6,10 @@
 #include "app/window/ViewerWindow.h"
 #include "app/window/ViewerWindowController.h"
 #include "camera/CameraBrowser.h"
-#include "camera/CameraContentsView.h"
 #include "camera/CameraImageSource.h"
-#include "camera/CameraPicker.h"
-#include "camera/CameraPickerView.h"
+#include "cameraviews/CameraContentsView.h"
+#include "cameraviews/CameraPicker.h"
+#include "cameraviews/CameraPickerView.h"
 
 #include "ControllerFixture.h"
 #include "FakeCameraDevice.h"

@@ -16,7 +16,7 @@ QImage filled(int width, int height, QImage::Format format, QColor colour)
     return image;
 }
 
-TEST(DecodedImageTest, PreparingConvertsToThePaintFormatAndBuildsTheLevels)
+TEST(DecodedImageTest, PreparingConvertsToThePaintFormatAndBuildsTheLevelsAskedFor)
 {
     struct Case {
         const char *name;
@@ -25,7 +25,7 @@ TEST(DecodedImageTest, PreparingConvertsToThePaintFormatAndBuildsTheLevels)
     };
     const Case cases[] = {
         {"rgb32 stays", QImage::Format_RGB32, QImage::Format_RGB32},
-        {"raw rgb888", QImage::Format_RGB888, QImage::Format_RGB32},
+        {"packed rgb888 stays", QImage::Format_RGB888, QImage::Format_RGB888},
         {"grayscale", QImage::Format_Grayscale8, QImage::Format_RGB32},
         {"straight alpha", QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied},
     };
@@ -33,15 +33,26 @@ TEST(DecodedImageTest, PreparingConvertsToThePaintFormatAndBuildsTheLevels)
         SCOPED_TRACE(c.name);
         QImage pixels = filled(640, 480, c.given, QColor(200, 100, 50));
         pixels.setDevicePixelRatio(2.0); // as a reader may guess from an "@2x" file name
-        const DecodedImage image = DecodedImage::prepare(pixels);
+        const DecodedImage image = DecodedImage::prepare(pixels, ImagePyramid::Levels::all);
         ASSERT_FALSE(image.isNull());
         EXPECT_EQ(image.size(), QSize(640, 480));
         EXPECT_EQ(image.image().format(), c.painted);
         EXPECT_EQ(image.image().deviceIndependentSize(), QSizeF(640, 480));
         // 640 down to 10 wide: 1/64 is the last power of two not below the smallest scale.
         ASSERT_EQ(image.pyramid().levelCount(), 7);
+        EXPECT_TRUE(image.isComplete());
         EXPECT_EQ(image.pyramid().level(6).size(), QSize(10, 7));
-        EXPECT_EQ(&image.pyramid().level(0), &image.image());
+        EXPECT_EQ(image.pyramid().level(0).cacheKey(), image.image().cacheKey());
+
+        // By default level 0 alone is made; the chain is the same.
+        const DecodedImage bare = DecodedImage::prepare(pixels);
+        EXPECT_EQ(bare.image().format(), c.painted);
+        ASSERT_EQ(bare.pyramid().levelCount(), 7);
+        EXPECT_EQ(bare.pyramid().levelSize(6), QSize(10, 7));
+        EXPECT_FALSE(bare.isComplete());
+        for (int index = 1; index < 7; ++index)
+            EXPECT_FALSE(bare.pyramid().hasLevel(index)) << index;
+        EXPECT_EQ(bare.pyramid().reducedLevelBytes(), 0);
     }
 }
 
@@ -80,27 +91,25 @@ TEST(DecodedImageTest, CopiesShareOneSetOfLevelsThatGoesWithTheLastCopy)
     EXPECT_TRUE(levels.expired());
 }
 
-TEST(DecodedImageTest, AnImageKeptAheadHasLevelZeroAloneUntilCompletedOverTheSamePixels)
+TEST(DecodedImageTest, ALevelMadeOrReleasedThroughOneCopyIsSeenByEveryCopy)
 {
-    const DecodedImage ahead = DecodedImage::prepare(filled(640, 480, QImage::Format_RGB888, Qt::darkCyan),
-                                                     ImagePyramid::Levels::baseOnly);
-    ASSERT_FALSE(ahead.isNull());
-    EXPECT_FALSE(ahead.isComplete());
-    EXPECT_EQ(ahead.pyramid().levelCount(), 1);
-    EXPECT_EQ(ahead.image().format(), QImage::Format_RGB32); // painted as it is, when it must be
+    const DecodedImage shown = DecodedImage::prepare(filled(640, 480, QImage::Format_RGB888, Qt::darkCyan));
+    const DecodedImage kept = shown; // as the preload cache keeps it
+    ASSERT_FALSE(kept.pyramid().hasLevel(2));
 
-    const DecodedImage shown = ahead.completed();
-    EXPECT_TRUE(shown.isComplete());
-    EXPECT_FALSE(shown.isSameAs(ahead));
-    const DecodedImage whole = DecodedImage::prepare(filled(640, 480, QImage::Format_RGB888, Qt::darkCyan));
-    ASSERT_EQ(shown.pyramid().levelCount(), whole.pyramid().levelCount());
-    for (int index = 0; index < whole.pyramid().levelCount(); ++index)
-        EXPECT_EQ(shown.pyramid().level(index), whole.pyramid().level(index)) << "level " << index;
-    // Level 0 is the kept image's own pixels, not a copy of them.
-    EXPECT_EQ(shown.image().constBits(), ahead.image().constBits());
-    // A complete image is its own completion; nothing stays nothing.
-    EXPECT_TRUE(shown.completed().isSameAs(shown));
-    EXPECT_TRUE(DecodedImage().completed().isNull());
+    const QImage made = shown.pyramid().makeLevel(2);
+    EXPECT_EQ(made.size(), QSize(160, 120));
+    EXPECT_EQ(made.format(), QImage::Format_RGB32);
+    EXPECT_EQ(made.pixel(80, 60), QColor(Qt::darkCyan).rgb());
+    EXPECT_EQ(kept.pyramid().level(2).cacheKey(), made.cacheKey());
+    EXPECT_FALSE(kept.pyramid().hasLevel(1)); // only the level asked for
+    EXPECT_EQ(kept.pyramid().reducedLevelBytes(), made.sizeInBytes());
+
+    shown.pyramid().releaseReducedLevels();
+    EXPECT_FALSE(kept.pyramid().hasLevel(2));
+    EXPECT_EQ(kept.pyramid().reducedLevelBytes(), 0);
+    EXPECT_FALSE(kept.image().isNull()); // level 0 stays with the image
+    EXPECT_EQ(kept.pyramid().nearestMadeLevel(2), 0);
 }
 
 } // namespace

@@ -232,10 +232,12 @@ TEST_F(FileImageSourceTest, DecodesDirectlyWithoutACache)
     const std::optional<DecodedImage> image = decodeThrough(source, ImageReference::file(file));
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->size(), QSize(20, 40)) << "full size, orientation applied";
-    // Ready to paint as it arrives: paint format and reduced levels made with the decode.
-    EXPECT_EQ(image->image().format(), QImage::Format_RGB32);
+    // In its paint format as it arrives (a JPEG in packed RGB); the reduced levels are left to the
+    // view that paints it.
+    EXPECT_EQ(image->image().format(), QImage::Format_RGB888);
     ASSERT_EQ(image->pyramid().levelCount(), 6); // 20 × 40 down to 1 × 1
-    EXPECT_EQ(image->pyramid().level(1).size(), QSize(10, 20));
+    EXPECT_EQ(image->pyramid().levelSize(1), QSize(10, 20));
+    EXPECT_EQ(image->pyramid().reducedLevelBytes(), 0);
 }
 
 TEST_F(FileImageSourceTest, BadFilesDecodeAsNothing)

@@ -91,7 +91,7 @@ protected:
         a = makeFile("a.jpg", 10);
         b = makeFile("b.jpg", 20);
         c = makeFile("c.jpg", 30);
-        cache = ImagePreloadCache::create({decoder.function(), {}, log.observer(), {}});
+        cache = ImagePreloadCache::create({decoder.function(), {}, log.observer()});
     }
 
     // A failed test must not leave a decode waiting at the gate.
@@ -142,34 +142,43 @@ TEST_F(ImagePreloadCacheTest, KeepsTheCurrentAndPreviousImageAndDecodesNeighbour
     EXPECT_EQ(decoder.started(c), 1);
 }
 
-TEST_F(ImagePreloadCacheTest, HandsOutImagesWithTheirLevelsAlreadyBuilt)
+TEST_F(ImagePreloadCacheTest, HandsOutImagesInTheirPaintFormatWithoutReducedLevels)
 {
-    // 24-bit pixels, as the RAW decoder gives them: the load converts them to the paint format.
-    const auto rawLike = [](const QString &, ImageDecodeMode) -> std::optional<QImage> {
-        QImage image(400, 300, QImage::Format_RGB888);
-        image.fill(Qt::darkYellow);
-        return image;
+    // 24-bit pixels, as the RAW decoder gives them, and 8-bit grey: packed RGB is kept as it is,
+    // anything else is converted to a 32-bit paint format with the decode.
+    struct Case {
+        QImage::Format decoded;
+        QImage::Format handedOut;
     };
-    LoadLog rawLog;
-    const auto rawCache = ImagePreloadCache::create({rawLike, {}, rawLog.observer(), {}});
-    const std::optional<DecodedImage> shown = awaitTask(rawCache->image(a, ImageDecodeMode::standard));
-    ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->image().format(), QImage::Format_RGB32);
-    // 400, 200, 100, 50, 25, 12 and 6 wide: down to the smallest scale, made with the decode.
-    ASSERT_EQ(shown->pyramid().levelCount(), 7);
-    EXPECT_EQ(shown->pyramid().level(6).size(), QSize(6, 4));
+    for (const Case c : {Case{QImage::Format_RGB888, QImage::Format_RGB888},
+                         Case{QImage::Format_Grayscale8, QImage::Format_RGB32}}) {
+        SCOPED_TRACE(int(c.decoded));
+        const auto decode = [c](const QString &, ImageDecodeMode) -> std::optional<QImage> {
+            QImage image(400, 300, c.decoded);
+            image.fill(Qt::darkYellow);
+            return image;
+        };
+        LoadLog rawLog;
+        const auto rawCache = ImagePreloadCache::create({decode, {}, rawLog.observer()});
+        const std::optional<DecodedImage> shown = awaitTask(rawCache->image(a, ImageDecodeMode::standard));
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->image().format(), c.handedOut);
+        // 400 down to 6 wide, and not one of the reduced levels made: a view makes those it paints.
+        ASSERT_EQ(shown->pyramid().levelCount(), 7);
+        EXPECT_EQ(shown->pyramid().reducedLevelBytes(), 0);
 
-    // A preloaded neighbour arrives the same way, and a second request for a kept image gets the
-    // very same levels rather than new ones.
-    rawCache->preload(a, {listed(b)}, ImageDecodeMode::standard);
-    ASSERT_TRUE(rawLog.waitForRequest(b));
-    const std::optional<DecodedImage> next = awaitTask(rawCache->image(b, ImageDecodeMode::standard));
-    ASSERT_TRUE(next);
-    EXPECT_TRUE(rawLog.waitForReuse(b, 0ms));
-    EXPECT_EQ(next->pyramid().levelCount(), 7);
-    const std::optional<DecodedImage> again = awaitTask(rawCache->image(b, ImageDecodeMode::standard));
-    ASSERT_TRUE(again);
-    EXPECT_TRUE(again->isSameAs(*next));
+        // A preloaded neighbour arrives the same way, and a second request for a kept image gets
+        // the very same image rather than a new one.
+        rawCache->preload(a, {listed(b)}, ImageDecodeMode::standard);
+        ASSERT_TRUE(rawLog.waitForRequest(b));
+        const std::optional<DecodedImage> next = awaitTask(rawCache->image(b, ImageDecodeMode::standard));
+        ASSERT_TRUE(next);
+        EXPECT_TRUE(rawLog.waitForReuse(b, 0ms));
+        EXPECT_EQ(next->pyramid().reducedLevelBytes(), 0);
+        const std::optional<DecodedImage> again = awaitTask(rawCache->image(b, ImageDecodeMode::standard));
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(again->isSameAs(*next));
+    }
 }
 
 TEST_F(ImagePreloadCacheTest, AnImageTheCacheLetsGoTakesItsLevelsWithIt)
@@ -190,63 +199,6 @@ TEST_F(ImagePreloadCacheTest, AnImageTheCacheLetsGoTakesItsLevelsWithIt)
     cache->preload(c, {listed(b)}, ImageDecodeMode::standard);
     request(c);
     EXPECT_TRUE(released(neighbour));
-}
-
-// Which files a request had reduced levels made for, in order, from the cache's thread.
-class LevelsLog
-{
-public:
-    ImagePreloadCache::LevelsObserver observer()
-    {
-        return [this](const QString &path) {
-            std::lock_guard lock(m_mutex);
-            m_paths.push_back(path);
-        };
-    }
-    std::vector<QString> paths()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_paths;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<QString> m_paths;
-};
-
-TEST_F(ImagePreloadCacheTest, NeighboursGetTheirLevelsOnlyWhenShownAndGiveThemUpOnceLeft)
-{
-    LevelsLog levels;
-    LoadLog loads;
-    cache = ImagePreloadCache::create({decoder.function(), {}, loads.observer(), levels.observer()});
-    std::optional<DecodedImage> shownA = request(a);
-    ASSERT_TRUE(shownA && shownA->isComplete());
-    cache->preload(a, {listed(b), listed(c)}, ImageDecodeMode::standard);
-    ASSERT_TRUE(decoder.waitForFinished(3));
-    // The neighbours are decoded, yet no level was made for them.
-    EXPECT_EQ(levels.paths(), std::vector<QString>{a});
-
-    // Stepping to B: its decode is reused and its levels are made for the request, before it answers.
-    std::optional<DecodedImage> shownB = request(b);
-    ASSERT_TRUE(shownB && shownB->isComplete());
-    EXPECT_TRUE(loads.waitForReuse(b, 0ms));
-    EXPECT_EQ(levels.paths(), (std::vector<QString>{a, b}));
-    EXPECT_GT(shownB->pyramid().levelCount(), 1);
-
-    // A, now the previous image, keeps its levels until the window has moved on and preloads
-    // around B; then only holders of the image (here the test) keep them.
-    const std::weak_ptr<const ImagePyramid> levelsOfA = shownA->sharedPyramid();
-    shownA.reset();
-    EXPECT_FALSE(levelsOfA.expired());
-    cache->preload(b, {listed(a), listed(c)}, ImageDecodeMode::standard);
-    EXPECT_FALSE(request(b)->pyramid().isEmpty()); // the preload has been applied
-    EXPECT_TRUE(released(levelsOfA));
-
-    // A is still kept as a neighbour: stepping back decodes nothing again, only its levels.
-    const std::optional<DecodedImage> again = request(a);
-    ASSERT_TRUE(again && again->isComplete());
-    EXPECT_EQ(decoder.started(a), 1);
-    EXPECT_EQ(levels.paths(), (std::vector<QString>{a, b, a}));
 }
 
 TEST_F(ImagePreloadCacheTest, DropsWhatIsNoLongerWantedAtTheNextRequest)
@@ -474,7 +426,7 @@ protected:
 TEST_F(PreloadingFileImageSourceTest, DecodesThroughTheCacheWhilePreloadingIsOn)
 {
     GatedDecoder decoder;
-    FileImageSource source(&preferences, ImagePreloadCache::create({decoder.function(), {}, {}, {}}));
+    FileImageSource source(&preferences, ImagePreloadCache::create({decoder.function(), {}, {}}));
     const ImageReference reference = ImageReference::file(photo);
 
     for (int round = 0; round < 2; ++round) {
@@ -497,7 +449,7 @@ TEST_F(PreloadingFileImageSourceTest, TheRealDecoderServesAPreloadedImage)
     const QString next = folder.filePath("next.jpg");
     ASSERT_TRUE(writeFile(next, encodeJpeg(quadrantImage(30, 20))));
     LoadLog log;
-    FileImageSource source(&preferences, ImagePreloadCache::create({{}, {}, log.observer(), {}}));
+    FileImageSource source(&preferences, ImagePreloadCache::create({{}, {}, log.observer()}));
 
     ASSERT_TRUE(awaitTask(source.image(ImageReference::file(photo), ImageDecodeMode::hdr, {})).ok());
     // The listing's own entry, as the navigator hands it over.

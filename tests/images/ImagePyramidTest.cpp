@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <latch>
+#include <thread>
 #include <vector>
 
 namespace mirvak {
@@ -159,6 +160,114 @@ TEST(ImagePyramidTest, OddSizesNeverPickALevelSmallerThanTheTarget)
     EXPECT_EQ(pyramid.level(1).size(), QSize(500, 499));
     EXPECT_EQ(pyramid.levelIndexFor(0.5), 0);
     EXPECT_EQ(pyramid.levelIndexFor(0.49), 1);
+}
+
+// Noise in every channel (alpha too, for the translucent case), so that any pixel out of place or
+// rounded differently shows.
+QImage noiseImage(QSize size, QImage::Format format)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    quint32 state = 2463534242u;
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            line[x] =
+                qRgba(state & 255, (state >> 8) & 255, (state >> 16) & 255, 128 + ((state >> 24) & 127));
+        }
+    }
+    return image.convertToFormat(format);
+}
+
+TEST(ImagePyramidTest, ALevelMadeStraightFromLevelZeroEqualsHalvingLevelByLevel)
+{
+    struct Case {
+        QSize size;
+        QImage::Format format;
+    };
+    const Case cases[] = {
+        {{997, 613}, QImage::Format_RGB32},
+        {{997, 613}, QImage::Format_RGB888}, // a photo's packed level 0; its levels are RGB32
+        {{997, 613}, QImage::Format_ARGB32_Premultiplied},
+        {{1, 300}, QImage::Format_RGB888},     // a side of 1 stays 1 all the way down
+        {{301, 2}, QImage::Format_RGB32},      // height 1 from level 1 on
+        {{2400, 1800}, QImage::Format_RGB888}, // levels made in bands on several threads
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.size.width() << "x" << c.size.height() << " format " << int(c.format));
+        const QImage image = noiseImage(c.size, c.format);
+        const ImagePyramid stepwise(image, ImagePyramid::Levels::all);
+        ASSERT_TRUE(stepwise.isComplete());
+        EXPECT_EQ(stepwise.level(0).format(), c.format);
+        // What halving one level at a time gives, as halved() makes it.
+        QImage previous = image;
+        for (int index = 1; index < stepwise.levelCount(); ++index) {
+            const QImage half = ImagePyramid::halved(previous);
+            ASSERT_TRUE(stepwise.level(index) == half) << "level " << index;
+            previous = half;
+        }
+        for (int index = 1; index < stepwise.levelCount(); ++index) {
+            const ImagePyramid direct(image, ImagePyramid::Levels::baseOnly);
+            const QImage made = direct.makeLevel(index);
+            EXPECT_EQ(made.size(), direct.levelSize(index)) << "level " << index;
+            EXPECT_EQ(made.format(), stepwise.level(index).format()) << "level " << index;
+            EXPECT_TRUE(made == stepwise.level(index)) << "level " << index;
+            for (int other = 1; other < direct.levelCount(); ++other)
+                EXPECT_EQ(direct.hasLevel(other), other == index) << "level " << index << ", " << other;
+        }
+    }
+}
+
+TEST(ImagePyramidTest, ALevelIsMadeFromTheNearestLargerOneAndReleasedOnRequest)
+{
+    const QImage image = noiseImage({640, 480}, QImage::Format_RGB888);
+    const ImagePyramid reference(image, ImagePyramid::Levels::all);
+    const ImagePyramid pyramid(image, ImagePyramid::Levels::baseOnly);
+    EXPECT_FALSE(pyramid.isComplete());
+    EXPECT_EQ(pyramid.nearestMadeLevel(4), 0);
+    const QImage second = pyramid.makeLevel(2);
+    EXPECT_EQ(pyramid.nearestMadeLevel(4), 2);
+    EXPECT_EQ(pyramid.nearestMadeLevel(2), 2);
+    EXPECT_EQ(pyramid.nearestMadeLevel(1), 0);
+    // Level 4 comes from level 2 now, with the same pixels; asking again makes nothing new.
+    const QImage fourth = pyramid.makeLevel(4);
+    EXPECT_TRUE(fourth == reference.level(4));
+    EXPECT_EQ(pyramid.makeLevel(4).cacheKey(), fourth.cacheKey());
+    EXPECT_EQ(pyramid.reducedLevelBytes(), second.sizeInBytes() + fourth.sizeInBytes());
+    // Levels outside the chain are nothing; level 0 is the image.
+    EXPECT_TRUE(pyramid.makeLevel(pyramid.levelCount()).isNull());
+    EXPECT_TRUE(pyramid.makeLevel(-1).isNull());
+    EXPECT_EQ(pyramid.makeLevel(0).cacheKey(), pyramid.base().cacheKey());
+
+    pyramid.releaseReducedLevels();
+    EXPECT_EQ(pyramid.reducedLevelBytes(), 0);
+    EXPECT_FALSE(pyramid.hasLevel(2));
+    EXPECT_TRUE(pyramid.hasLevel(0));
+    EXPECT_EQ(pyramid.levelCount(), reference.levelCount());
+    EXPECT_TRUE(pyramid.makeLevel(4) == reference.level(4)); // made again, from level 0 this time
+}
+
+TEST(ImagePyramidTest, ThreadsAskingForTheSameLevelAtOnceGetOneLevel)
+{
+    const ImagePyramid pyramid(noiseImage({1600, 1200}, QImage::Format_RGB888),
+                               ImagePyramid::Levels::baseOnly);
+    constexpr int threads = 4;
+    std::latch start(threads);
+    std::vector<qint64> keys(threads);
+    std::vector<std::thread> askers;
+    for (int i = 0; i < threads; ++i)
+        askers.emplace_back([&, i] {
+            start.arrive_and_wait();
+            keys[size_t(i)] = pyramid.makeLevel(2).cacheKey();
+        });
+    for (std::thread &asker : askers)
+        asker.join();
+    for (const qint64 key : keys)
+        EXPECT_EQ(key, pyramid.level(2).cacheKey());
+    EXPECT_EQ(pyramid.reducedLevelBytes(), pyramid.level(2).sizeInBytes());
 }
 
 TEST(ImagePyramidTest, NullImageGivesAnEmptyPyramid)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace mirvak {
 namespace {
 
@@ -51,18 +53,32 @@ TEST(JpegDecoderTest, EveryOrientationMatchesQtsDecodeThenRotatePixelForPixel)
     // Sizes that hit every path: whole 16-row bands and a short last band, widths that are and are
     // not multiples of four, rows that are and are not 16-byte aligned once turned.
     const QSize sizes[] = {{96, 64}, {70, 48}, {61, 37}, {5, 3}};
-    for (const QSize &size : sizes) {
-        const QByteArray plain = encodeJpeg(noisyImage(size.width(), size.height()), 90);
-        for (uint16_t orientation = 1; orientation <= 8; ++orientation) {
-            SCOPED_TRACE(testing::Message()
-                         << size.width() << "x" << size.height() << " orientation " << orientation);
-            const QByteArray jpeg = withExifOrientation(plain, orientation);
-            const JpegDecoder::Decoded decoded = JpegDecoder::decode(jpeg, maxPixels);
-            ASSERT_EQ(decoded.outcome, JpegDecoder::Outcome::decoded);
-            EXPECT_EQ(decoded.image.format(), QImage::Format_RGB32);
-            const QImage expected = decodedByQt(jpeg);
-            ASSERT_EQ(decoded.image.size(), expected.size());
-            EXPECT_TRUE(decoded.image == expected);
+    // The full decode in packed RGB, and the thumbnail decode (here unscaled) in 32-bit words.
+    struct Decode {
+        const char *name;
+        std::function<JpegDecoder::Decoded(const QByteArray &)> run;
+        QImage::Format format;
+    };
+    const Decode decodes[] = {
+        {"decode", [](const QByteArray &jpeg) { return JpegDecoder::decode(jpeg, maxPixels); },
+         QImage::Format_RGB888},
+        {"decodeScaled", [](const QByteArray &jpeg) { return JpegDecoder::decodeScaled(jpeg, maxPixels, 0); },
+         QImage::Format_RGB32},
+    };
+    for (const Decode &decode : decodes) {
+        for (const QSize &size : sizes) {
+            const QByteArray plain = encodeJpeg(noisyImage(size.width(), size.height()), 90);
+            for (uint16_t orientation = 1; orientation <= 8; ++orientation) {
+                SCOPED_TRACE(testing::Message() << decode.name << " " << size.width() << "x" << size.height()
+                                                << " orientation " << orientation);
+                const QByteArray jpeg = withExifOrientation(plain, orientation);
+                const JpegDecoder::Decoded decoded = decode.run(jpeg);
+                ASSERT_EQ(decoded.outcome, JpegDecoder::Outcome::decoded);
+                EXPECT_EQ(decoded.image.format(), decode.format);
+                const QImage expected = decodedByQt(jpeg);
+                ASSERT_EQ(decoded.image.size(), expected.size());
+                EXPECT_TRUE(decoded.image.convertToFormat(QImage::Format_RGB32) == expected);
+            }
         }
     }
 }
@@ -104,12 +120,13 @@ TEST(JpegDecoderTest, ABandedDecodeGivesThePixelsOfTheOneThreadDecode)
         ASSERT_EQ(alone.outcome, JpegDecoder::Outcome::decoded);
         ASSERT_EQ(banded.outcome, alone.outcome);
         ASSERT_EQ(banded.image.size(), alone.image.size());
+        EXPECT_EQ(banded.image.format(), QImage::Format_RGB888);
         EXPECT_TRUE(banded.image == alone.image);
     }
     // The decode on one thread is the decode Qt's reader gives.
-    EXPECT_TRUE(
-        JpegDecoder::decode(withExifOrientation(plain, 6), maxPixels, JpegDecoder::Threads::one).image ==
-        decodedByQt(withExifOrientation(plain, 6)));
+    EXPECT_TRUE(JpegDecoder::decode(withExifOrientation(plain, 6), maxPixels, JpegDecoder::Threads::one)
+                    .image.convertToFormat(QImage::Format_RGB32) ==
+                decodedByQt(withExifOrientation(plain, 6)));
 }
 
 TEST(JpegDecoderTest, DecodesGreyAndProgressiveFiles)
@@ -119,7 +136,7 @@ TEST(JpegDecoderTest, DecodesGreyAndProgressiveFiles)
     const JpegDecoder::Decoded greyDecoded = JpegDecoder::decode(greyJpeg, maxPixels);
     ASSERT_EQ(greyDecoded.outcome, JpegDecoder::Outcome::decoded);
     EXPECT_EQ(greyDecoded.image.size(), QSize(20, 33));
-    EXPECT_TRUE(greyDecoded.image == decodedByQt(greyJpeg));
+    EXPECT_TRUE(greyDecoded.image.convertToFormat(QImage::Format_RGB32) == decodedByQt(greyJpeg));
 
     QByteArray progressive;
     {
@@ -132,7 +149,7 @@ TEST(JpegDecoderTest, DecodesGreyAndProgressiveFiles)
     progressive = withExifOrientation(progressive, 6);
     const JpegDecoder::Decoded decoded = JpegDecoder::decode(progressive, maxPixels);
     ASSERT_EQ(decoded.outcome, JpegDecoder::Outcome::decoded);
-    EXPECT_TRUE(decoded.image == decodedByQt(progressive));
+    EXPECT_TRUE(decoded.image.convertToFormat(QImage::Format_RGB32) == decodedByQt(progressive));
 }
 
 TEST(JpegDecoderTest, KeepsTheEmbeddedColourProfile)

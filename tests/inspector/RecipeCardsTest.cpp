@@ -9,7 +9,7 @@
 #include "inspector/SignedValueText.h"
 #include "resources/BundledResources.h"
 #include "support/DigitWidths.h"
-#include "viewer/SymbolIcon.h"
+#include "ui/SymbolIcon.h"
 
 #include <QLabel>
 #include <QSignalSpy>

@@ -17,11 +17,11 @@
 #include "inspector/RecipeMatchView.h"
 #include "metadata/EquipmentBlueprints.h"
 #include "metadata/ExifPropertyReader.h"
-#include "metadata/PhotoEquipmentView.h"
 #include "metadata/PhotoLocationNotifier.h"
-#include "metadata/PhotoLocationSheets.h"
+#include "metadataviews/PhotoEquipmentView.h"
+#include "metadataviews/PhotoLocationSheets.h"
 #include "platform/MapTileService.h"
-#include "viewer/AppPalette.h"
+#include "ui/AppPalette.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -19,7 +19,7 @@ TEST(TaskPoolsTest, WorkRunsOnItsPoolAndTheCallerResumesOnItsOwnThread)
 {
     QThread *const mainThread = QCoreApplication::instance()->thread();
     ASSERT_EQ(QThread::currentThread(), mainThread);
-    for (QThreadPool *pool : {TaskPools::decoding(), TaskPools::io()}) {
+    for (QThreadPool *pool : {TaskPools::decoding(), TaskPools::io(), TaskPools::thumbnails()}) {
         QThread *worker = nullptr;
         QThread *resumedOn = nullptr;
         const auto run = [&]() -> QCoro::Task<int> {
@@ -37,6 +37,8 @@ TEST(TaskPoolsTest, WorkRunsOnItsPoolAndTheCallerResumesOnItsOwnThread)
         EXPECT_EQ(resumedOn, mainThread);
     }
     EXPECT_NE(TaskPools::decoding(), TaskPools::io());
+    EXPECT_NE(TaskPools::thumbnails(), TaskPools::decoding());
+    EXPECT_NE(TaskPools::thumbnails(), TaskPools::io());
 }
 
 // The pattern every owner of background work follows: a newer request cancels the older one; the

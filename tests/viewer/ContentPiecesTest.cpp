@@ -2,11 +2,11 @@
 // alpha and place, and the bokeh's geometry and repaint rate.
 #include "platform/DesktopAccessibility.h"
 #include "support/FakeClock.h"
+#include "ui/WindowButtons.h"
 #include "viewer/CaptionDate.h"
 #include "viewer/ContentFixture.h"
 #include "viewer/ListingPosition.h"
 #include "viewer/TinvaBokehBackground.h"
-#include "viewer/WindowButtons.h"
 
 #include <QTranslator>
 

@@ -1,12 +1,12 @@
 #include "viewer/FolderBrowser.h"
 
-#include "ThumbnailTestSupport.h"
 #include "support/ImageFixtures.h"
+#include "thumbnails/ThumbnailGenerator.h"
+#include "thumbnails/ThumbnailTestSupport.h"
 #include "viewer/FolderBrowserDelegate.h"
 #include "viewer/GalleryFilmstrip.h"
 #include "viewer/ImageEntryListModel.h"
 #include "viewer/ThumbnailCells.h"
-#include "viewer/ThumbnailGenerator.h"
 
 #include <QEventLoop>
 #include <QScrollBar>

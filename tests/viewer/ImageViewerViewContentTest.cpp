@@ -3,7 +3,7 @@
 #include "viewer/ImageViewerView.h"
 
 #include "support/PoolGate.h"
-#include "viewer/AppPalette.h"
+#include "ui/AppPalette.h"
 #include "viewer/ContentFixture.h"
 #include "viewer/FolderBrowser.h"
 #include "viewer/GalleryFilmstrip.h"

@@ -1,6 +1,6 @@
 #include "viewer/PhotoThumbnail.h"
 
-#include "viewer/ThumbnailStore.h"
+#include "thumbnails/ThumbnailStore.h"
 
 #include <QPainter>
 #include <QUuid>

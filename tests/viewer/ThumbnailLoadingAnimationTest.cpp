@@ -2,8 +2,8 @@
 // motion is allowed, each frame repainting only the marks.
 #include "viewer/ThumbnailLoadingAnimation.h"
 
-#include "ThumbnailTestSupport.h"
 #include "support/FakeClock.h"
+#include "thumbnails/ThumbnailTestSupport.h"
 #include "viewer/ContentFixture.h"
 #include "viewer/FolderBrowser.h"
 #include "viewer/GalleryFilmstrip.h"

@@ -1,7 +1,7 @@
 #include "viewer/ViewerToolbar.h"
 
+#include "ui/WindowButtons.h"
 #include "viewer/ContentFixture.h"
-#include "viewer/WindowButtons.h"
 
 #include <QAction>
 #include <QCheckBox>

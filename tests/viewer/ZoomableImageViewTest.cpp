@@ -1,9 +1,10 @@
 #include "viewer/ZoomableImageView.h"
-#include "viewer/AppPalette.h"
+#include "ui/AppPalette.h"
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,12 @@ QImage quadrantImage(int width, int height)
 void settle(ZoomableImageView &view)
 {
     QCoreApplication::sendPostedEvents(&view, QEvent::LayoutRequest);
+}
+
+// Runs the event loop until the level a paint asked for has arrived (at most 10 s).
+bool levelArrives(ZoomableImageView &view)
+{
+    return QTest::qWaitFor([&view] { return view.pendingLevel() < 0; }, 10'000);
 }
 
 bool near(QColor actual, QColor expected, int tolerance = 3)
@@ -185,7 +192,7 @@ TEST(ZoomableImageViewTest, PaintsFromTheLevelsItIsGivenAndHoldsNoOtherCopy)
 {
     QImage pixels(6000, 4000, QImage::Format_RGB32);
     pixels.fill(Qt::green);
-    const DecodedImage given = DecodedImage::prepare(pixels);
+    const DecodedImage given = DecodedImage::prepare(pixels, ImagePyramid::Levels::all);
     const std::vector<qint64> levelKeys = [&] {
         std::vector<qint64> keys;
         for (int index = 0; index < given.pyramid().levelCount(); ++index)
@@ -225,7 +232,8 @@ TEST(ZoomableImageViewTest, TheLevelsOfAnImageNoLongerShownAreLetGo)
     }
     settle(view);
     view.grab();
-    EXPECT_FALSE(first.expired()); // shown: the view holds it
+    ASSERT_TRUE(levelArrives(view)); // the level the paint asked for no longer holds the image
+    EXPECT_FALSE(first.expired());   // shown: the view holds it
 
     std::weak_ptr<const ImagePyramid> second;
     {
@@ -238,6 +246,114 @@ TEST(ZoomableImageViewTest, TheLevelsOfAnImageNoLongerShownAreLetGo)
 
     view.setImage(DecodedImage());
     EXPECT_TRUE(second.expired());
+}
+
+TEST(ZoomableImageViewTest, APaintMakesOnlyTheLevelItsZoomNeedsAndPaintsFromALargerOneMeanwhile)
+{
+    // 4000 × 4000 quadrants fitted in 400 × 400: magnification 0.1 samples level 3 (500 × 500).
+    const DecodedImage image = DecodedImage::prepare(quadrantImage(4000, 4000));
+    ASSERT_EQ(image.pyramid().reducedLevelBytes(), 0);
+    ZoomableImageView view;
+    view.resize(400, 400);
+    view.setImage(image);
+    settle(view);
+    ASSERT_EQ(image.pyramid().levelIndexFor(view.magnification()), 3);
+    EXPECT_EQ(view.levelIndexToShow(image), 3);
+
+    // The first paint finds no level 3: it asks for it and paints from level 0 meanwhile.
+    const QImage meanwhile = view.grab().toImage();
+    EXPECT_EQ(view.pendingLevel(), 3);
+    EXPECT_EQ(view.imagePaintCount(), 1);
+    EXPECT_TRUE(pixelIs(meanwhile, 100, 100, Qt::red));
+    EXPECT_TRUE(pixelIs(meanwhile, 300, 300, Qt::yellow));
+
+    ASSERT_TRUE(levelArrives(view));
+    EXPECT_TRUE(image.pyramid().hasLevel(3));
+    // No other level was made on the way: level 3 came straight from level 0.
+    for (const int other : {1, 2, 4, 5, 6})
+        EXPECT_FALSE(image.pyramid().hasLevel(other)) << other;
+    EXPECT_EQ(image.pyramid().reducedLevelBytes(), image.pyramid().level(3).sizeInBytes());
+    // The arrival asked for a paint; the level is there now, so nothing more is asked for.
+    const QImage painted = view.grab().toImage();
+    EXPECT_EQ(view.pendingLevel(), -1);
+    EXPECT_TRUE(pixelIs(painted, 100, 100, Qt::red));
+    EXPECT_TRUE(pixelIs(painted, 300, 100, Qt::green));
+    EXPECT_TRUE(pixelIs(painted, 100, 300, Qt::blue));
+    EXPECT_TRUE(pixelIs(painted, 300, 300, Qt::yellow));
+
+    // Zooming in to 0.3 needs level 1, made from level 0 in turn; level 3 stays while shown.
+    view.setMagnification(0.3);
+    view.grab();
+    EXPECT_EQ(view.pendingLevel(), 1);
+    ASSERT_TRUE(levelArrives(view));
+    EXPECT_TRUE(image.pyramid().hasLevel(1));
+    EXPECT_FALSE(image.pyramid().hasLevel(2));
+    EXPECT_TRUE(image.pyramid().hasLevel(3));
+}
+
+TEST(ZoomableImageViewTest, TheShownImagesLevelsAreReleasedBeforeTheNextImagesAreMade)
+{
+    // Both images stay held here, as the preload cache holds the previous image and the next.
+    const DecodedImage first = DecodedImage::prepare(quadrantImage(3000, 2000));
+    const DecodedImage second = DecodedImage::prepare(twoToneImage(3000, 2000));
+    ZoomableImageView view;
+    view.resize(600, 400); // fit 0.2: level 2 (750 × 500)
+    view.setImage(first);
+    settle(view);
+    view.grab();
+    ASSERT_TRUE(levelArrives(view));
+    ASSERT_TRUE(first.pyramid().hasLevel(2));
+
+    view.setImage(second);
+    // The first image's levels are gone at once, and the second's not made yet.
+    EXPECT_EQ(first.pyramid().reducedLevelBytes(), 0);
+    EXPECT_EQ(second.pyramid().reducedLevelBytes(), 0);
+    EXPECT_FALSE(first.image().isNull()); // its full-size level stays with its other holders
+    settle(view);
+    view.grab();
+    EXPECT_EQ(view.pendingLevel(), 2);
+    ASSERT_TRUE(levelArrives(view));
+    EXPECT_TRUE(second.pyramid().hasLevel(2));
+    EXPECT_EQ(first.pyramid().reducedLevelBytes(), 0);
+
+    // Showing nothing releases the second image's levels too.
+    view.setImage(DecodedImage());
+    EXPECT_EQ(second.pyramid().reducedLevelBytes(), 0);
+}
+
+TEST(ZoomableImageViewTest, TheLevelToShowIsTheOneTheNextLayoutPaintsFrom)
+{
+    struct Case {
+        const char *name;
+        QSize image;
+        ViewportZoomMode mode;
+        double manualMagnification;
+    };
+    const Case cases[] = {
+        {"fit, landscape", {6000, 4000}, ViewportZoomMode::fit, 0},
+        {"fit, portrait", {4000, 6000}, ViewportZoomMode::fit, 0},
+        {"fit, small", {300, 200}, ViewportZoomMode::fit, 0},
+        {"fill", {6000, 4000}, ViewportZoomMode::fill, 0},
+        {"manual", {6000, 4000}, ViewportZoomMode::manual, 0.3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ZoomableImageView view;
+        view.resize(700, 500);
+        view.setImage(DecodedImage::prepare(quadrantImage(100, 100)));
+        settle(view);
+        if (c.mode == ViewportZoomMode::manual)
+            view.setMagnification(c.manualMagnification);
+        else
+            view.setZoomMode(c.mode, true);
+
+        const DecodedImage next = DecodedImage::prepare(quadrantImage(c.image.width(), c.image.height()));
+        const int predicted = view.levelIndexToShow(next);
+        view.setImage(next);
+        settle(view);
+        EXPECT_EQ(predicted, next.pyramid().levelIndexFor(view.magnification()));
+        EXPECT_EQ(view.levelIndexToShow(DecodedImage()), 0);
+    }
 }
 
 TEST(ZoomableImageViewTest, ResizingTheWidgetRefitsInFitMode)

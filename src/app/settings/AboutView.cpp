@@ -2,7 +2,7 @@
 
 #include "platform/Localization.h"
 #include "resources/BundledResources.h"
-#include "viewer/SvgPictures.h"
+#include "ui/SvgPictures.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -8,8 +8,10 @@
 #include "images/ImageSource.h"
 #include "images/NewestImageSearch.h"
 #include "platform/Localization.h"
+#include "platform/TaskPools.h"
 #include "viewer/ImageViewerView.h"
 #include "viewer/ViewerWindowPresentation.h"
+#include "viewer/ZoomableImageView.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -187,6 +189,23 @@ QCoro::Task<ImageResult> ImageOpening::loadImage(QPointer<ImageOpening> self, Im
     ImageResult result = co_await loading;
     if (decode.stop_requested())
         co_return fail(ImageSourceError::cancelled());
+    if (result && *result) {
+        // The reduced level the window's view will paint this image from is made here, on the
+        // decode pool, before the document shows it: its first paint then samples a level of its
+        // own size. Any other level is made when a paint needs it.
+        const DecodedImage image = **result;
+        const ImageViewerView *content = self ? self->m_controller.contentView() : nullptr;
+        const ZoomableImageView *view = content ? content->imageView() : nullptr;
+        const int index = view ? view->levelIndexToShow(image) : 0;
+        if (!image.pyramid().hasLevel(index)) {
+            // Two statements: see runInBackground().
+            auto making =
+                runInBackground(TaskPools::decoding(), [image, index] { image.pyramid().makeLevel(index); });
+            co_await making;
+            if (!self || decode.stop_requested())
+                co_return fail(ImageSourceError::cancelled());
+        }
+    }
     co_return result;
 }
 
