@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -31,17 +32,23 @@ void lowerThisThreadOnce()
     ::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), 10);
 }
 
-// The smallest level of a decoded image that a thumbnail is still reduced from, not enlarged.
+// The smallest level of a decoded image that a thumbnail is still reduced from, not enlarged: made
+// now when the image does not have it yet (from the nearest larger level, a few milliseconds for a
+// photo, instead of reducing and converting the whole image); the image itself when it cannot be.
+// The decoding pool only.
 QImage thumbnailSource(const DecodedImage &decoded)
 {
     const ImagePyramid &pyramid = decoded.pyramid();
+    const QSizeF base = pyramid.baseSize();
     const QSize wanted = ThumbnailGenerator::boundedSize(decoded.size());
-    for (int index = pyramid.levelCount() - 1; index > 0; --index) {
-        const QImage level = pyramid.level(index);
-        if (!level.isNull() && level.width() >= wanted.width() && level.height() >= wanted.height())
-            return level;
-    }
-    return decoded.image();
+    if (pyramid.isEmpty() || base.isEmpty())
+        return decoded.image();
+    const int index =
+        pyramid.levelIndexFor(std::max(wanted.width() / base.width(), wanted.height() / base.height()));
+    if (index <= 0)
+        return decoded.image();
+    const QImage level = pyramid.makeLevel(index);
+    return level.isNull() ? decoded.image() : level;
 }
 
 } // namespace
