@@ -327,6 +327,9 @@ QCoro::Task<bool> ViewerWindowController::performOpen(Resolver resolver, bool ad
     co_await ImageOpening::waitForPresentation(self);
     if (!self || self->m_isTornDown)
         co_return true;
+    emit openPresented();
+    if (!self || self->m_isTornDown)
+        co_return true;
     preloadAdjacentImagesIfNeeded();
     if (m_decodeModePolicy->hasPendingMode())
         m_decodeModePolicy->schedulePendingMode();
