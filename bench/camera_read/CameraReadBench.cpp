@@ -23,7 +23,7 @@
 #include "platform/SystemClock.h"
 #include "support/AwaitTask.h"
 
-#include "FakeCameraDevice.h"
+#include "support/camera/FakeCameraDevice.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,6 +5,7 @@
 
 #include "camera/CameraBrowser.h"
 #include "camera/GphotoCameraBackend.h"
+#include "platform/JpegSignature.h"
 #include "platform/SystemClock.h"
 #include "support/AwaitTask.h"
 
@@ -102,7 +103,7 @@ int main(int argc, char **argv)
             .arg(chosen->image.pathText())
             .arg(reply->size())
             .arg(reading.elapsed())
-            .arg(reply->startsWith("\xFF\xD8\xFF") ? QStringLiteral("yes") : QStringLiteral("no"))
+            .arg(JpegSignature::startsWith(*reply) ? QStringLiteral("yes") : QStringLiteral("no"))
             .arg(QString::fromLatin1(QCryptographicHash::hash(*reply, QCryptographicHash::Sha256).toHex())));
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "app/FirstFrameGate.h"
 #include "app/WindowManager.h"
 #include "app/window/ViewerWindow.h"
 #include "app/window/ViewerWindowController.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSessionManager>
 
 namespace mirvak {
@@ -123,8 +125,17 @@ void AppDelegate::openURLs(const QList<QUrl> &urls)
 void AppDelegate::applicationDidFinishLaunching()
 {
     if (EquipmentBlueprints *catalogue = m_dependencies.equipmentCatalogue) {
-        // Runs to its end on its own; launch does not wait for it.
-        catalogue->refresh();
+        // Runs to its end on its own; launch does not wait for it (nor the first frame for its
+        // start).
+        const QPointer<EquipmentBlueprints> refreshed(catalogue);
+        auto refresh = [refreshed] {
+            if (refreshed)
+                refreshed->refresh();
+        };
+        if (m_dependencies.firstFrame)
+            m_dependencies.firstFrame->defer(std::move(refresh));
+        else
+            refresh();
     }
     const bool restored = m_windowManager->restoreSession();
     m_didFinishLaunching = true;
@@ -134,12 +145,20 @@ void AppDelegate::applicationDidFinishLaunching()
 
 void AppDelegate::openPendingLaunchURLs(bool restored)
 {
+    FirstFrameGate *gate = m_dependencies.firstFrame;
     if (!m_pendingLaunchURLs.isEmpty()) {
         const QList<QUrl> urls = std::exchange(m_pendingLaunchURLs, {});
-        for (const QUrl &url : urls)
-            m_windowManager->openWindow(url);
+        for (const QUrl &url : urls) {
+            ViewerWindowController *controller = m_windowManager->openWindow(url);
+            if (gate && controller && url == urls.first())
+                gate->watch(controller, true);
+        }
     } else if (!restored && m_windowManager->windowControllers().isEmpty()) {
-        m_windowManager->openWindow();
+        if (ViewerWindowController *controller = m_windowManager->openWindow(); gate && controller)
+            gate->watch(controller, false);
+    } else if (gate && !m_windowManager->windowControllers().isEmpty()) {
+        // The first restored window reopens its photo.
+        gate->watch(m_windowManager->windowControllers().first(), true);
     }
 }
 

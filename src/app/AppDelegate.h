@@ -5,7 +5,9 @@
 // Launch: applicationWillFinishLaunching() (display font, icon), then open requests are queued
 // until applicationDidFinishLaunching(), which starts the equipment catalogue's refresh, restores
 // the session and, on a later turn of the event loop, opens the queued files each in a new window,
-// or one empty window when nothing was restored and no window exists.
+// or one empty window when nothing was restored and no window exists. With a first-frame gate the
+// refresh waits there until the first of those windows is on screen, and the gate watches that
+// window.
 //
 // Quit: the session file is written first when some window shows a local file; when that fails an
 // alert says so and the quit is cancelled. The same decision is taken for every quit request that
@@ -27,6 +29,7 @@ namespace mirvak {
 
 class AppPreferences;
 class EquipmentBlueprints;
+class FirstFrameGate;
 class WindowManager;
 
 class AppDelegate : public QObject
@@ -41,6 +44,8 @@ public:
         AppPreferences *preferences = nullptr;
         // Refreshed once at launch; null: no refresh.
         EquipmentBlueprints *equipmentCatalogue = nullptr;
+        // Holds the launch work the first frame does not need; null: it runs at once.
+        FirstFrameGate *firstFrame = nullptr;
         // Shows the warning for a failed quit, application-modal. Default: a QMessageBox.
         std::function<void(const QString &message, const QString &informativeText)> showAlert;
         // Ends the program once a quit was decided. Default: QCoreApplication::quit().

@@ -2,7 +2,9 @@
 
 #include "app/AppDelegate.h"
 #include "app/BriskletCommands.h"
+#include "app/FirstFrameGate.h"
 #include "app/LaunchDecode.h"
+#include "app/StartupTraceWatcher.h"
 #include "app/WindowManager.h"
 #include "app/settings/AboutWindowController.h"
 #include "app/settings/SettingsWindowController.h"
@@ -23,6 +25,7 @@
 #include "platform/RuntimeDirectory.h"
 #include "platform/ServiceEndpoints.h"
 #include "platform/SingleInstance.h"
+#include "platform/StartupTrace.h"
 #include "platform/SystemClock.h"
 #include "platform/TaskPools.h"
 #include "platform/TerminationSignals.h"
@@ -38,6 +41,7 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QLocale>
+#include <QPointer>
 
 #include <memory>
 #include <optional>
@@ -96,7 +100,8 @@ bool forwardToRunningInstance(SingleInstance &instance, const QStringList &paths
 BriskletApp::BriskletApp(AppPreferences *preferences, EquipmentBlueprints *equipmentCatalogue,
                          CameraBrowser *cameraBrowser, ThumbnailCache *thumbnailCache,
                          DesktopAccessibility *accessibility, PublicRecipeCatalog *recipeCatalog,
-                         PhotoLocationSheets *locationSheets, LaunchDecode *launchDecode, QObject *parent)
+                         PhotoLocationSheets *locationSheets, LaunchDecode *launchDecode,
+                         FirstFrameGate *firstFrame, QObject *parent)
     : QObject(parent)
 {
     WindowManager::Dependencies parts;
@@ -116,12 +121,21 @@ BriskletApp::BriskletApp(AppPreferences *preferences, EquipmentBlueprints *equip
     handlers.showSettings = [this] { m_settings->show(); };
     handlers.quit = [this] { m_delegate->requestQuit(); };
     m_commands = new BriskletCommands(m_windowManager, std::move(handlers), this);
+    // The menus' icons are looked up once the first frame is on screen.
+    if (firstFrame)
+        firstFrame->defer([commands = QPointer<BriskletCommands>(m_commands)] {
+            if (commands)
+                commands->loadIcons();
+        });
+    else
+        m_commands->loadIcons();
     m_settings = new SettingsWindowController(preferences, m_commands->applicationActions(), this);
 
     AppDelegate::Dependencies delegateParts;
     delegateParts.windowManager = m_windowManager;
     delegateParts.preferences = preferences;
     delegateParts.equipmentCatalogue = equipmentCatalogue;
+    delegateParts.firstFrame = firstFrame;
     m_delegate = new AppDelegate(std::move(delegateParts), this);
 }
 
@@ -137,7 +151,12 @@ BriskletApp::~BriskletApp()
 
 int BriskletApp::run(int argc, char **argv)
 {
+    StartupTrace::mark("main");
     QApplication application(argc, argv);
+    StartupTrace::mark("application object made");
+    StartupTraceWatcher traceWatcher;
+    if (StartupTrace::isOn())
+        application.installEventFilter(&traceWatcher);
     QCoreApplication::setApplicationName(QStringLiteral("MIRVAK.qx"));
     QCoreApplication::setApplicationVersion(QStringLiteral(MIRVAK_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("qx.mirvak.Mirvak"));
@@ -166,21 +185,46 @@ int BriskletApp::run(int argc, char **argv)
         qWarning("MIRVAK.qx: no private runtime folder; other launches open their own windows.");
     }
 
+    StartupTrace::mark("single-instance check done");
     // The program's one copy of each shared object, handed to whatever uses it.
     DefaultsStore defaults(DefaultsStore::defaultFilePath());
     AppPreferences preferences(&defaults);
+    // The thumbnails of every window; its thread starts with the first thumbnail asked for.
+    ThumbnailCache thumbnailCache;
+    if (StartupTrace::isOn()) {
+        QObject::connect(&thumbnailCache, &ThumbnailCache::thumbnailFinished, &thumbnailCache,
+                         [](const QString &, const QImage &) { StartupTrace::mark("thumbnail answered"); });
+    }
+
     // One photo named on the command line decodes while everything below and its window are built.
-    LaunchDecode launchDecode = paths.size() == 1 ? LaunchDecode(preferences, paths.first(),
-                                                                 decodeMode(preferences.imageDynamicRange()),
-                                                                 ImagePreloadCache::create())
+    // Its thumbnail (the filmstrip's first cell) is reduced from that decode rather than decoded
+    // from the file a second time at the same moment.
+    const ImageDecodeMode launchMode = decodeMode(preferences.imageDynamicRange());
+    std::function<void(const DecodedImage &)> launchDecoded;
+    if (paths.size() == 1) {
+        launchDecoded = [cache = QPointer<ThumbnailCache>(&thumbnailCache),
+                         path = paths.first()](const DecodedImage &image) {
+            StartupTrace::mark("launch decode answered");
+            if (cache)
+                cache->supply(path, image);
+        };
+    }
+    LaunchDecode launchDecode = paths.size() == 1 ? LaunchDecode(preferences, paths.first(), launchMode,
+                                                                 ImagePreloadCache::create(), launchDecoded)
                                                   : LaunchDecode();
+    if (launchDecode.isDecoding() && launchDecoded)
+        thumbnailCache.expect(paths.first());
+    StartupTrace::mark("preferences read, launch decode asked for");
     ExifPropertyReader::initialize(); // before any background metadata read
+    StartupTrace::mark("exiv2 ready");
     EquipmentBlueprints equipmentCatalogue(EquipmentBlueprints::defaultRoot(),
                                            EquipmentBlueprints::endpointFor(recipeServiceBaseUrl(&defaults)));
+    StartupTrace::mark("equipment catalogue made");
     // Cameras are looked for only once the first camera picker asks.
     SystemClock cameraClock;
     GphotoCameraBackend cameraBackend(cameraClock);
     CameraBrowser cameraBrowser(cameraBackend, cameraClock);
+    StartupTrace::mark("camera browser made");
     const QVariant languageOverride = defaults.value(QString::fromLatin1(Translations::languageOverrideKey));
     const QStringList systemLanguages = QLocale::system().uiLanguages();
     Translations::install(languageOverride, systemLanguages, BundledResources::translationsDirectory());
@@ -196,12 +240,18 @@ int BriskletApp::run(int argc, char **argv)
         QApplication::setFont(font);
     }
 
-    // The desktop's reduce-motion and contrast settings, followed over the settings portal.
-    DesktopAccessibility accessibility(std::make_unique<DBusSettingsPortal>());
+    StartupTrace::mark("translations and fonts set");
+    // What the first frame does not show starts once that frame is on screen.
+    SystemClock firstFrameClock;
+    FirstFrameGate firstFrame;
+    firstFrame.start(firstFrameClock);
 
-    // The thumbnails of every window; its thread starts with the first thumbnail asked for.
-    ThumbnailCache thumbnailCache;
+    // The desktop's reduce-motion and contrast settings, followed over the settings portal. Until
+    // the portal answers, motion is on; the first frame looks the same either way.
+    DesktopAccessibility accessibility(nullptr);
+    firstFrame.defer([&accessibility] { accessibility.setPortal(std::make_unique<DBusSettingsPortal>()); });
 
+    StartupTrace::mark("settings portal asked");
     // The public recipe catalogue: its cached list is read in the background from now on.
     PublicRecipeCatalog recipeCatalog(recipeServiceBaseUrl(&defaults),
                                       PublicRecipeCatalog::defaultCacheFilePath());
@@ -214,8 +264,10 @@ int BriskletApp::run(int argc, char **argv)
     PhotoLocationSheets locationSheets(locationNotifier, tiles, tileClock,
                                        [] { return std::make_unique<QtPositionProvider>(); });
 
+    StartupTrace::mark("recipe catalogue, map tiles, location sheets made");
     BriskletApp app(&preferences, &equipmentCatalogue, &cameraBrowser, &thumbnailCache, &accessibility,
-                    &recipeCatalog, &locationSheets, &launchDecode);
+                    &recipeCatalog, &locationSheets, &launchDecode, &firstFrame);
+    StartupTrace::mark("application controller made");
     AppDelegate &delegate = app.delegate();
     delegate.install();
     delegate.applicationWillFinishLaunching();
@@ -234,6 +286,7 @@ int BriskletApp::run(int argc, char **argv)
 
     delegate.openURLs(fileUrls(paths));
     delegate.applicationDidFinishLaunching();
+    StartupTrace::mark("launch done, event loop starts");
     const int code = application.exec();
     // The session is written and every window is gone: background work gets a short while to end
     // (a copy being written) while the application and the shared objects it may use still exist,

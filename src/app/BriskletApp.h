@@ -8,7 +8,10 @@
 //
 // main() sets up the application object, hands the command line's paths to an instance that runs
 // already (a launch without paths asks it to reopen), installs the interface language's table
-// before any window exists, and then launches through the delegate.
+// before any window exists, and then launches through the delegate. What the first frame does not
+// show (the settings portal's first question, the equipment catalogue's refresh) waits in a
+// FirstFrameGate until that frame is on screen. MIRVAK_STARTUP_TRACE=1 in the environment writes the
+// launch's milestones to standard error (StartupTrace).
 //
 // Main thread only.
 
@@ -23,6 +26,7 @@ class BriskletCommands;
 class CameraBrowser;
 class DesktopAccessibility;
 class EquipmentBlueprints;
+class FirstFrameGate;
 class LaunchDecode;
 class PhotoLocationSheets;
 class PublicRecipeCatalog;
@@ -41,12 +45,13 @@ public:
     // `recipeCatalog` must outlive this object; without a camera browser Open Camera does nothing;
     // without a thumbnail cache the windows show no thumbnails; without the accessibility object
     // animations run (motion on); without a recipe catalogue the inspector shows no matches;
-    // without location sheets set location does nothing. All must outlive this object.
+    // without location sheets set location does nothing; without a first-frame gate the launch's
+    // background work starts at once. All must outlive this object.
     BriskletApp(AppPreferences *preferences, EquipmentBlueprints *equipmentCatalogue,
                 CameraBrowser *cameraBrowser = nullptr, ThumbnailCache *thumbnailCache = nullptr,
                 DesktopAccessibility *accessibility = nullptr, PublicRecipeCatalog *recipeCatalog = nullptr,
                 PhotoLocationSheets *locationSheets = nullptr, LaunchDecode *launchDecode = nullptr,
-                QObject *parent = nullptr);
+                FirstFrameGate *firstFrame = nullptr, QObject *parent = nullptr);
     ~BriskletApp() override;
 
     WindowManager &windowManager() const { return *m_windowManager; }

@@ -59,12 +59,28 @@ BriskletCommands::BriskletCommands(WindowManager *windowManager, Handlers handle
 
 BriskletCommands::~BriskletCommands() = default;
 
+void BriskletCommands::loadIcons()
+{
+    if (m_iconsLoaded)
+        return;
+    m_iconsLoaded = true;
+    for (auto named = m_iconNames.cbegin(); named != m_iconNames.cend(); ++named)
+        named.key()->setIcon(QIcon::fromTheme(named.value()));
+    m_recentMenus.removeAll(nullptr);
+    for (const QPointer<QMenu> &menu : std::as_const(m_recentMenus))
+        menu->setIcon(QIcon::fromTheme(QStringLiteral("document-open-recent")));
+    rebuildRecentDocuments();
+}
+
 QAction *BriskletCommands::makeAction(const char *name, const QString &text, const QString &icon)
 {
     auto *item = new QAction(text, this);
     item->setObjectName(QString::fromLatin1(name));
-    if (!icon.isEmpty())
-        item->setIcon(QIcon::fromTheme(icon));
+    if (!icon.isEmpty()) {
+        m_iconNames.insert(item, icon);
+        if (m_iconsLoaded)
+            item->setIcon(QIcon::fromTheme(icon));
+    }
     m_actions.append(item);
     return item;
 }
@@ -259,8 +275,8 @@ void BriskletCommands::rebuildRecentDocuments()
     m_recentActions.clear();
     WindowManager *manager = m_windowManager;
     for (const QUrl &url : m_windowManager->recentDocumentURLs()) {
-        auto *item =
-            new QAction(iconForFile(url), plainMenuText(QFileInfo(url.toLocalFile()).fileName()), this);
+        auto *item = new QAction(m_iconsLoaded ? iconForFile(url) : QIcon(),
+                                 plainMenuText(QFileInfo(url.toLocalFile()).fileName()), this);
         item->setData(url);
         connect(item, &QAction::triggered, this, [manager, url] { manager->openInActiveWindow(url); });
         m_recentActions.append(item);
@@ -323,8 +339,9 @@ QMenuBar *BriskletCommands::makeMenuBar(QWidget *window)
 
     QMenu *file = bar->addMenu(localized("檔案"));
     add(file, "open");
-    QMenu *recent =
-        file->addMenu(QIcon::fromTheme(QStringLiteral("document-open-recent")), localized("最近開啟"));
+    QMenu *recent = file->addMenu(localized("最近開啟"));
+    if (m_iconsLoaded)
+        recent->setIcon(QIcon::fromTheme(QStringLiteral("document-open-recent")));
     recent->setObjectName(QStringLiteral("openRecent"));
     fillRecentMenu(recent);
     m_recentMenus.append(recent);

@@ -19,6 +19,7 @@
 //
 // Key equivalents: Ctrl stands for Command and Alt for Option; full screen is F11. Main thread only.
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -69,6 +70,13 @@ public:
     // Applies the published state to every item now (also done on every change).
     void update();
 
+    // Gives the items and menus their theme icons (and the recent files their type's icon). Until
+    // then they have none: the first frame shows no menu, and looking icons up in the theme and
+    // the file types in the MIME database can wait until it is on screen. Once; later calls do
+    // nothing.
+    void loadIcons();
+    bool hasLoadedIcons() const { return m_iconsLoaded; }
+
 private:
     QAction *makeAction(const char *name, const QString &text, const QString &icon);
     void buildActions();
@@ -87,6 +95,8 @@ private:
     QList<QAction *> m_recentActions;
     QAction *m_recentSeparator = nullptr;
     QList<QPointer<QMenu>> m_recentMenus;
+    QHash<QAction *, QString> m_iconNames;
+    bool m_iconsLoaded = false;
 };
 
 } // namespace mirvak

@@ -6,14 +6,19 @@
 // still decide what is handed out: a file changed meanwhile or another decode mode is decoded
 // again, never served stale.
 //
+// Whoever else wants the launch photo's pixels (its thumbnail) can be told when the decode has
+// ended, instead of decoding the file a second time beside it.
+//
 // Nothing is started when preloading is off (the window's source then decodes without a cache).
 // Main thread only.
 
+#include "images/DecodedImage.h"
 #include "images/PreferenceEnums.h"
 
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 namespace mirvak {
@@ -27,9 +32,15 @@ public:
     // No decode: takeCache() answers null.
     LaunchDecode() = default;
     // Starts decoding `path` (absolute and clean) in `mode` through `cache`; `preferences` is read
-    // at once and not kept.
+    // at once and not kept. `decoded`, when given, is called once on the main thread when the
+    // decode has ended, with the image (as the window is handed it), or a null image when it could
+    // not be decoded; not at all when nothing was started.
     LaunchDecode(const AppPreferences &preferences, QString path, ImageDecodeMode mode,
-                 std::shared_ptr<ImagePreloadCache> cache);
+                 std::shared_ptr<ImagePreloadCache> cache,
+                 std::function<void(const DecodedImage &)> decoded = {});
+
+    // Whether a decode was started.
+    bool isDecoding() const { return m_isDecoding; }
 
     // The cache holding the decode, for the one window that opens exactly the launch photo: the
     // first call with its URL gets it, any other call null.
@@ -38,6 +49,7 @@ public:
 private:
     QString m_path;
     std::shared_ptr<ImagePreloadCache> m_cache;
+    bool m_isDecoding = false;
 };
 
 } // namespace mirvak

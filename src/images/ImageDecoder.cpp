@@ -4,9 +4,11 @@
 #include "images/JpegDecoder.h"
 #include "images/RawImageDecoder.h"
 #include "platform/BoundedFileReader.h"
+#include "platform/StartupTrace.h"
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QScopeGuard>
 
 #include <memory>
 #include <mutex>
@@ -87,6 +89,8 @@ std::optional<QImage> decodeImage(const std::optional<EncodedImage> &source, Ima
     if (!source)
         return std::nullopt;
     raiseAllocationLimit();
+    StartupTrace::mark("decode starts");
+    const auto traced = qScopeGuard([] { StartupTrace::mark("decode ends"); });
 
     // The one read of the file; every decoder below works on these bytes.
     QByteArray bytes;

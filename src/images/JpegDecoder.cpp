@@ -1,15 +1,21 @@
 #include "images/JpegDecoder.h"
 
+#include "platform/JpegSignature.h"
+#include "platform/TaskPools.h"
 #include "platform/TiffReader.h"
 
 #include <QColorSpace>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 #include <jpeglib.h>
@@ -58,6 +64,8 @@ void silence(j_common_ptr)
 struct DecodeState {
     jpeg_decompress_struct info{};
     ErrorManager errors{};
+    // The decoded image; for a band of a banded decode, an image over the pixels of the one being
+    // decoded that owns none of them (so that writing through it never copies them).
     QImage image;
     std::vector<uchar> band;
     std::vector<JSAMPROW> rows;
@@ -282,6 +290,146 @@ QImage allocateImage(int width, int height, QImage::Format format)
                   freeImageBuffer, buffer);
 }
 
+// Makes the row pointers (and for a turned or mirrored image, the band of words) that readRows()
+// decodes into.
+void prepareRows(DecodeState &state, bool direct)
+{
+    const int bandRows = state.image.format() == QImage::Format_RGB888 ? kPackedBandRows : kBandRows;
+    if (!direct)
+        state.band.resize(size_t(bandRows) * size_t(state.info.output_width) * 4);
+    state.rows.resize(size_t(bandRows));
+}
+
+// Decodes output rows [first, end) into the state's image after jpeg_start_decompress; the rows
+// above `first` are skipped (their data is read, not turned into pixels). A fatal libjpeg error
+// jumps back to the state's setjmp.
+void readRows(DecodeState &state, bool direct, int first, int end)
+{
+    jpeg_decompress_struct &info = state.info;
+    while (int(info.output_scanline) < first) {
+        if (jpeg_skip_scanlines(&info, JDIMENSION(first - int(info.output_scanline))) == 0)
+            return; // cannot happen with an in-memory source; guards against a loop
+    }
+    const int width = int(info.output_width);
+    const int height = int(info.output_height);
+    const int bandRows = int(state.rows.size());
+    while (int(info.output_scanline) < end) {
+        const int row = int(info.output_scanline);
+        const int count = qMin(bandRows, end - row);
+        for (int k = 0; k < count; ++k) {
+            if (direct) {
+                const int y = row + k;
+                state.rows[size_t(k)] = state.image.scanLine(state.orientation == 4 ? height - 1 - y : y);
+            } else {
+                state.rows[size_t(k)] = state.band.data() + size_t(k) * size_t(width) * 4;
+            }
+        }
+        int read = 0;
+        while (read < count) {
+            const JDIMENSION lines =
+                jpeg_read_scanlines(&info, state.rows.data() + read, JDIMENSION(count - read));
+            if (lines == 0)
+                break; // cannot happen with an in-memory source; guards against a loop
+            read += int(lines);
+        }
+        if (read == 0)
+            break;
+        if (!direct)
+            writeBand(state, row, read);
+    }
+}
+
+// What every band of one banded decode shares: the file's set-up and where its rows go.
+struct Banding {
+    int rows = 0;    // the output height; 0: not banded
+    int rowStep = 0; // bands start at multiples of this: whole iMCU rows and whole written bands
+    J_COLOR_SPACE space = JCS_UNKNOWN;
+    int orientation = 1;
+    uchar *bits = nullptr;
+    int width = 0; // of the image, as displayed
+    int height = 0;
+    qsizetype bytesPerLine = 0;
+    QImage::Format format = QImage::Format_Invalid;
+};
+
+// Decodes output rows [first, end) of `bytes` into the banding's image with a libjpeg instance of
+// its own. `last`: the band that ends the image, which also reads what follows its last row. False
+// on a fatal libjpeg error.
+bool decodeBand(const QByteArray &bytes, const Banding &banding, int first, int end, bool last)
+{
+    const auto state = std::make_unique<DecodeState>();
+    jpeg_decompress_struct &info = state->info;
+    info.err = jpeg_std_error(&state->errors.base);
+    state->errors.base.error_exit = errorExit;
+    state->errors.base.output_message = silence;
+    state->orientation = banding.orientation;
+    state->image = QImage(banding.bits, banding.width, banding.height, banding.bytesPerLine, banding.format);
+    const bool direct = banding.orientation == 1 || banding.orientation == 4;
+    if (setjmp(state->errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(bytes.constData()),
+                 static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = banding.space;
+    jpeg_start_decompress(&info);
+    prepareRows(*state, direct);
+    readRows(*state, direct, first, end);
+    if (last)
+        jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+enum class BandOutcome { decoded, failed, noHelper };
+
+// The image in bands, one per thread: this one and the decoding pool's threads that are free at
+// this moment (up to three). Each band skips the rows above it, which costs only their entropy
+// decoding, about half of a row's work; the last band, the dearest, is taken first. noHelper when
+// no pool thread was free: nothing has been decoded then.
+BandOutcome decodeInBands(const QByteArray &bytes, const Banding &banding)
+{
+    constexpr int maxHelpers = 3;
+    struct Shared {
+        QSemaphore go;
+        QSemaphore done;
+        std::atomic<int> next{0};
+        std::atomic<bool> failed{false};
+        int bandCount = 1;
+    } shared;
+    const auto takeBands = [&shared, &bytes, &banding] {
+        const int bandRows =
+            (banding.rows / shared.bandCount + banding.rowStep - 1) / banding.rowStep * banding.rowStep;
+        for (int taken = shared.next.fetch_add(1); taken < shared.bandCount;
+             taken = shared.next.fetch_add(1)) {
+            const int band = shared.bandCount - 1 - taken;
+            const int first = band * bandRows;
+            const int end =
+                band == shared.bandCount - 1 ? banding.rows : qMin(banding.rows, first + bandRows);
+            if (first < end && !decodeBand(bytes, banding, first, end, band == shared.bandCount - 1))
+                shared.failed = true;
+        }
+    };
+    // The helpers are taken first and wait for the number of bands, which is theirs plus one.
+    QThreadPool *pool = TaskPools::decoding();
+    int helpers = 0;
+    while (helpers < maxHelpers && pool->tryStart([&shared, &takeBands] {
+        shared.go.acquire();
+        takeBands();
+        shared.done.release();
+    }))
+        ++helpers;
+    if (helpers == 0)
+        return BandOutcome::noHelper;
+    shared.bandCount = helpers + 1;
+    shared.go.release(helpers);
+    takeBands();
+    shared.done.acquire(helpers);
+    return shared.failed ? BandOutcome::failed : BandOutcome::decoded;
+}
+
 int orientationOf(const jpeg_decompress_struct &info)
 {
     for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next) {
@@ -299,7 +447,7 @@ int orientationOf(const jpeg_decompress_struct &info)
 
 bool JpegDecoder::looksLikeJpeg(const QByteArray &bytes)
 {
-    return bytes.size() >= 3 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xD8 && uchar(bytes[2]) == 0xFF;
+    return JpegSignature::startsWith(bytes);
 }
 
 int JpegDecoder::exifOrientation(const QByteArray &app1Payload)
@@ -320,18 +468,18 @@ int JpegDecoder::exifOrientation(const QByteArray &app1Payload)
     return 1;
 }
 
-JpegDecoder::Decoded JpegDecoder::decode(const QByteArray &bytes, qint64 maxPixels)
+JpegDecoder::Decoded JpegDecoder::decode(const QByteArray &bytes, qint64 maxPixels, Threads threads)
 {
-    return decodeInto(bytes, maxPixels, 0, QImage::Format_RGB888);
+    return decodeInto(bytes, maxPixels, 0, QImage::Format_RGB888, threads);
 }
 
 JpegDecoder::Decoded JpegDecoder::decodeScaled(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide)
 {
-    return decodeInto(bytes, maxPixels, minimumLongSide, QImage::Format_RGB32);
+    return decodeInto(bytes, maxPixels, minimumLongSide, QImage::Format_RGB32, Threads::one);
 }
 
 JpegDecoder::Decoded JpegDecoder::decodeInto(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide,
-                                             QImage::Format format)
+                                             QImage::Format format, Threads threads)
 {
     if (!looksLikeJpeg(bytes))
         return {};
@@ -340,6 +488,7 @@ JpegDecoder::Decoded JpegDecoder::decodeInto(const QByteArray &bytes, qint64 max
     info.err = jpeg_std_error(&state->errors.base);
     state->errors.base.error_exit = errorExit;
     state->errors.base.output_message = silence;
+    Banding banding;
 
     // Nothing below may create an automatic object with a destructor between here and the last
     // libjpeg call: a longjmp would skip it.
@@ -378,7 +527,7 @@ JpegDecoder::Decoded JpegDecoder::decodeInto(const QByteArray &bytes, qint64 max
         info.scale_num = eighths;
         info.scale_denom = 8;
     }
-    jpeg_start_decompress(&info);
+    jpeg_calc_output_dimensions(&info);
 
     const int width = int(info.output_width);
     const int height = int(info.output_height);
@@ -388,37 +537,34 @@ JpegDecoder::Decoded JpegDecoder::decodeInto(const QByteArray &bytes, qint64 max
         jpeg_destroy_decompress(&info);
         return {Outcome::refused, QImage()};
     }
-    const int bandRows = format == QImage::Format_RGB888 ? kPackedBandRows : kBandRows;
-    if (!direct)
-        state->band.resize(size_t(bandRows) * size_t(width) * 4);
-    state->rows.resize(size_t(bandRows));
-
-    while (info.output_scanline < info.output_height) {
-        const int first = int(info.output_scanline);
-        const int count = qMin(bandRows, height - first);
-        for (int k = 0; k < count; ++k) {
-            if (direct) {
-                const int y = first + k;
-                state->rows[size_t(k)] = state->image.scanLine(state->orientation == 4 ? height - 1 - y : y);
-            } else {
-                state->rows[size_t(k)] = state->band.data() + size_t(k) * size_t(width) * 4;
-            }
-        }
-        int read = 0;
-        while (read < count) {
-            const JDIMENSION lines =
-                jpeg_read_scanlines(&info, state->rows.data() + read, JDIMENSION(count - read));
-            if (lines == 0)
-                break; // cannot happen with an in-memory source; guards against a loop
-            read += int(lines);
-        }
-        if (read == 0)
-            break;
-        if (!direct)
-            writeBand(*state, first, read);
+    // A file of one scan is read row by row, so bands of it can be decoded side by side; a
+    // progressive file is read whole before its first row.
+    if (threads == Threads::idleDecodingThreads && qint64(width) * height >= parallelDecodePixels &&
+        !info.progressive_mode && !jpeg_has_multiple_scans(&info)) {
+        banding.rows = height;
+        banding.rowStep =
+            std::lcm(std::lcm(kBandRows, kPackedBandRows), info.max_v_samp_factor * info.min_DCT_scaled_size);
+        banding.space = info.out_color_space;
+        banding.orientation = state->orientation;
+        banding.bits = state->image.bits();
+        banding.width = state->image.width();
+        banding.height = state->image.height();
+        banding.bytesPerLine = state->image.bytesPerLine();
+        banding.format = format;
     }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
+    if (banding.rows > 0) {
+        jpeg_destroy_decompress(&info);
+        const BandOutcome outcome = decodeInBands(bytes, banding);
+        if (outcome == BandOutcome::failed ||
+            (outcome == BandOutcome::noHelper && !decodeBand(bytes, banding, 0, banding.rows, true)))
+            return {};
+    } else {
+        jpeg_start_decompress(&info);
+        prepareRows(*state, direct);
+        readRows(*state, direct, 0, height);
+        jpeg_finish_decompress(&info);
+        jpeg_destroy_decompress(&info);
+    }
     // The colour space travels with the pixels, as Qt's reader attaches it.
     if (!state->iccProfile.isEmpty())
         state->image.setColorSpace(QColorSpace::fromIccProfile(state->iccProfile));

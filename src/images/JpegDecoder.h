@@ -34,9 +34,19 @@ public:
     // is none or it is malformed.
     static int exifOrientation(const QByteArray &app1Payload);
 
+    enum class Threads {
+        one,                 // the calling thread alone
+        idleDecodingThreads, // also the TaskPools::decoding() threads that are free right then
+    };
+    // An image of at least this many pixels stored in one scan (not progressive) is decoded in
+    // bands side by side when threads are free: each band's libjpeg skips the rows above it (their
+    // data is read, not turned into pixels). Same pixels either way.
+    static constexpr qint64 parallelDecodePixels = qint64(4) << 20;
+
     // The full image in Format_RGB888: a photo kept decoded (the shown one and its neighbours)
     // takes three bytes a pixel, not four.
-    static Decoded decode(const QByteArray &bytes, qint64 maxPixels);
+    static Decoded decode(const QByteArray &bytes, qint64 maxPixels,
+                          Threads threads = Threads::idleDecodingThreads);
     // A reduced decode for thumbnails, in Format_RGB32: libjpeg's DCT scaling by the smallest eighth
     // (1/8 ... 8/8) whose longer side is still at least `minimumLongSide` (the full size when the
     // image is not larger), orientation applied the same way. `maxPixels` bounds the stored (full)
@@ -45,7 +55,7 @@ public:
 
 private:
     static Decoded decodeInto(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide,
-                              QImage::Format format);
+                              QImage::Format format, Threads threads);
 };
 
 } // namespace mirvak

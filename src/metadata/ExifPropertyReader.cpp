@@ -1,6 +1,7 @@
 #include "metadata/ExifPropertyReader.h"
 
 #include "metadata/ExifFileIo.h"
+#include "platform/JpegSignature.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -186,9 +187,7 @@ std::optional<ExifProperties> ExifPropertyReader::readFile(const QString &path)
 std::optional<ExifProperties> ExifPropertyReader::readOpenFile(OpenedFile &file, const QString &path)
 {
     initialize();
-    char signature[3] = {};
-    if (file.readAt(0, signature, 3) == 3 && signature[0] == '\xFF' && signature[1] == '\xD8' &&
-        signature[2] == '\xFF') {
+    if (JpegSignature::startsFile(file)) {
         // A JPEG's metadata lies in its header segments: exiv2 reads them on demand.
         Parse parse =
             parseIo(Exiv2::BasicIo::AutoPtr(new ExifFileIo(file, path.toStdString(), kMaximumFileBytes)));

@@ -2,6 +2,7 @@
 
 #include "metadata/ExifPropertyReader.h"
 #include "metadata/PhotoLocation.h"
+#include "platform/JpegSignature.h"
 #include "platform/OpenedFile.h"
 
 #include <QFileInfo>
@@ -25,9 +26,7 @@ PhotoFacts PhotoFacts::read(const QUrl &url)
     }
     OpenedFile &file = opened.value();
 
-    char signature[3] = {};
-    facts.isLocalJPEG =
-        file.readAt(0, signature, 3) == 3 && QByteArray(signature, 3) == QByteArrayLiteral("\xFF\xD8\xFF");
+    facts.isLocalJPEG = JpegSignature::startsFile(file);
     facts.recipe = RecipeReadResult::fromOpenFile(url, file);
     if (const std::optional<ExifProperties> properties = ExifPropertyReader::readOpenFile(file, path)) {
         facts.equipment = PhotoEquipment::fromProperties(*properties);

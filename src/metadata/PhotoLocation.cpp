@@ -5,6 +5,7 @@
 #include "metadata/PhotoLocationNotifier.h"
 #include "metadata/PhotoLocationWrite.h"
 #include "platform/BoundedFileReader.h"
+#include "platform/JpegSignature.h"
 #include "platform/Localization.h"
 #include "platform/TaskPools.h"
 
@@ -35,7 +36,7 @@ QString PhotoLocation::description(LocationError error)
 bool PhotoLocation::isLocalJPEG(const QString &path)
 {
     const auto head = BoundedFileReader::readHead(path, 3);
-    return head && head->bytes == QByteArrayLiteral("\xFF\xD8\xFF");
+    return head && JpegSignature::startsWith(head->bytes);
 }
 
 std::optional<GeoCoordinate> PhotoLocation::coordinate(const QString &path)

@@ -3,6 +3,7 @@
 #include "metadata/JpegGpsWriter.h"
 #include "metadata/PhotoLocationLeftovers.h"
 #include "platform/BoundedFileReader.h"
+#include "platform/OpenedFile.h"
 #include "recipe/OMRecipeJPEG.h"
 
 #include <QFile>
@@ -173,20 +174,10 @@ int writeTemporary(const StepRunner &steps, int fd, const QByteArray &bytes)
 Result<QByteArray, int> readThrough(int fd, qint64 expected)
 {
     QByteArray bytes(expected + 1, Qt::Uninitialized);
-    qint64 filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t count =
-            ::pread(fd, bytes.data() + filled, size_t(bytes.size() - filled), off_t(filled));
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(errno);
-        }
-        if (count == 0)
-            break;
-        filled += count;
-    }
-    bytes.truncate(filled);
+    const qint64 filled = OpenedFile::readDescriptorAt(fd, 0, bytes.data(), qint64(bytes.size()));
+    if (filled < 0)
+        return fail(int(-filled));
+    bytes.truncate(qsizetype(filled));
     return bytes;
 }
 

@@ -5,10 +5,16 @@
 namespace mirvak {
 
 DesktopAccessibility::DesktopAccessibility(std::unique_ptr<DesktopSettingsPortal> portal, QObject *parent)
-    : QObject(parent), m_portal(std::move(portal))
+    : QObject(parent)
 {
-    if (!m_portal)
+    setPortal(std::move(portal));
+}
+
+void DesktopAccessibility::setPortal(std::unique_ptr<DesktopSettingsPortal> portal)
+{
+    if (m_portal || !portal)
         return;
+    m_portal = std::move(portal);
     connect(m_portal.get(), &DesktopSettingsPortal::answered, this, [this](const PortalSettings &settings) {
         // A change notice that came before the answer is older than it or already in it.
         PortalSettings relevant;

@@ -21,9 +21,14 @@ class DesktopAccessibility : public QObject
 {
     Q_OBJECT
 public:
-    // Takes the portal (a DBusSettingsPortal in the program); a null portal means none answers.
+    // Takes the portal (a DBusSettingsPortal in the program) and asks it at once; a null portal
+    // means none answers (until setPortal()).
     explicit DesktopAccessibility(std::unique_ptr<DesktopSettingsPortal> portal, QObject *parent = nullptr);
     ~DesktopAccessibility() override;
+
+    // Takes a portal later (the program asks only once its first window is on screen) and asks it;
+    // only when there is none yet. Until it answers, motion is on and contrast standard.
+    void setPortal(std::unique_ptr<DesktopSettingsPortal> portal);
 
     bool reduceMotion() const { return m_flags.reduceMotion; }
     bool increasedContrast() const { return m_flags.increasedContrast; }

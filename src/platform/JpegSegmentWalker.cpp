@@ -1,5 +1,7 @@
 #include "platform/JpegSegmentWalker.h"
 
+#include <algorithm>
+
 namespace mirvak {
 
 bool JpegSegmentWalker::startsWithImageMarker(std::span<const uint8_t> bytes)
@@ -8,8 +10,8 @@ bool JpegSegmentWalker::startsWithImageMarker(std::span<const uint8_t> bytes)
     return cursor.u8(0) == 0xFF && cursor.u8(1) == kStartOfImage;
 }
 
-JpegSegmentWalker::JpegSegmentWalker(std::span<const uint8_t> bytes, Rules rules)
-    : m_cursor(bytes), m_rules(rules)
+JpegSegmentWalker::JpegSegmentWalker(std::span<const uint8_t> bytes, Rules rules, int64_t from)
+    : m_cursor(bytes), m_rules(rules), m_position(std::max<int64_t>(from, 2))
 {
 }
 
@@ -19,14 +21,22 @@ std::optional<JpegSegmentWalker::Segment> JpegSegmentWalker::finish(End end)
     return std::nullopt;
 }
 
+std::optional<JpegSegmentWalker::Segment> JpegSegmentWalker::runOut(End end, int64_t needed, int64_t code)
+{
+    // Fill bytes before the marker's FF change nothing of what follows: a walk over more bytes can
+    // start at that FF (the segment's start is that FF either way).
+    m_shortfall = Shortfall{needed, code - 1};
+    return finish(end);
+}
+
 std::optional<JpegSegmentWalker::Segment> JpegSegmentWalker::next()
 {
     while (m_end == End::none) {
         const int64_t size = m_cursor.size();
         if (m_position >= size)
-            return finish(End::endOfData);
+            return runOut(End::endOfData, m_position + 1, m_position + 1);
         if (m_rules.strayBytesEndHeader && !m_cursor.fits(m_position, 4))
-            return finish(End::endOfHeader);
+            return runOut(End::endOfHeader, m_position + 4, m_position + 1);
         if (m_cursor.u8(m_position) != 0xFF)
             return finish(m_rules.strayBytesEndHeader ? End::endOfHeader : End::malformed);
 
@@ -38,7 +48,7 @@ std::optional<JpegSegmentWalker::Segment> JpegSegmentWalker::next()
         }
         const std::optional<uint8_t> marker = m_cursor.u8(code);
         if (!marker)
-            return finish(End::malformed);
+            return runOut(End::malformed, code + 1, code);
         if (*marker == kEndOfImage)
             return finish(End::endOfImage);
         if (*marker == kStartOfScan)
@@ -51,8 +61,12 @@ std::optional<JpegSegmentWalker::Segment> JpegSegmentWalker::next()
         }
 
         const std::optional<uint16_t> length = m_cursor.u16(code + 1, false); // big-endian
-        if (!length || *length < 2 || !m_cursor.fits(code + 1, *length))
-            return finish(End::malformed); // cut off, or shorter than its own length field
+        if (!length)
+            return runOut(End::malformed, code + 3, code); // the length field cut off
+        if (*length < 2)
+            return finish(End::malformed); // shorter than its own length field
+        if (!m_cursor.fits(code + 1, *length))
+            return runOut(End::malformed, code + 1 + *length, code); // the segment cut off
         Segment segment;
         segment.marker = *marker;
         segment.start = code - 1;

@@ -9,6 +9,10 @@
 // where a marker must be is malformed or simply the end of the header. Whatever the rules, the walk
 // ends at the start of scan (SOS) or the end of image (EOI) and never looks into the scan.
 //
+// A reader that has only the first part of a file (JpegHeadReader) learns from shortfall() when the
+// walk ended for want of bytes, how many it needs, and where a walk over more of the same file takes
+// up from.
+//
 // Byte-level, no shared state, any thread.
 
 #include "platform/ByteCursor.h"
@@ -64,12 +68,24 @@ public:
     // Whether `bytes` starts with the start-of-image marker FF D8.
     static bool startsWithImageMarker(std::span<const uint8_t> bytes);
 
-    // Walks `bytes` from offset 2 (just after FF D8, which the caller has checked).
-    JpegSegmentWalker(std::span<const uint8_t> bytes, Rules rules);
+    // Where the walk ran out of bytes: it needs the first `bytesNeeded` bytes of the file to go on,
+    // and a walk over them continues this one from `resumeAt` (a marker's FF).
+    struct Shortfall {
+        int64_t bytesNeeded = 0;
+        int64_t resumeAt = 0;
+    };
+
+    // Walks `bytes` from offset `from`: 2 (just after FF D8, which the caller has checked), or the
+    // resumeAt of an earlier walk's shortfall over the first part of the same bytes.
+    JpegSegmentWalker(std::span<const uint8_t> bytes, Rules rules, int64_t from = 2);
 
     // The next segment with a length, or nothing once the walk has ended (see end()).
     std::optional<Segment> next();
     End end() const { return m_end; }
+    // Present once the walk has ended because the bytes ran out where it needed more: at their end
+    // (endOfData), or in a marker, length or segment cut off by it (malformed), or in a short tail
+    // (endOfHeader). Nothing while the walk goes on or when it ended on the bytes it had.
+    std::optional<Shortfall> shortfall() const { return m_shortfall; }
 
     // Whether the segment's payload starts with `prefix` (all of it inside the segment).
     bool payloadStartsWith(const Segment &segment, std::span<const uint8_t> prefix) const;
@@ -77,11 +93,15 @@ public:
 
 private:
     std::optional<Segment> finish(End end);
+    // Ends the walk for want of bytes: `needed` from the start, going on from the marker whose
+    // code is at `code` (its FF just before).
+    std::optional<Segment> runOut(End end, int64_t needed, int64_t code);
 
     ByteCursor m_cursor;
     Rules m_rules;
     int64_t m_position = 2;
     End m_end = End::none;
+    std::optional<Shortfall> m_shortfall;
 };
 
 // The identifier that starts an Exif APP1 segment's payload.

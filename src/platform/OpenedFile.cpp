@@ -92,13 +92,14 @@ qint64 OpenedFile::processBytesRead()
     return g_processBytesRead.load(std::memory_order_relaxed);
 }
 
-qint64 OpenedFile::readAt(qint64 offset, char *into, qint64 count)
+qint64 OpenedFile::readDescriptorAt(int descriptor, qint64 offset, char *into, qint64 count)
 {
     if (offset < 0 || count < 0)
         return -EINVAL;
     qint64 filled = 0;
     while (filled < count) {
-        const ssize_t got = ::pread(m_fd, into + filled, size_t(count - filled), off_t(offset + filled));
+        const ssize_t got =
+            ::pread(descriptor, into + filled, size_t(count - filled), off_t(offset + filled));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -108,6 +109,14 @@ qint64 OpenedFile::readAt(qint64 offset, char *into, qint64 count)
             break; // the end, or the file shrank
         filled += got;
     }
+    return filled;
+}
+
+qint64 OpenedFile::readAt(qint64 offset, char *into, qint64 count)
+{
+    const qint64 filled = readDescriptorAt(m_fd, offset, into, count);
+    if (filled < 0)
+        return filled;
     m_bytesRead += filled;
     g_processBytesRead.fetch_add(filled, std::memory_order_relaxed);
     return filled;

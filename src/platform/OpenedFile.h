@@ -50,6 +50,9 @@ public:
     // Reads up to `count` bytes at `offset` into `into`, looping over short reads until `count` or
     // the end of the file. Returns the number read (less than `count` only at the end), or -errno.
     qint64 readAt(qint64 offset, char *into, qint64 count);
+    // The same read through a descriptor the caller owns, counted nowhere: a file being written,
+    // read back through the descriptor it was written through (which may have no name to open).
+    static qint64 readDescriptorAt(int descriptor, qint64 offset, char *into, qint64 count);
 
     // The bytes from `offset` to the end, refused when there are more than `limit` (at most
     // limit + 1 are ever read, so a file that grew past the limit after the open is refused too

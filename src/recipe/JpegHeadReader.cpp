@@ -1,6 +1,12 @@
 #include "recipe/JpegHeadReader.h"
 
+#include "platform/JpegSegmentWalker.h"
+#include "recipe/OMRecipeJPEG.h"
+
 #include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <span>
 
 namespace mirvak {
 namespace {
@@ -38,7 +44,10 @@ public:
         return true;
     }
 
-    uchar at(qint64 index) const { return uchar(m_bytes.at(qsizetype(index))); }
+    std::span<const uint8_t> bytes() const
+    {
+        return {reinterpret_cast<const uint8_t *>(m_bytes.constData()), size_t(m_bytes.size())};
+    }
     int error() const { return m_error; }
     QByteArray take() { return std::move(m_bytes); }
 
@@ -61,31 +70,22 @@ Result<QByteArray, OpenedFile::Error> JpegHeadReader::read(OpenedFile &file, qin
         return head.take();
     };
     head.ensure(kBlockBytes);
-    if (!head.ensure(2) || head.at(0) != 0xFF || head.at(1) != 0xD8)
+    if (!head.ensure(2) || !JpegSegmentWalker::startsWithImageMarker(head.bytes()))
         return finish();
 
-    // The same walk as the recipe reader's segment walk; wherever that walk would stop, fail or
-    // need bytes past what is present, the head is completed first.
-    qint64 i = 2;
+    // The recipe reader's own walk over the bytes present; where it runs out of them, the head
+    // grows by what it needs (at least a block) and the walk goes on from where it stopped. Wherever
+    // it ends on the bytes present (the scan, the end of the image, a malformed header), the recipe
+    // reader ends there too.
+    int64_t from = 2;
     for (;;) {
-        if (!head.ensure(i + 2) || head.at(i) != 0xFF)
-            return finish();
-        while (head.at(i + 1) == 0xFF) { // fill bytes
-            ++i;
-            if (!head.ensure(i + 2))
-                return finish();
+        JpegSegmentWalker walker(head.bytes(), OMRecipeJPEG::kHeaderRules, from);
+        while (walker.next()) {
         }
-        const uchar marker = head.at(i + 1);
-        if (marker == 0xD9 || marker == 0xDA) // end of image, start of scan
+        const std::optional<JpegSegmentWalker::Shortfall> shortfall = walker.shortfall();
+        if (!shortfall || !head.ensure(shortfall->bytesNeeded))
             return finish();
-        if (!head.ensure(i + 4))
-            return finish();
-        const qint64 length = (qint64(head.at(i + 2)) << 8) | head.at(i + 3);
-        if (length < 2)
-            return finish();
-        if (!head.ensure(i + 2 + length))
-            return finish();
-        i += 2 + length;
+        from = shortfall->resumeAt;
     }
 }
 

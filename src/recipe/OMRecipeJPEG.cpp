@@ -74,15 +74,6 @@ bool inRange(int64_t value, int64_t low, int64_t high)
     return value >= low && value <= high;
 }
 
-// The header's rules for this reader: fill bytes are skipped, every marker but SOS and EOI has a
-// length, and any byte that breaks the structure is malformed.
-constexpr JpegSegmentWalker::Rules kHeaderRules{
-    .fillBytes = JpegSegmentWalker::Rules::FillBytes::skip,
-    .zeroMarkerIsMalformed = false,
-    .standaloneMarkers = false,
-    .strayBytesEndHeader = false,
-};
-
 // The file as a whole: not too large, and starting like a JPEG.
 void checkFileShape(std::span<const uint8_t> data)
 {
@@ -95,7 +86,7 @@ void checkFileShape(std::span<const uint8_t> data)
 // Walks the JPEG segments up to the scan and returns the TIFF block of the one Exif APP1 segment.
 std::span<const uint8_t> findExifBlock(std::span<const uint8_t> data)
 {
-    JpegSegmentWalker walker(data, kHeaderRules);
+    JpegSegmentWalker walker(data, OMRecipeJPEG::kHeaderRules);
     std::optional<std::span<const uint8_t>> exif;
     while (const std::optional<JpegSegmentWalker::Segment> segment = walker.next()) {
         if (segment->marker != JpegSegmentWalker::kApp1 ||

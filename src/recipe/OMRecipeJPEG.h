@@ -5,6 +5,7 @@
 // fromData() is a pure function: no files, no shared state, no logging; any thread may call it.
 // It returns a complete record or exactly one failure, never a partial record.
 
+#include "platform/JpegSegmentWalker.h"
 #include "platform/Result.h"
 
 #include <QJsonObject>
@@ -54,6 +55,14 @@ struct OMRecipeJPEG {
     };
 
     static constexpr int64_t kMaximumDataSize = 30'000'000;
+    // How the reader walks the header: fill bytes are skipped, every marker but SOS and EOI has a
+    // length, and any byte that breaks the structure is malformed. JpegHeadReader walks the same way.
+    static constexpr JpegSegmentWalker::Rules kHeaderRules{
+        .fillBytes = JpegSegmentWalker::Rules::FillBytes::skip,
+        .zeroMarkerIsMalformed = false,
+        .standaloneMarkers = false,
+        .strayBytesEndHeader = false,
+    };
     static constexpr const char *kParserVersion = "om-system-1";
 
     std::vector<int64_t> pictureMode; // 1 to 64 values; the first decides colour or monochrome

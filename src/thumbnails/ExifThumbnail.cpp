@@ -93,7 +93,7 @@ std::optional<ExifThumbnail::Found> ExifThumbnail::fromExifPayload(const QByteAr
         // Both values are at most 2^32 - 1: their sum cannot overflow 64 bits.
         if (offset <= 0 || length < 4 || offset > size || length > size - offset)
             return std::nullopt;
-        if (tiff[size_t(offset)] != 0xFF || tiff[size_t(offset) + 1] != 0xD8)
+        if (!JpegSegmentWalker::startsWithImageMarker(tiff.subspan(size_t(offset), size_t(length))))
             return std::nullopt;
         found.jpeg = QByteArray(reinterpret_cast<const char *>(tiff.data()) + offset, qsizetype(length));
         return found;

@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -31,6 +32,25 @@ void lowerThisThreadOnce()
     ::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), 10);
 }
 
+// The smallest level of a decoded image that a thumbnail is still reduced from, not enlarged: made
+// now when the image does not have it yet (from the nearest larger level, a few milliseconds for a
+// photo, instead of reducing and converting the whole image); the image itself when it cannot be.
+// The decoding pool only.
+QImage thumbnailSource(const DecodedImage &decoded)
+{
+    const ImagePyramid &pyramid = decoded.pyramid();
+    const QSizeF base = pyramid.baseSize();
+    const QSize wanted = ThumbnailGenerator::boundedSize(decoded.size());
+    if (pyramid.isEmpty() || base.isEmpty())
+        return decoded.image();
+    const int index =
+        pyramid.levelIndexFor(std::max(wanted.width() / base.width(), wanted.height() / base.height()));
+    if (index <= 0)
+        return decoded.image();
+    const QImage level = pyramid.makeLevel(index);
+    return level.isNull() ? decoded.image() : level;
+}
+
 } // namespace
 
 // Everything the cache's thread and the pool share. The queued operations and pool tasks hold it,
@@ -40,6 +60,7 @@ struct ThumbnailCache::State {
         QSet<Ticket> tickets;           // the requests it answers (cache thread only)
         bool everWithdrawn = false;     // all its requests were withdrawn once (cache thread only)
         std::atomic<bool> wanted{true}; // read by the pool task before and during its work
+        bool awaitsSupply = false;      // not submitted: its image is to be supplied (cache thread only)
     };
 
     explicit State(Options given) : options(std::move(given)), store(options.costLimit) {}
@@ -76,8 +97,37 @@ struct ThumbnailCache::State {
         job->tickets.insert(ticket);
         job->wanted = true;
         tickets.insert(ticket, path);
-        if (!joining)
+        if (joining)
+            return;
+        if (expected.contains(path))
+            job->awaitsSupply = true;
+        else
             submit(self, path, job);
+    }
+
+    void handleSupply(const std::shared_ptr<State> &self, const QString &path, const DecodedImage &image)
+    {
+        if (!expected.remove(path))
+            return;
+        std::shared_ptr<Job> job = jobs.value(path);
+        if (job && !job->awaitsSupply)
+            return; // being made from the file already
+        if (image.isNull()) {
+            if (!job)
+                return;
+            job->awaitsSupply = false;
+            if (job->tickets.isEmpty())
+                jobs.remove(path);
+            else
+                submit(self, path, job);
+            return;
+        }
+        if (!job) {
+            job = std::make_shared<Job>();
+            jobs.insert(path, job);
+        }
+        job->awaitsSupply = false;
+        submitReduction(self, path, job, image);
     }
 
     void handleCancel(Ticket ticket)
@@ -116,6 +166,30 @@ struct ThumbnailCache::State {
         });
     }
 
+    // The thumbnail reduced from a supplied image, on the decoding pool at the priority of the
+    // shown image (the launch photo's filmstrip cell is part of the window's first complete frame,
+    // and the reduction from a level of about its size is short). The image is there already: the
+    // reduction runs even when no one waits for it any more. When it fails, the file's generator
+    // makes the thumbnail as usual.
+    void submitReduction(const std::shared_ptr<State> &self, const QString &path,
+                         const std::shared_ptr<Job> &job, const DecodedImage &source)
+    {
+        TaskPools::decoding()->start([self, path, job, source] {
+            if (self->closed)
+                return;
+            std::optional<QImage> image = ThumbnailGenerator::fromImage(thumbnailSource(source));
+            self->post(self, [path, job, image = std::move(image)](State &state) {
+                if (image || state.jobs.value(path) != job) {
+                    state.handleDone(state.shared(), path, job, true, image);
+                } else if (job->tickets.isEmpty()) {
+                    state.jobs.remove(path);
+                } else {
+                    state.submit(state.shared(), path, job);
+                }
+            });
+        });
+    }
+
     void handleDone(const std::shared_ptr<State> &self, const QString &path, const std::shared_ptr<Job> &job,
                     bool ran, const std::optional<QImage> &image)
     {
@@ -150,11 +224,12 @@ struct ThumbnailCache::State {
     std::mutex ownerMutex; // guards owner and context
     ThumbnailCache *owner = nullptr;
     QObject *context = nullptr; // lives on `thread`; queued operations are delivered through it
-    QThread *thread = nullptr;  // GUI thread: made by the first request
+    QThread *thread = nullptr;  // GUI thread: made by the first request or expect()
 
     // The cache's thread only.
     QHash<QString, std::shared_ptr<Job>> jobs;
     QHash<Ticket, QString> tickets;
+    QSet<QString> expected; // paths whose image is to be supplied
 };
 
 ThumbnailCache::ThumbnailCache(QObject *parent) : ThumbnailCache(Options(), parent)
@@ -195,6 +270,14 @@ std::optional<QImage> ThumbnailCache::stored(const QString &path) const
 ThumbnailCache::Ticket ThumbnailCache::request(const QString &path)
 {
     const Ticket ticket = m_state->nextTicket++;
+    startThread();
+    m_state->post(m_state,
+                  [path, ticket](State &state) { state.handleRequest(state.shared(), path, ticket); });
+    return ticket;
+}
+
+void ThumbnailCache::startThread()
+{
     if (!m_state->thread) {
         auto *thread = new QThread;
         thread->setObjectName(QStringLiteral("mirvak-thumbnail-cache"));
@@ -209,14 +292,22 @@ ThumbnailCache::Ticket ThumbnailCache::request(const QString &path)
         }
         thread->start();
     }
-    m_state->post(m_state,
-                  [path, ticket](State &state) { state.handleRequest(state.shared(), path, ticket); });
-    return ticket;
 }
 
 void ThumbnailCache::cancel(Ticket ticket)
 {
     m_state->post(m_state, [ticket](State &state) { state.handleCancel(ticket); });
+}
+
+void ThumbnailCache::expect(const QString &path)
+{
+    startThread();
+    m_state->post(m_state, [path](State &state) { state.expected.insert(path); });
+}
+
+void ThumbnailCache::supply(const QString &path, const DecodedImage &image)
+{
+    m_state->post(m_state, [path, image](State &state) { state.handleSupply(state.shared(), path, image); });
 }
 
 const ThumbnailStore &ThumbnailCache::store() const

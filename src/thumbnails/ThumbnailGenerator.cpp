@@ -306,6 +306,11 @@ QSize ThumbnailGenerator::boundedSize(QSize size)
     return size.scaled(QSize(maxPixelSize, maxPixelSize), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
 
+std::optional<QImage> ThumbnailGenerator::fromImage(const QImage &image)
+{
+    return finished(image);
+}
+
 std::optional<QImage> ThumbnailGenerator::fromBytes(const QByteArray &bytes, const QString &fileName,
                                                     const CancelCheck &isCancelled)
 {

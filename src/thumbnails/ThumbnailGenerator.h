@@ -57,6 +57,10 @@ public:
     static std::optional<QImage> fromBytes(const QByteArray &bytes, const QString &fileName,
                                            const CancelCheck &isCancelled = {});
 
+    // The thumbnail of an image already decoded whole and upright (a photo the window decodes
+    // anyway): bounded and converted like every other thumbnail; nothing for a null image.
+    static std::optional<QImage> fromImage(const QImage &image);
+
     // The gate every whole-file read of fromFile() passes, with a budget of wholeFileReadBytes.
     static ByteBudgetGate &wholeFileReadGate();
 

@@ -267,12 +267,24 @@ void ImageViewerView::scheduleRefresh()
 
 void ImageViewerView::refresh()
 {
+    refresh(true);
+}
+
+void ImageViewerView::refresh(bool animated)
+{
     m_refreshScheduled = false;
     m_stage->refresh();
     m_toolbar->refresh();
     updateContentArea();
-    updateColumnPresence(true);
+    updateColumnPresence(animated);
     layoutBody();
+}
+
+void ImageViewerView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_refreshScheduled)
+        refresh(false);
 }
 
 // --- Content area --------------------------------------------------------------------------------
@@ -411,7 +423,8 @@ void ImageViewerView::updateColumnPresence(bool animated)
     m_columnTarget = target;
     if (target == 0)
         m_handle->cancelDrag(); // the column leaves: a drag of its handle cannot finish
-    if (!animated) {
+    // Hidden, there is nothing to move: the column is in place when the view shows.
+    if (!animated || !isVisible()) {
         m_columnTimer.reset();
         m_columnProgress = target;
         return;

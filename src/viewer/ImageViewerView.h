@@ -99,7 +99,9 @@ public:
     QString messageTitle() const;
     QString messageDetail() const;
 
-    // Brings everything up to date now.
+    // Brings everything up to date now. What changed while the view was hidden is brought up to
+    // date when it is shown, before its first frame and without motion: a window opened with a
+    // photo has its column in place from its first frame instead of sliding it in.
     void refresh();
 
     // --- Inspector column -----------------------------------------------------------------------
@@ -156,11 +158,13 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
     void build();
+    void refresh(bool animated);
     void scheduleRefresh();
     void documentUrlChanged();
     void layoutBody();

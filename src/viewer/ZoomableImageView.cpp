@@ -1,5 +1,6 @@
 #include "viewer/ZoomableImageView.h"
 
+#include "platform/StartupTrace.h"
 #include "platform/SystemClock.h"
 #include "platform/TaskPools.h"
 #include "ui/AppPalette.h"
@@ -302,7 +303,8 @@ void ZoomableImageView::paintEvent(QPaintEvent *event)
 
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.drawImage(target, level, source);
-    ++m_imagePaints;
+    if (m_imagePaints++ == 0)
+        StartupTrace::mark("first photo painted");
 }
 
 } // namespace mirvak

@@ -1,6 +1,7 @@
 #include "WindowManagerFixture.h"
 
 #include "app/AppDelegate.h"
+#include "app/FirstFrameGate.h"
 
 namespace mirvak {
 namespace {
@@ -80,6 +81,68 @@ protected:
         return paths;
     }
 };
+
+// With a first-frame gate: the equipment catalogue's refresh starts once, after the window opened
+// at launch has shown what it opened, whichever way the launch went.
+TEST_F(AppDelegateTest, TheEquipmentRefreshWaitsForTheFirstFrame)
+{
+    enum class Launch { photo, empty, restored };
+    for (const Launch kind : {Launch::photo, Launch::empty, Launch::restored}) {
+        SCOPED_TRACE(int(kind));
+        // The session the last round wrote in the background is not this round's.
+        f.waitForSessionWrites();
+        f.manager.reset();
+        QFile::remove(f.sessionPath);
+        f.makeManager();
+        if (kind == Launch::restored) {
+            SessionState session;
+            session.windows = {rememberedWindow(photoPath(3))};
+            f.writeSession(session);
+        }
+        f.controllers.holdsDecodes = true;
+        FirstFrameGate gate;
+        AppDelegate::Dependencies parts;
+        parts.windowManager = f.manager.get();
+        parts.preferences = &f.controllers.preferences;
+        // A catalogue of its own each time: a catalogue refreshes once in its life.
+        EquipmentBlueprints equipment(f.directory.filePath(QStringLiteral("Equipment-%1").arg(int(kind))),
+                                      QUrl(QStringLiteral("http://127.0.0.1:9/equipment/v1/catalog.json")));
+        parts.equipmentCatalogue = &equipment;
+        parts.firstFrame = &gate;
+        parts.terminate = [] {};
+        AppDelegate gated(std::move(parts));
+        QSignalSpy refreshing(&equipment, &EquipmentBlueprints::isRefreshingChanged);
+        QSignalSpy opened(&gate, &FirstFrameGate::opened);
+
+        if (kind == Launch::photo)
+            gated.openURLs({photoUrl(1)});
+        gated.applicationDidFinishLaunching();
+        EXPECT_TRUE(refreshing.isEmpty());
+        test::flush();
+        ASSERT_EQ(f.manager->windowControllers().size(), 1);
+        ViewerWindowController *window = f.manager->windowControllers().first();
+        if (kind != Launch::empty) {
+            // Painted, but still waiting for its photo.
+            EXPECT_TRUE(refreshing.isEmpty());
+            EXPECT_FALSE(gate.isOpen());
+            ASSERT_EQ(test::ControllerFixture::sourceOf(*window).heldDecodes(), 1);
+            test::ControllerFixture::sourceOf(*window).answerDecode();
+        }
+        // An empty window's first paint is its first frame.
+        if (opened.isEmpty())
+            ASSERT_TRUE(opened.wait(10'000));
+        ASSERT_FALSE(refreshing.isEmpty());
+        EXPECT_TRUE(refreshing.first().first().toBool());
+        // The refresh (to a service nobody answers) ends; nothing starts it again.
+        if (equipment.isRefreshing())
+            ASSERT_TRUE(refreshing.wait(10'000));
+        test::flush();
+        EXPECT_EQ(refreshing.size(), 2);
+        f.controllers.holdsDecodes = false;
+        window->window()->close();
+        test::flush();
+    }
+}
 
 TEST_F(AppDelegateTest, ALaunchWithoutSessionOrFilesOpensOneEmptyWindow)
 {

@@ -3,8 +3,13 @@
 #include "app/BriskletCommands.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTemporaryDir>
 
 namespace mirvak {
 namespace {
@@ -181,6 +186,73 @@ TEST_F(BriskletCommandsTest, EveryViewerWindowHasItsOwnMenuBarOverTheSameItems)
     EXPECT_EQ(item("jumpBack")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Left));
     EXPECT_EQ(item("quit")->shortcutContext(), Qt::ApplicationShortcut);
     EXPECT_EQ(item("next")->shortcutContext(), Qt::WindowShortcut);
+}
+
+// The menus' icons wait until the program asks for them (after the first frame): then every item
+// and menu gets its theme icon once, also in a menu bar made before, and the menus made later get
+// theirs at once.
+// An icon theme of a few plain icons, in force while it lives.
+struct TestIconTheme {
+    explicit TestIconTheme(const QStringList &names)
+    {
+        QDir(folder.path()).mkpath(QStringLiteral("probe/16x16"));
+        QFile index(folder.filePath(QStringLiteral("probe/index.theme")));
+        if (index.open(QIODevice::WriteOnly))
+            index.write("[Icon Theme]\nName=Probe\nDirectories=16x16\n\n[16x16]\nSize=16\n");
+        index.close();
+        QImage square(16, 16, QImage::Format_ARGB32);
+        square.fill(Qt::red);
+        for (const QString &name : names)
+            square.save(folder.filePath(QStringLiteral("probe/16x16/%1.png").arg(name)));
+        QIcon::setThemeSearchPaths({folder.path()});
+        QIcon::setThemeName(QStringLiteral("probe"));
+    }
+    ~TestIconTheme()
+    {
+        QIcon::setThemeSearchPaths(searchPaths);
+        QIcon::setThemeName(name);
+    }
+    QTemporaryDir folder;
+    QStringList searchPaths = QIcon::themeSearchPaths();
+    QString name = QIcon::themeName();
+};
+
+TEST_F(BriskletCommandsTest, TheIconsComeWhenAskedForAndStay)
+{
+    const TestIconTheme theme({"about", "document-open", "help-about", "window-close", "application-exit",
+                               "zoom-in", "document-open-recent", "image-x-generic"});
+    ViewerWindowController *before = f.openPhoto(1);
+    f.settle(*before);
+    f.clock->advance(std::chrono::milliseconds(500)); // the photo enters Open Recent
+    ASSERT_EQ(commands->recentDocumentActions().size(), 1);
+    const auto recentMenu = [](ViewerWindowController *controller) {
+        return controller->window()->menuBar()->findChild<QMenu *>(QStringLiteral("openRecent"));
+    };
+    ASSERT_NE(recentMenu(before), nullptr);
+    EXPECT_FALSE(commands->hasLoadedIcons());
+    const char *withIcons[] = {"about", "open", "closeWindow", "quit", "zoomIn"};
+    for (const char *name : withIcons)
+        EXPECT_TRUE(item(name)->icon().name().isEmpty()) << name;
+    EXPECT_TRUE(recentMenu(before)->icon().name().isEmpty());
+    EXPECT_TRUE(commands->recentDocumentActions().first()->icon().name().isEmpty());
+
+    commands->loadIcons();
+    EXPECT_TRUE(commands->hasLoadedIcons());
+    EXPECT_EQ(item("open")->icon().name(), QStringLiteral("document-open"));
+    EXPECT_EQ(item("about")->icon().name(), QStringLiteral("help-about"));
+    for (const char *name : withIcons)
+        EXPECT_FALSE(item(name)->icon().name().isEmpty()) << name;
+    EXPECT_EQ(recentMenu(before)->icon().name(), QStringLiteral("document-open-recent"));
+    ASSERT_EQ(commands->recentDocumentActions().size(), 1);
+    EXPECT_FALSE(commands->recentDocumentActions().first()->icon().name().isEmpty());
+    EXPECT_EQ(recentMenu(before)->actions().first(), commands->recentDocumentActions().first());
+
+    ViewerWindowController *after = f.openPhoto(2);
+    f.settle(*after);
+    ASSERT_NE(recentMenu(after), nullptr);
+    EXPECT_EQ(recentMenu(after)->icon().name(), QStringLiteral("document-open-recent"));
+    commands->loadIcons(); // a second time changes nothing
+    EXPECT_EQ(item("open")->icon().name(), QStringLiteral("document-open"));
 }
 
 TEST_F(BriskletCommandsTest, OpenRecentListsThePublishedFilesAndClearMenuEmptiesItAtOnce)

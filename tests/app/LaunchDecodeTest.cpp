@@ -8,7 +8,10 @@
 #include "support/GatedDecoder.h"
 #include "support/ImageFixtures.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +94,63 @@ TEST_F(LaunchDecodeTest, NothingStartsWhilePreloadingIsOff)
     // The window's source decodes without a cache then, so none is handed over.
     EXPECT_EQ(launch.takeCache(QUrl::fromLocalFile(photo)), nullptr);
     EXPECT_EQ(decoder.started(), 0);
+}
+
+// The image handed on once the decode has ended: one call, on the main thread, with the decode's
+// pixels, whether or not the window took the decode over; a null image when the file could not be
+// decoded (the thumbnail is then made from the file).
+TEST_F(LaunchDecodeTest, TellsOnceWhenTheDecodeHasEndedWithItsImage)
+{
+    const QString empty = folder.filePath("empty.jpg");
+    ASSERT_TRUE(writeFile(empty, QByteArray()));
+    struct Case {
+        const char *name;
+        QString path;
+        bool windowTakesIt;
+        int expectedWidth; // 0: a null image
+    };
+    const Case cases[] = {{"decoded, no window", photo, false, 40},
+                          {"decoded, window took it", photo, true, 40},
+                          {"undecodable", empty, false, 0}};
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        std::shared_ptr<ImagePreloadCache> own = ImagePreloadCache::create({decoder.function(), {}, {}});
+        QList<DecodedImage> told;
+        QList<QThread *> threads;
+        LaunchDecode launch(preferences, each.path, ImageDecodeMode::standard, own,
+                            [&](const DecodedImage &image) {
+                                told.append(image);
+                                threads.append(QThread::currentThread());
+                            });
+        EXPECT_TRUE(launch.isDecoding());
+        std::optional<FileImageSource> source;
+        if (each.windowTakesIt) {
+            source.emplace(&preferences, launch.takeCache(QUrl::fromLocalFile(each.path)));
+            (void)awaitTask(source->image(ImageReference::file(each.path), ImageDecodeMode::standard, {}));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 10000));
+        QCoreApplication::processEvents(); // a second call would come right behind the first
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_EQ(threads.first(), QThread::currentThread());
+        EXPECT_EQ(told.first().isNull(), each.expectedWidth == 0);
+        if (each.expectedWidth) {
+            EXPECT_EQ(told.first().width(), each.expectedWidth);
+        }
+    }
+}
+
+TEST_F(LaunchDecodeTest, NoDecodeTellsNothing)
+{
+    defaults.setValue(AppPreferences::preloadAdjacentImagesKey, false);
+    preferences.reload();
+    int calls = 0;
+    LaunchDecode launch(preferences, photo, ImageDecodeMode::standard, cache,
+                        [&](const DecodedImage &) { ++calls; });
+    EXPECT_FALSE(launch.isDecoding());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(decoder.started(), 0);
+    EXPECT_FALSE(LaunchDecode().isDecoding());
 }
 
 } // namespace

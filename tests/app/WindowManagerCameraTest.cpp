@@ -12,9 +12,9 @@
 #include "cameraviews/CameraPickerView.h"
 
 #include "ControllerFixture.h"
-#include "FakeCameraDevice.h"
 #include "support/FakeClock.h"
 #include "support/ImageFixtures.h"
+#include "support/camera/FakeCameraDevice.h"
 
 #include <QPushButton>
 #include <QSignalSpy>

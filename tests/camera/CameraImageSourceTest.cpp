@@ -9,11 +9,11 @@
 #include "platform/DefaultsStore.h"
 
 #include "CameraTestSupport.h"
-#include "FakeCameraDevice.h"
 #include "support/AwaitTask.h"
 #include "support/Deferred.h"
 #include "support/FakeClock.h"
 #include "support/ImageFixtures.h"
+#include "support/camera/FakeCameraDevice.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

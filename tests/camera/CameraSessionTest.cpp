@@ -2,8 +2,8 @@
 #include "camera/CameraBrowser.h"
 
 #include "CameraTestSupport.h"
-#include "FakeCameraDevice.h"
 #include "support/FakeClock.h"
+#include "support/camera/FakeCameraDevice.h"
 
 #include <QSignalSpy>
 

@@ -10,8 +10,8 @@
 #include "ui/SymbolIcon.h"
 
 #include "CameraTestSupport.h"
-#include "FakeCameraDevice.h"
 #include "support/FakeClock.h"
+#include "support/camera/FakeCameraDevice.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -83,6 +83,52 @@ TEST(JpegDecoderTest, EveryOrientationMatchesQtsDecodeThenRotatePixelForPixel)
     }
 }
 
+// A large photo is decoded in bands on several threads, each skipping the rows above its own: the
+// pixels are those of the decode on one thread, in every orientation, for heights that do and do
+// not end on a whole band, and for a file cut short or damaged in its middle (libjpeg fills in and
+// goes on the same way in every band).
+TEST(JpegDecoderTest, ABandedDecodeGivesThePixelsOfTheOneThreadDecode)
+{
+    const QImage picture = noisyImage(2400, 1800);
+    static_assert(2400 * 1800 >= JpegDecoder::parallelDecodePixels);
+    const QByteArray plain = encodeJpeg(picture, 90);
+    const QByteArray odd = encodeJpeg(picture.copy(0, 0, 2400, 1777), 90);
+    QByteArray damaged = plain;
+    for (qsizetype at = damaged.size() / 2; at < damaged.size() / 2 + 64; ++at)
+        damaged[at] = char(0x5A);
+    struct Case {
+        const char *name;
+        QByteArray jpeg;
+        uint16_t orientation;
+    };
+    const Case cases[] = {
+        {"as stored", plain, 1},
+        {"turned 180", plain, 3},
+        {"turned 90", plain, 6},
+        {"flipped", plain, 4},
+        {"odd height", odd, 1},
+        {"odd height turned", odd, 8},
+        {"cut short", plain.left(plain.size() * 3 / 5), 1},
+        {"damaged", damaged, 6},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        const QByteArray jpeg = withExifOrientation(each.jpeg, each.orientation);
+        const JpegDecoder::Decoded alone = JpegDecoder::decode(jpeg, maxPixels, JpegDecoder::Threads::one);
+        const JpegDecoder::Decoded banded =
+            JpegDecoder::decode(jpeg, maxPixels, JpegDecoder::Threads::idleDecodingThreads);
+        ASSERT_EQ(alone.outcome, JpegDecoder::Outcome::decoded);
+        ASSERT_EQ(banded.outcome, alone.outcome);
+        ASSERT_EQ(banded.image.size(), alone.image.size());
+        EXPECT_EQ(banded.image.format(), QImage::Format_RGB888);
+        EXPECT_TRUE(banded.image == alone.image);
+    }
+    // The decode on one thread is the decode Qt's reader gives.
+    EXPECT_TRUE(JpegDecoder::decode(withExifOrientation(plain, 6), maxPixels, JpegDecoder::Threads::one)
+                    .image.convertToFormat(QImage::Format_RGB32) ==
+                decodedByQt(withExifOrientation(plain, 6)));
+}
+
 TEST(JpegDecoderTest, DecodesGreyAndProgressiveFiles)
 {
     QImage grey = noisyImage(33, 20).convertToFormat(QImage::Format_Grayscale8);

@@ -3,6 +3,7 @@
 #include "platform/DesktopAccessibility.h"
 #include "platform/DesktopSettingsPortal.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -120,6 +121,24 @@ TEST(DesktopAccessibilityTest, AsksOnceAndFollowsChanges)
     a.portal->change(kGnome, "enable-animations", true);
     EXPECT_FALSE(a.object->reduceMotion());
     EXPECT_EQ(motion.size(), 2);
+}
+
+TEST(DesktopAccessibilityTest, APortalGivenLaterIsAskedOnceAndTheFirstOneStays)
+{
+    DesktopAccessibility object(nullptr);
+    EXPECT_FALSE(object.reduceMotion());
+    auto first = std::make_unique<FakePortal>();
+    FakePortal *asked = first.get();
+    object.setPortal(std::move(first));
+    EXPECT_EQ(asked->asked, AccessibilityFlags::namespaces());
+
+    // A second portal is not taken (nor asked); the first one's answers still count.
+    auto second = std::make_unique<FakePortal>();
+    QPointer<FakePortal> ignored = second.get();
+    object.setPortal(std::move(second));
+    EXPECT_TRUE(ignored.isNull());
+    asked->answer({{kGnome, {{"enable-animations", false}}}});
+    EXPECT_TRUE(object.reduceMotion());
 }
 
 TEST(DesktopAccessibilityTest, WithoutAPortalMotionIsOnAndContrastStandard)

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
+#include <span>
 #include <vector>
 
 namespace mirvak {
@@ -169,6 +171,107 @@ TEST(JpegSegmentWalkerPayloadTest, MatchesAPrefixOnlyInsideTheSegment)
     const std::span<const uint8_t> payload = walker.payloadOf(*exif);
     EXPECT_EQ(std::vector<uint8_t>(payload.begin(), payload.end()),
               (std::vector<uint8_t>{'E', 'x', 'i', 'f', 0x00, 0x00, 'I'}));
+}
+
+struct ShortfallCase {
+    const char *label;
+    std::vector<uint8_t> bytes;
+    Rules rules;
+    std::optional<int64_t> bytesNeeded; // nothing: the walk ended on the bytes it had
+    int64_t resumeAt;
+};
+
+class JpegSegmentWalkerShortfallTest : public testing::TestWithParam<ShortfallCase>
+{
+};
+
+TEST_P(JpegSegmentWalkerShortfallTest, SaysWhatTheWalkLacked)
+{
+    const ShortfallCase &c = GetParam();
+    JpegSegmentWalker walker(c.bytes, c.rules);
+    EXPECT_FALSE(walker.shortfall().has_value()); // nothing before the walk has ended
+    while (walker.next()) {
+    }
+    const std::optional<JpegSegmentWalker::Shortfall> shortfall = walker.shortfall();
+    ASSERT_EQ(shortfall.has_value(), c.bytesNeeded.has_value());
+    if (shortfall) {
+        EXPECT_EQ(shortfall->bytesNeeded, *c.bytesNeeded);
+        EXPECT_EQ(shortfall->resumeAt, c.resumeAt);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JpegSegmentWalkerShortfallTest,
+    testing::Values(
+        ShortfallCase{"nothing after the start of image", {0xFF, 0xD8}, kSkipFill, 3, 2},
+        ShortfallCase{
+            "bytes end after a segment", {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x03, 0xAA}, kSkipFill, 8, 7},
+        ShortfallCase{
+            "marker code cut off after fill bytes", {0xFF, 0xD8, 0xFF, 0xFF, 0xFF}, kSkipFill, 6, 4},
+        ShortfallCase{"marker code cut off", {0xFF, 0xD8, 0xFF}, kStandalone, 4, 2},
+        ShortfallCase{"length field cut off", {0xFF, 0xD8, 0xFF, 0xFF, 0xE1, 0x00}, kSkipFill, 7, 3},
+        ShortfallCase{
+            "segment cut off", {0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x09, 0x01, 0x02}, kStandalone, 13, 2},
+        ShortfallCase{"short tail ends the header", {0xFF, 0xD8, 0xFF, 0xE1, 0x00}, kStrictFill, 6, 2},
+        ShortfallCase{"start of scan", {0xFF, 0xD8, 0xFF, 0xDA}, kSkipFill, std::nullopt, 0},
+        ShortfallCase{"stray byte", {0xFF, 0xD8, 0x00, 0xFF, 0xDA, 0x00}, kSkipFill, std::nullopt, 0},
+        ShortfallCase{
+            "stray byte ends the header", {0xFF, 0xD8, 0x00, 0xFF, 0xDA, 0x00}, kStrictFill, std::nullopt, 0},
+        ShortfallCase{"length below two", {0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x01}, kSkipFill, std::nullopt, 0},
+        ShortfallCase{"fill bytes the rules refuse",
+                      {0xFF, 0xD8, 0xFF, 0xFF, 0xE1, 0x00, 0x02},
+                      kStrictFill,
+                      std::nullopt,
+                      0}),
+    [](const auto &info) { return test::nameFromLabel(info.param.label); });
+
+// A walk over the first bytes of a header, taken up from its shortfall over the whole header, sees
+// what one walk over the whole header sees; one that ended without a shortfall sees it already.
+TEST(JpegSegmentWalkerResumeTest, AWalkTakenUpOverMoreBytesSeesWhatOneWalkSees)
+{
+    const std::vector<std::vector<uint8_t>> headers{
+        {0xFF, 0xD8, 0xFF, 0xFF, 0xE0, 0x00, 0x04, 0xAA, 0xBB, 0xFF, 0xD0, 0xFF, 0xFF,
+         0xFF, 0xE1, 0x00, 0x03, 0x01, 0xFF, 0xE2, 0x00, 0x02, 0xFF, 0xDA, 0x00, 0x02},
+        {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x02, 0xFF, 0x01, 0xFF, 0xE1,
+         0x00, 0x05, 0xFF, 0xFF, 0xFF, 0x80, 0xFF, 0xE2, 0x00, 0x02},
+        {0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x06, 'E', 'x', 'i', 'f', 0xFF, 0xFF, 0xFF, 0xD9, 0xFF},
+    };
+    const auto walk = [](JpegSegmentWalker &walker, std::vector<Seen> &seen) {
+        while (const auto segment = walker.next())
+            seen.push_back(
+                {segment->marker, segment->start, segment->payload, segment->payloadLength, segment->end});
+    };
+    int resumed = 0;
+    for (const Rules rules : {kSkipFill, kStrictFill, kStandalone}) {
+        for (size_t header = 0; header < headers.size(); ++header) {
+            const std::vector<uint8_t> &bytes = headers[header];
+            std::vector<Seen> whole;
+            JpegSegmentWalker once(bytes, rules);
+            walk(once, whole);
+            for (size_t cut = 2; cut <= bytes.size(); ++cut) {
+                SCOPED_TRACE(testing::Message() << "header " << header << " cut at " << cut);
+                const std::span<const uint8_t> first(bytes.data(), cut);
+                std::vector<Seen> seen;
+                JpegSegmentWalker start(first, rules);
+                walk(start, seen);
+                JpegSegmentWalker::End end = start.end();
+                if (const auto shortfall = start.shortfall()) {
+                    EXPECT_GT(shortfall->bytesNeeded, int64_t(cut));
+                    EXPECT_GE(shortfall->resumeAt, seen.empty() ? 2 : seen.back().end);
+                    EXPECT_LE(shortfall->resumeAt, int64_t(cut));
+                    if (cut == bytes.size())
+                        continue; // nothing more to take up
+                    JpegSegmentWalker rest(bytes, rules, shortfall->resumeAt);
+                    walk(rest, seen);
+                    end = rest.end();
+                    ++resumed;
+                }
+                EXPECT_EQ(seen, whole);
+                EXPECT_EQ(end, once.end());
+            }
+        }
+    }
+    EXPECT_GT(resumed, 20); // the cuts fell inside markers, lengths and segments
 }
 
 TEST(JpegSegmentWalkerPayloadTest, RecognisesTheStartOfImage)

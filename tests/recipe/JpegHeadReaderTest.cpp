@@ -107,6 +107,9 @@ TEST_F(JpegHeadReaderTest, TheHeadGivesTheSameOutcomeAsTheWholeFile)
              for (Segment &segment : j.segments)
                  segment.fillBytes = 3;
          })},
+        {"fill bytes across the first block's end", edited([](auto &j) {
+             j.segments.at(j.exifSegmentIndex()).fillBytes = int(JpegHeadReader::kBlockBytes) + 10;
+         })},
         {"no Exif before the scan", edited([](auto &j) {
              j.segments.erase(j.segments.begin() + long(j.exifSegmentIndex()));
              j.segments.push_back(Segment::exifSegment());

@@ -210,6 +210,116 @@ TEST(ThumbnailCache, AFileReplacedOnDiskKeepsItsStoredThumbnail)
     EXPECT_EQ(cache.generatedCount(), 1u);
 }
 
+// The launch photo's thumbnail comes from the launch decode's image, whenever that arrives
+// relative to the filmstrip's request (and after the request was withdrawn): reduced to the
+// thumbnail size, stored, and never decoded from the file beside that decode.
+TEST(ThumbnailCache, AnExpectedPathIsReducedFromTheSuppliedImageNotMadeFromTheFile)
+{
+    enum class Order { supplyFirst, requestFirst, requestWithdrawnFirst };
+    struct Case {
+        const char *name;
+        Order order;
+    };
+    const Case cases[] = {{"supplied before the request", Order::supplyFirst},
+                          {"requested before the supply", Order::requestFirst},
+                          {"request withdrawn before the supply", Order::requestWithdrawnFirst}};
+    const QString launched = QStringLiteral("/photos/launched.jpg");
+    QImage picture(1500, 1000, QImage::Format_RGB888);
+    picture.fill(QColor(200, 40, 90));
+    const DecodedImage decoded = DecodedImage::prepare(picture);
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        test::GeneratorProbe probe;
+        ThumbnailCache cache(withProbe(probe));
+        Listener listener(cache);
+        cache.expect(launched);
+        if (each.order == Order::supplyFirst) {
+            cache.supply(launched, decoded);
+            ASSERT_TRUE(listener.awaitAnswers(1)); // stored (and told) with no request yet
+        } else {
+            const ThumbnailCache::Ticket ticket = cache.request(launched);
+            if (each.order == Order::requestWithdrawnFirst)
+                cache.cancel(ticket);
+            // Another path is made meanwhile and answers; the expected one waits for its image.
+            cache.request(QStringLiteral("/photos/other.jpg"));
+            ASSERT_TRUE(listener.awaitAnswers(1));
+            EXPECT_EQ(listener.answers(), (Answers{{QStringLiteral("/photos/other.jpg"), true}}));
+            cache.supply(launched, decoded);
+            ASSERT_TRUE(listener.awaitAnswers(2));
+        }
+        EXPECT_EQ(listener.received.last().first, launched);
+        const QImage thumbnail = listener.received.last().second;
+        EXPECT_EQ(thumbnail.size(), QSize(500, 333));
+        EXPECT_EQ(thumbnail.format(), QImage::Format_RGB32);
+        EXPECT_TRUE(test::colorsClose(thumbnail.pixelColor(250, 160), QColor(200, 40, 90)));
+        ASSERT_TRUE(cache.stored(launched));
+        EXPECT_EQ(cache.stored(launched)->size(), QSize(500, 333));
+
+        // Asked for (again) afterwards: from the store.
+        const qsizetype before = listener.received.size();
+        cache.request(launched);
+        ASSERT_TRUE(listener.awaitAnswers(int(before) + 1));
+        EXPECT_EQ(probe.callsFor(launched), 0);
+        EXPECT_EQ(cache.generatedCount(), each.order == Order::supplyFirst ? 0u : 1u); // other.jpg
+    }
+}
+
+TEST(ThumbnailCache, AnExpectedPathWhoseDecodeFailedIsMadeFromTheFile)
+{
+    test::GeneratorProbe probe;
+    ThumbnailCache cache(withProbe(probe));
+    Listener listener(cache);
+    const QString launched = QStringLiteral("/photos/launched.jpg");
+    cache.expect(launched);
+    cache.request(launched);
+    cache.supply(launched, DecodedImage());
+    ASSERT_TRUE(listener.awaitAnswers(1));
+    EXPECT_EQ(listener.answers(), (Answers{{launched, true}}));
+    EXPECT_EQ(listener.received.first().second.size(), QSize(40, 30)); // the generator's picture
+    EXPECT_EQ(probe.callsFor(launched), 1);
+
+    // A failed decode nobody asked a thumbnail for makes none; a later request is made as usual.
+    const QString unasked = QStringLiteral("/photos/unasked.jpg");
+    cache.expect(unasked);
+    cache.supply(unasked, DecodedImage());
+    cache.request(unasked);
+    ASSERT_TRUE(listener.awaitAnswers(2));
+    EXPECT_EQ(listener.answers().last(), qMakePair(unasked, true));
+    EXPECT_EQ(probe.callsFor(unasked), 1);
+}
+
+TEST(ThumbnailCache, OnlyAnExpectedPathWaitsAndOnlyUntilItsSupply)
+{
+    test::GeneratorProbe probe;
+    probe.close();
+    ThumbnailCache cache(withProbe(probe));
+    Listener listener(cache);
+    const QString running = QStringLiteral("/photos/running.jpg");
+    // Being made from its file already: a later expectation and supply leave that work alone.
+    cache.request(running);
+    ASSERT_TRUE(probe.awaitWaiting(1));
+    cache.expect(running);
+    QImage picture(800, 600, QImage::Format_RGB32);
+    picture.fill(Qt::yellow);
+    const DecodedImage decoded = DecodedImage::prepare(picture);
+    cache.supply(running, decoded);
+    probe.open();
+    ASSERT_TRUE(listener.awaitAnswers(1));
+    cache.request(QStringLiteral("/photos/sentinel.jpg"));
+    ASSERT_TRUE(listener.awaitAnswers(2));
+    EXPECT_EQ(listener.received.first().second.size(), QSize(40, 30));
+    EXPECT_EQ(listener.answers().count({running, true}), 1);
+    EXPECT_EQ(probe.callsFor(running), 1);
+
+    // A path never expected is made from its file, even after a supply for it.
+    const QString never = QStringLiteral("/photos/never.jpg");
+    cache.supply(never, decoded);
+    cache.request(never);
+    ASSERT_TRUE(listener.awaitAnswers(3));
+    EXPECT_EQ(listener.received.last().second.size(), QSize(40, 30));
+    EXPECT_EQ(probe.callsFor(never), 1);
+}
+
 TEST(ThumbnailCache, DestroyedWithWorkInFlightLetsThatWorkEndHarmlessly)
 {
     test::GeneratorProbe probe;

@@ -48,6 +48,35 @@ void finishAnimations(test::ContentFixture &f)
         f.clock->advance(16ms);
 }
 
+// A window opened with a photo: its document has the reference before the window is first shown.
+// The column is in place in the window's first frame and the stage beside it, with no slide; also
+// when the view's own refresh has run while it was hidden.
+TEST(ImageViewerViewContentTest, AColumnThatCameWhileTheViewWasHiddenIsInPlaceWhenItShows)
+{
+    for (const bool eventsRunWhileHidden : {false, true}) {
+        SCOPED_TRACE(eventsRunWhileHidden ? "refreshed while hidden" : "refresh pending at show");
+        test::ContentFixture f;
+        ImageViewerView &view = f.build(withColumn());
+        view.hide();
+        const ImageReference reference = ImageReference::file(QStringLiteral("/photos/a.jpg"));
+        const DecodedImage image = test::picture();
+        auto opening = f.document.open(
+            false, ImageDecodeMode::standard, [reference] { return test::resolvedTo(reference); }, {},
+            [image](ImageReference, ImageDecodeMode) { return test::decodedAs(image); });
+        ASSERT_TRUE(f.document.reference().has_value()); // the open got that far at once
+        if (eventsRunWhileHidden)
+            test::flush();
+        EXPECT_FALSE(view.isInspectorAnimating());
+        view.show();
+        EXPECT_TRUE(view.isInspectorPresent());
+        EXPECT_FALSE(view.isInspectorAnimating());
+        EXPECT_TRUE(view.inspectorColumn()->isVisibleTo(&view));
+        EXPECT_EQ(view.inspectorColumn()->width(), 336);
+        EXPECT_EQ(view.imageStage()->width(), 1200 - 336 - 1);
+        test::awaitTask(std::move(opening));
+    }
+}
+
 TEST(ImageViewerViewContentTest, TheColumnNeedsAReferenceAndTakesItsDefaultWidth)
 {
     test::ContentFixture f;

@@ -174,8 +174,13 @@ void ViewerWindowController::connectOpening()
         if (!m_isTornDown)
             emit didOpenImage(addsToRecentDocuments);
     });
-    connect(m_opening, &ImageOpening::presented, this,
-            &ViewerWindowController::preloadAdjacentImagesIfNeeded);
+    connect(m_opening, &ImageOpening::presented, this, [this] {
+        if (m_isTornDown)
+            return;
+        emit openPresented();
+        if (!m_isTornDown)
+            preloadAdjacentImagesIfNeeded();
+    });
     connect(m_opening, &ImageOpening::stickyZoomChanged, this,
             &ViewerWindowController::notifyZoomModeChanged);
     connect(m_decodeModePolicy, &DecodeModePolicy::imageRedecoded, this, [this] { updateTitle(true); });

@@ -206,6 +206,8 @@ public:
 signals:
     // After an open that ended as opened or failed; true when the file belongs in Open Recent.
     void didOpenImage(bool addsToRecentDocuments);
+    // That open has since been laid out and drawn (what the window shows is on screen).
+    void openPresented();
     // The document's loading state, the listing or the Save a Copy state changed.
     void documentStateChanged();
     // An open of a given file, folder or camera image starts (not a navigation step or a restore).

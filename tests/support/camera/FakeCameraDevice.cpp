@@ -1,4 +1,4 @@
-#include "FakeCameraDevice.h"
+#include "support/camera/FakeCameraDevice.h"
 
 #include "camera/CameraError.h"
 
