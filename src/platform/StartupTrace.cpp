@@ -55,7 +55,10 @@ const Origin &origin()
         result.on = true;
         bool isNumber = false;
         const qint64 given = QByteArray(variable).toLongLong(&isNumber);
-        result.start = isNumber && given > 0 ? given : processStartNanoseconds();
+        // A switch such as 1 or "on" is not a start time: real-time clock readings of this
+        // century are above 10^18 ns.
+        constexpr qint64 earliestStart = 1'000'000'000'000'000'000;
+        result.start = isNumber && given >= earliestStart ? given : processStartNanoseconds();
         return result;
     }();
     return value;
