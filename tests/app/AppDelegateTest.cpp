@@ -129,13 +129,15 @@ TEST_F(AppDelegateTest, TheEquipmentRefreshWaitsForTheFirstFrame)
             test::ControllerFixture::sourceOf(*window).answerDecode();
         }
         // An empty window's first paint is its first frame.
-        if (opened.isEmpty())
+        if (opened.isEmpty()) {
             ASSERT_TRUE(opened.wait(10'000));
+        }
         ASSERT_FALSE(refreshing.isEmpty());
         EXPECT_TRUE(refreshing.first().first().toBool());
         // The refresh (to a service nobody answers) ends; nothing starts it again.
-        if (equipment.isRefreshing())
+        if (equipment.isRefreshing()) {
             ASSERT_TRUE(refreshing.wait(10'000));
+        }
         test::flush();
         EXPECT_EQ(refreshing.size(), 2);
         f.controllers.holdsDecodes = false;

@@ -12,7 +12,9 @@ namespace {
 TEST(ViewerWindowFactoryTest, BuildsAWindowOverAFolderWithItsInspectorColumn)
 {
     ControllerFixture f;
-    ViewerWindowFactory factory({&f.preferences}, {});
+    ViewerWindowFactory::Services services;
+    services.preferences = &f.preferences;
+    ViewerWindowFactory factory(services, {});
     const std::unique_ptr<ViewerWindowController> controller = factory.make();
 
     ASSERT_TRUE(controller);
@@ -30,7 +32,8 @@ TEST(ViewerWindowFactoryTest, TheContentsCommandsReachTheirHandlersWhileTheConte
     int openPanels = 0;
     QList<QUrl> revealed;
     QList<ImageNavigationCommand> navigated;
-    ViewerWindowFactory::Services services{&f.preferences};
+    ViewerWindowFactory::Services services;
+    services.preferences = &f.preferences;
     services.makeController = [&f] { return f.make(nullptr, false); };
     ViewerWindowFactory factory(services,
                                 {context.get(), [&openPanels] { ++openPanels; },
