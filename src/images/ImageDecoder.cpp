@@ -1,4 +1,5 @@
 #include "images/ImageDecoder.h"
+#include "images/ImageReaderOpening.h"
 
 #include "images/ImageFileTypes.h"
 #include "images/JpegDecoder.h"
@@ -11,33 +12,9 @@
 #include <QScopeGuard>
 
 #include <memory>
-#include <mutex>
 
 namespace mirvak {
 namespace {
-
-// Qt refuses images above 256 MB by default, which stops at about 64 megapixels of 32-bit pixels.
-// The limit is process-wide; it is raised once, before the first decode.
-void raiseAllocationLimit()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { QImageReader::setAllocationLimit(int(maxDecodedPixels * 4 / (1024 * 1024))); });
-}
-
-// A reader over the bytes. A file's name suffix is tried first, as QImageReader does for a file it
-// opens itself: the handler of that format is used only if it recognises the bytes; otherwise the
-// content alone chooses, as it does for bytes that came without a name worth trusting.
-std::unique_ptr<QImageReader> openReader(QBuffer &buffer, const QByteArray &suffix)
-{
-    if (!suffix.isEmpty()) {
-        auto reader = std::make_unique<QImageReader>(&buffer, suffix);
-        const bool recognised = reader->canRead();
-        buffer.seek(0);
-        if (recognised)
-            return reader;
-    }
-    return std::make_unique<QImageReader>(&buffer);
-}
 
 std::optional<QImage> read(QImageReader &reader)
 {
@@ -54,7 +31,7 @@ std::optional<QImage> decodeWithImageReader(const QByteArray &bytes, const QByte
     if (!buffer.open(QIODevice::ReadOnly))
         return std::nullopt;
     {
-        const std::unique_ptr<QImageReader> reader = openReader(buffer, suffix);
+        const std::unique_ptr<QImageReader> reader = openImageReader(buffer, suffix);
         const QSize size = reader->size();
         if (size.isValid() && qMax(size.width(), size.height()) > 0) {
             if (qint64(size.width()) * qint64(size.height()) > maxDecodedPixels)
@@ -68,7 +45,7 @@ std::optional<QImage> decodeWithImageReader(const QByteArray &bytes, const QByte
     // The size is unknown, or the oriented read failed: a plain read of the first image, which does
     // not apply the orientation. Same bytes, read again from the start.
     buffer.seek(0);
-    const std::unique_ptr<QImageReader> reader = openReader(buffer, suffix);
+    const std::unique_ptr<QImageReader> reader = openImageReader(buffer, suffix);
     reader->setAutoTransform(false);
     return read(*reader);
 }
@@ -88,7 +65,7 @@ std::optional<QImage> decodeImage(const std::optional<EncodedImage> &source, Ima
     Q_UNUSED(mode);
     if (!source)
         return std::nullopt;
-    raiseAllocationLimit();
+    raiseImageAllocationLimit();
     StartupTrace::mark("decode starts");
     const auto traced = qScopeGuard([] { StartupTrace::mark("decode ends"); });
 

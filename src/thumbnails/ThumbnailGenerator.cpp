@@ -3,6 +3,7 @@
 #include "images/ImageDecoder.h"
 #include "images/ImageDownscaler.h"
 #include "images/ImageFileTypes.h"
+#include "images/ImageReaderOpening.h"
 #include "images/JpegDecoder.h"
 #include "images/RawImageDecoder.h"
 #include "platform/OpenedFile.h"
@@ -22,7 +23,6 @@
 
 #include <cstring>
 #include <memory>
-#include <mutex>
 
 namespace mirvak {
 namespace {
@@ -37,14 +37,6 @@ QSemaphore &wholeImageGate()
 {
     static QSemaphore gate(ThumbnailGenerator::wholeImageDecodes);
     return gate;
-}
-
-// Qt refuses images above 256 MB by default; the program's limit is maxDecodedPixels (set once,
-// process-wide, to the same value as the image decoder's).
-void raiseAllocationLimit()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { QImageReader::setAllocationLimit(int(maxDecodedPixels * 4 / (1024 * 1024))); });
 }
 
 // Exif 2.3, Orientation: 2 mirrored, 3 turned 180°, 4 flipped, 5 transposed, 6 turned 90° clockwise,
@@ -213,29 +205,16 @@ std::optional<QImage> fromRawFilePreview(const QString &path,
     return fromOpenedRawPreview(raw, qint64(status.st_size), isCancelled);
 }
 
-// A reader over the bytes: the name's format first when it recognises them, else by content.
-std::unique_ptr<QImageReader> openReader(QBuffer &buffer, const QString &fileName)
-{
-    const QByteArray suffix = QFileInfo(fileName).suffix().toLower().toLatin1();
-    if (!suffix.isEmpty()) {
-        auto reader = std::make_unique<QImageReader>(&buffer, suffix);
-        const bool recognised = reader->canRead();
-        buffer.seek(0);
-        if (recognised)
-            return reader;
-    }
-    return std::make_unique<QImageReader>(&buffer);
-}
-
 std::optional<QImage> fromImageReader(const QByteArray &bytes, const QString &fileName,
                                       const ThumbnailGenerator::CancelCheck &isCancelled)
 {
-    raiseAllocationLimit();
+    raiseImageAllocationLimit();
     QBuffer buffer;
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const std::unique_ptr<QImageReader> reader = openReader(buffer, fileName);
+    const std::unique_ptr<QImageReader> reader =
+        openImageReader(buffer, QFileInfo(fileName).suffix().toLower().toLatin1());
     const QSize size = reader->size();
     if (size.isValid() && qint64(size.width()) * qint64(size.height()) > maxDecodedPixels)
         return std::nullopt;
