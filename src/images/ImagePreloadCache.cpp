@@ -75,7 +75,7 @@ QCoro::Task<std::optional<DecodedImage>> ImagePreloadCache::image(QString path, 
     post([path, mode, reply](ImagePreloadCache &cache) { cache.serveImage(path, mode, reply); });
     // The answer is moved out of the result store, which the cache's side of the request and the
     // await's watcher hold for a moment longer: a copy left there would keep the image alive.
-    co_await qCoro(answer).waitForFinished();
+    (void)co_await answer;
     co_return answer.takeResult();
 }
 
