@@ -58,21 +58,14 @@ void TinvaSpectrumMark::paintMark(QPainter &painter, const QList<QColor> &palett
 
 void TinvaSpectrumMark::paintEvent(QPaintEvent *)
 {
-    // Drawn once per size and pixel ratio; a paint of what lies beneath blits it again.
-    const qreal ratio = devicePixelRatioF();
-    if (m_picture.isNull() || m_picture.deviceIndependentSize() != QSizeF(size()) ||
-        m_picture.devicePixelRatio() != ratio) {
-        m_picture = QPixmap((QSizeF(size()) * ratio).toSize());
-        m_picture.setDevicePixelRatio(ratio);
-        m_picture.fill(Qt::transparent);
-        QPainter painter(&m_picture);
+    const QPixmap &picture = m_picture.of(*this, [this](QPainter &painter) {
         // Centred in whatever the layout gives.
         painter.translate((width() - kWidth * m_scale) / 2, (height() - kHeight * m_scale) / 2);
         painter.scale(m_scale, m_scale);
         paintMark(painter, m_palette);
-    }
+    });
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_picture);
+    painter.drawPixmap(0, 0, picture);
 }
 
 } // namespace mirvak

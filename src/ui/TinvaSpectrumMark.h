@@ -6,6 +6,8 @@
 //
 // GUI thread only.
 
+#include "ui/WidgetPicture.h"
+
 #include <QColor>
 #include <QList>
 #include <QPixmap>
@@ -45,7 +47,7 @@ protected:
 private:
     QList<QColor> m_palette;
     double m_scale = 1.0;
-    QPixmap m_picture; // the mark as last drawn, for this size and pixel ratio
+    WidgetPicture m_picture; // the mark as last drawn, for this size and pixel ratio
 };
 
 } // namespace mirvak

@@ -9,6 +9,7 @@
 #include "ui/SvgPictures.h"
 #include "ui/SymbolIcon.h"
 #include "ui/TabularDigits.h"
+#include "ui/WidgetPicture.h"
 #include "viewer/BusyIndicator.h"
 #include "viewer/ImageViewportController.h"
 #include "viewer/ListingPosition.h"
@@ -58,17 +59,9 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         // Drawn once per size and pixel ratio; a paint of the backdrop beneath blits it again.
-        const qreal ratio = devicePixelRatioF();
-        if (m_picture.isNull() || m_picture.deviceIndependentSize() != QSizeF(size()) ||
-            m_picture.devicePixelRatio() != ratio) {
-            m_picture = QPixmap((QSizeF(size()) * ratio).toSize());
-            m_picture.setDevicePixelRatio(ratio);
-            m_picture.fill(Qt::transparent);
-            QPainter painter(&m_picture);
-            paintBlock(painter);
-        }
+        const QPixmap &picture = m_picture.of(*this, [this](QPainter &painter) { paintBlock(painter); });
         QPainter painter(this);
-        painter.drawPixmap(0, 0, m_picture);
+        painter.drawPixmap(0, 0, picture);
     }
 
 private:
@@ -90,7 +83,7 @@ private:
 
     QFont m_font;
     QString m_name;
-    QPixmap m_picture;
+    WidgetPicture m_picture;
 };
 
 // The 2-wide accent outline drawn while files are dragged over the stage.
