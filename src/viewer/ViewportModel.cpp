@@ -50,6 +50,18 @@ void ViewportModel::imageDidChange(const QSizeF &imageSize)
     changed();
 }
 
+ViewportModel ViewportModel::forecastForImage(const QSizeF &imageSize) const
+{
+    ViewportModel forecast = *this;
+    forecast.zoomChanged = nullptr;
+    forecast.zoomModeChanged = nullptr;
+    forecast.geometryChanged = nullptr;
+    forecast.m_stopRecenter = nullptr;
+    forecast.imageDidChange(imageSize);
+    forecast.layout();
+    return forecast;
+}
+
 QSizeF ViewportModel::clipSize() const
 {
     // The magnification is always finite and at least 0.01 here.
@@ -176,11 +188,16 @@ void ViewportModel::setMagnificationCentered(double magnification, const QPointF
 {
     if (!std::isfinite(magnification))
         return;
+    const double previousMagnification = m_magnification;
+    const QPointF previousOrigin = m_clipOrigin;
     m_magnification = std::clamp(magnification, kMinimumMagnification, kMaximumMagnification);
     const QSizeF size = clipSize();
     const QPointF origin(documentPoint.x() - size.width() / 2, documentPoint.y() - size.height() / 2);
     m_clipOrigin = constrainBoundsRect(QRectF(origin, size)).topLeft();
-    changed();
+    // A layout that puts the image where it already is (the next pass after a fit) paints nothing.
+    if (m_magnification != previousMagnification || m_clipOrigin.x() != previousOrigin.x() ||
+        m_clipOrigin.y() != previousOrigin.y())
+        changed();
 }
 
 void ViewportModel::setClipOrigin(const QPointF &origin)

@@ -55,6 +55,9 @@ public:
     void layout(const QSizeF &viewSize);
     void layout() { layout(m_viewSize); }
     QSizeF viewSize() const { return m_viewSize; }
+    // Where a new image of `imageSize` would go: a copy of this model without its callbacks, told
+    // of the image and laid out with today's view size, as the owner's next layout would do.
+    ViewportModel forecastForImage(const QSizeF &imageSize) const;
 
     // --- State ---------------------------------------------------------------------------------
 

@@ -75,6 +75,9 @@ void ZoomableImageView::setImage(const DecodedImage &image)
     m_image.pyramid().releaseReducedLevels();
     m_image = image;
     m_pendingLevel = -1;
+    // A picture offered for this image stays; one of another image is no use any more.
+    if (!m_picture.isNull() && !m_picture.isFor(image, m_picture.placement()))
+        m_picture = ViewPicture();
     m_model.imageDidChange(image.isNull() ? QSizeF() : QSizeF(image.size()));
     m_response.resetGestureState();
     // Laid out in the next pass, like any layout request (Qt merges repeated requests).
@@ -95,6 +98,32 @@ int ZoomableImageView::levelIndexToShow(const DecodedImage &image) const
         return 0;
     const double magnification = m_model.magnificationFor(QSizeF(image.size()), QSizeF(size()));
     return image.pyramid().levelIndexFor(magnification * devicePixelRatioF());
+}
+
+std::optional<ViewPicture::Placement> ZoomableImageView::placementToShow(const DecodedImage &image) const
+{
+    if (image.isNull() || size().isEmpty())
+        return std::nullopt;
+    const ViewportModel forecast = m_model.forecastForImage(QSizeF(image.size()));
+    if (!forecast.hasImage())
+        return std::nullopt;
+    const double ratio = devicePixelRatioF();
+    return ViewPicture::Placement{forecast.imageRectInView(), forecast.magnification(), size(), ratio,
+                                  image.pyramid().levelIndexFor(forecast.magnification() * ratio)};
+}
+
+std::optional<ViewPicture::Placement> ZoomableImageView::placement() const
+{
+    if (m_image.isNull() || !m_model.hasImage() || size().isEmpty())
+        return std::nullopt;
+    const double ratio = devicePixelRatioF();
+    return ViewPicture::Placement{m_model.imageRectInView(), m_model.magnification(), size(), ratio,
+                                  m_image.pyramid().levelIndexFor(m_model.magnification() * ratio)};
+}
+
+void ZoomableImageView::offerPicture(const ViewPicture &picture)
+{
+    m_picture = picture;
 }
 
 void ZoomableImageView::requestLevel(int index)
@@ -239,32 +268,12 @@ void ZoomableImageView::resizeEvent(QResizeEvent *event)
     layoutNow();
 }
 
-namespace {
-
-// The pixels a rectangle drawn without antialiasing fills: those whose centres lie inside it. At an
-// edge exactly halfway through a pixel the paint engine rounds one way or the other; `inward` leaves
-// such a pixel out (pixels surely filled), else takes it in (pixels perhaps filled).
-QRect filledPixels(const QRectF &rect, bool inward)
-{
-    constexpr double slack = 1e-6;
-    const double s = inward ? slack : -slack;
-    const int left = int(std::ceil(rect.left() - 0.5 + s));
-    const int top = int(std::ceil(rect.top() - 0.5 + s));
-    const int right = int(std::floor(rect.right() + 0.5 - s)); // exclusive
-    const int bottom = int(std::floor(rect.bottom() + 0.5 - s));
-    if (right <= left || bottom <= top)
-        return {};
-    return QRect(left, top, right - left, bottom - top);
-}
-
-} // namespace
-
 QRect ZoomableImageView::opaqueImageRect() const
 {
     const ImagePyramid &pyramid = m_image.pyramid();
     if (pyramid.isEmpty() || !m_model.hasImage() || m_image.image().hasAlphaChannel())
         return {};
-    return filledPixels(m_model.imageRectInView(), true) & rect();
+    return ViewPicture::filledPixels(m_model.imageRectInView(), true) & rect();
 }
 
 void ZoomableImageView::paintEvent(QPaintEvent *event)
@@ -279,12 +288,25 @@ void ZoomableImageView::paintEvent(QPaintEvent *event)
     // Only the part of the image inside the dirty area is drawn; a paint of the area around it
     // (a backdrop moving behind a transparent view) leaves the image alone.
     const QRectF imageRect = m_model.imageRectInView();
-    const QRegion dirty = event->region() & filledPixels(imageRect, false);
+    const QRegion dirty = event->region() & ViewPicture::filledPixels(imageRect, false);
     if (dirty.isEmpty())
         return;
     const QRectF target = imageRect.intersected(QRectF(dirty.boundingRect()));
     if (target.isEmpty())
         return;
+
+    // The picture made ahead for this image and geometry is copied as it is; one made for a
+    // geometry the image no longer has goes.
+    if (!m_picture.isNull() && m_picture.isFor(m_image, m_picture.placement())) {
+        const std::optional<ViewPicture::Placement> now = placement();
+        if (now && *now == m_picture.placement()) {
+            paintPicture(painter, dirty);
+            if (m_imagePaints++ == 0)
+                StartupTrace::mark("first photo painted");
+            return;
+        }
+        m_picture = ViewPicture();
+    }
 
     const double magnification = m_model.magnification();
     const int wanted = pyramid.levelIndexFor(magnification * devicePixelRatioF());
@@ -295,16 +317,30 @@ void ZoomableImageView::paintEvent(QPaintEvent *event)
     const QImage level = pyramid.level(index);
     if (level.isNull())
         return;
-    const double scaleX = level.width() / pyramid.baseSize().width();
-    const double scaleY = level.height() / pyramid.baseSize().height();
-    const QRectF source((target.left() - imageRect.left()) / magnification * scaleX,
-                        (target.top() - imageRect.top()) / magnification * scaleY,
-                        target.width() / magnification * scaleX, target.height() / magnification * scaleY);
+    const QRectF source =
+        ViewPicture::sourceRect(imageRect, target, magnification, QSizeF(level.size()), pyramid.baseSize());
 
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.drawImage(target, level, source);
     if (m_imagePaints++ == 0)
         StartupTrace::mark("first photo painted");
+}
+
+void ZoomableImageView::paintPicture(QPainter &painter, const QRegion &dirty)
+{
+    // Unscaled at whole device pixels and clipped to one rectangle at a time, the copy takes the
+    // paint engine's plain blit on this thread.
+    const QImage &pixels = m_picture.pixels();
+    const QPointF origin = m_picture.origin();
+    const QRectF pictureRect(origin, pixels.deviceIndependentSize());
+    for (const QRect &rect : dirty) {
+        if (!pictureRect.intersects(QRectF(rect)))
+            continue;
+        painter.setClipRect(rect);
+        painter.drawImage(origin, pixels);
+    }
+    painter.setClipping(false);
+    ++m_picturePaints;
 }
 
 } // namespace mirvak

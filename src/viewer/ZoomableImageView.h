@@ -12,9 +12,12 @@
 // the target size instead of the full image. Levels are made on demand off the GUI thread: the
 // window has the one levelIndexToShow() names made before it hands a new image over, and a paint
 // that needs a level the image lacks asks the decode pool for it, paints from the nearest larger
-// level meanwhile, and paints again when it is there. The view converts no pixels itself. When it
-// is given another image (or none) it releases the reduced levels of the one it showed, which its
-// other holders (the preload cache keeps neighbours) do not need.
+// level meanwhile, and paints again when it is there. The window also has the picture of a new
+// image made at the view's device pixels (ViewPicture) and offers it before it hands the image over;
+// while the image keeps that geometry, a paint copies the picture instead of scaling the level. The
+// view converts no pixels itself. When it is given another image (or none) it releases the reduced
+// levels of the one it showed, which its other holders (the preload cache keeps neighbours) do not
+// need.
 //
 // Input: wheel, touchpad, pinch (touchpad and touchscreen), drag (mouse or one finger) and middle-button
 // events are adapted into plain records (ViewportInputAdapter) for the input machine (ViewportInputMachine),
@@ -27,6 +30,7 @@
 #include "images/DecodedImage.h"
 #include "platform/Clock.h"
 #include "viewer/ImageViewportController.h"
+#include "viewer/ViewPicture.h"
 #include "viewer/ViewportGestureResponse.h"
 #include "viewer/ViewportInputAdapter.h"
 #include "viewer/ViewportInputMachine.h"
@@ -42,6 +46,8 @@
 #include <memory>
 #include <optional>
 
+class QPainter;
+class QRegion;
 class QTouchEvent;
 
 namespace mirvak {
@@ -72,6 +78,21 @@ public:
     int levelIndexToShow(const DecodedImage &image) const;
     // The level a paint has asked the decode pool for and not received yet; -1 for none.
     int pendingLevel() const { return m_pendingLevel; }
+
+    // Where the view would paint `image` if it were given it now and laid out with its size, zoom
+    // mode and device pixel ratio; nothing without an image or a size. A picture rendered for it
+    // (ViewPicture::render(), on the decode pool) and offered before the image is shown makes the
+    // image's first paint a plain copy.
+    std::optional<ViewPicture::Placement> placementToShow(const DecodedImage &image) const;
+    // Where the view paints its image now; nothing without an image or a size.
+    std::optional<ViewPicture::Placement> placement() const;
+    // Keeps one picture, for the image shown or the one about to be: paints copy its pixels while
+    // it is for the image and placement they paint. It goes when another image comes, and when a
+    // paint finds the geometry of its image changed (zoom, pan, resize, another pixel ratio).
+    void offerPicture(const ViewPicture &picture);
+    const ViewPicture &picture() const { return m_picture; }
+    // Paints that drew the image by copying the picture.
+    int picturePaintCount() const { return m_picturePaints; }
 
     ViewportZoomMode zoomMode() const { return m_model.zoomMode(); }
     double magnification() const { return m_model.magnification(); }
@@ -133,6 +154,8 @@ private:
     void touchEvent(QTouchEvent *event);
     // Has the decode pool make the level of the image shown, then paints again.
     void requestLevel(int index);
+    // Copies the picture into the dirty area.
+    void paintPicture(QPainter &painter, const QRegion &dirty);
 
     // Declared in this order: the response and the input machine use the clock and the model.
     std::shared_ptr<Clock> m_clock;
@@ -145,6 +168,8 @@ private:
     bool m_touchSequencePinched = false;
     DecodedImage m_image;
     int m_pendingLevel = -1;
+    ViewPicture m_picture;
+    int m_picturePaints = 0;
     QPointer<ImageViewportController> m_controller;
     QColor m_background;
     int m_imagePaints = 0;

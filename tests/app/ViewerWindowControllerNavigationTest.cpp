@@ -294,6 +294,28 @@ TEST(ViewerWindowControllerNavigationTest, EachStepShowsAPhotoWhoseLevelForTheVi
     EXPECT_TRUE(view.decodedImage().pyramid().hasLevel(shown.back().level));
 }
 
+// With the level, the picture of the new photo at the view's device pixels is made before the
+// document shows it, so that the view paints each new photo by copying that picture.
+TEST(ViewerWindowControllerNavigationTest, EachStepPaintsTheNewPhotoFromThePictureMadeForIt)
+{
+    ControllerFixture f;
+    const auto controller = f.make();
+    test::showPhoto(*controller, 1);
+    const ZoomableImageView &view = test::imageViewOf(*controller);
+    ASSERT_TRUE(view.isVisible());
+    for (int step = 0; step < 2; ++step) {
+        const int imagePaints = view.imagePaintCount();
+        const int picturePaints = view.picturePaintCount();
+        controller->showNext();
+        flush();
+        ASSERT_EQ(controller->imageDocument()->reference(), photo(2 + step));
+        ASSERT_TRUE(view.placement().has_value());
+        EXPECT_TRUE(view.picture().isFor(view.decodedImage(), *view.placement()));
+        EXPECT_GT(view.imagePaintCount(), imagePaints);
+        EXPECT_EQ(view.picturePaintCount() - picturePaints, view.imagePaintCount() - imagePaints);
+    }
+}
+
 // The source is handed the cancellation of the open that asks, and a newer step cancels it, so that
 // a camera stops reading a photo the user has already stepped past.
 TEST(ViewerWindowControllerNavigationTest, EachStepCancelsTheDecodeOfTheStepItReplaces)

@@ -391,5 +391,50 @@ TEST(ViewportModelTest, ViewAndDocumentPointsConvertBothWays)
     EXPECT_LT(f.model.documentPoint({500, 600}).y(), 987);
 }
 
+// A layout pass that leaves the image where it is reports no geometry change (the view repaints
+// nothing), while one that moves or scales it does.
+TEST(ViewportModelTest, OnlyALayoutThatMovesTheImageReportsAChange)
+{
+    for (const ViewportZoomMode mode :
+         {ViewportZoomMode::fit, ViewportZoomMode::fill, ViewportZoomMode::manual}) {
+        Fixture f(QSizeF(3000, 2000), QSizeF(987, 593), mode);
+        int changes = 0;
+        f.model.geometryChanged = [&changes] { ++changes; };
+        f.model.layout(QSizeF(987, 593));
+        f.model.setZoomMode(mode, false);
+        EXPECT_EQ(changes, 0) << int(mode);
+        f.model.layout(QSizeF(800, 593));
+        EXPECT_GT(changes, 0) << int(mode);
+        changes = 0;
+        f.model.setMagnification(f.model.magnification() * 2);
+        EXPECT_GT(changes, 0) << int(mode);
+    }
+}
+
+// The forecast for a new image is the layout the model then makes, and leaves the model alone.
+TEST(ViewportModelTest, TheForecastForANewImageIsItsNextLayout)
+{
+    for (const ViewportZoomMode mode :
+         {ViewportZoomMode::fit, ViewportZoomMode::fill, ViewportZoomMode::manual}) {
+        Fixture f(QSizeF(3000, 2000), QSizeF(987, 593), mode);
+        if (mode == ViewportZoomMode::manual)
+            f.model.setMagnification(0.37);
+        int changes = 0;
+        f.model.geometryChanged = [&changes] { ++changes; };
+        f.zooms.clear();
+        const QRectF before = f.model.imageRectInView();
+        const ViewportModel forecast = f.model.forecastForImage(QSizeF(1200, 1900));
+        EXPECT_EQ(changes, 0);
+        EXPECT_TRUE(f.zooms.empty());
+        EXPECT_EQ(f.model.imageRectInView(), before);
+        EXPECT_EQ(f.model.imageSize(), QSizeF(3000, 2000));
+
+        f.model.imageDidChange(QSizeF(1200, 1900));
+        f.model.layout();
+        EXPECT_EQ(forecast.imageRectInView(), f.model.imageRectInView()) << int(mode);
+        EXPECT_EQ(forecast.magnification(), f.model.magnification()) << int(mode);
+    }
+}
+
 } // namespace
 } // namespace mirvak

@@ -264,18 +264,27 @@ QCoro::Task<ImageResult> ImageOpening::loadImage(QPointer<ImageOpening> self, Im
     if (result && *result) {
         // The reduced level the window's view will paint this image from is made here, on the
         // decode pool, before the document shows it: its first paint then samples a level of its
-        // own size. Any other level is made when a paint needs it.
+        // own size. Any other level is made when a paint needs it. With it, the picture the view
+        // will paint is rendered at its device pixels and offered to the view, so that the first
+        // paint copies it instead of scaling on the GUI thread.
         const DecodedImage image = **result;
         const ImageViewerView *content = self ? self->m_content.data() : nullptr;
         const ZoomableImageView *view = content ? content->imageView() : nullptr;
         const int index = view ? view->levelIndexToShow(image) : 0;
-        if (!image.pyramid().hasLevel(index)) {
+        const std::optional<ViewPicture::Placement> placement =
+            view && view->isVisible() ? view->placementToShow(image) : std::nullopt;
+        if (!image.pyramid().hasLevel(index) || placement) {
             // Two statements: see runInBackground().
-            auto making =
-                runInBackground(TaskPools::decoding(), [image, index] { image.pyramid().makeLevel(index); });
-            co_await making;
+            auto making = runInBackground(TaskPools::decoding(), [image, index, placement] {
+                image.pyramid().makeLevel(index);
+                return placement ? ViewPicture::render(image, *placement) : ViewPicture();
+            });
+            const ViewPicture picture = co_await making;
             if (!self || decode.stop_requested())
                 co_return fail(ImageSourceError::cancelled());
+            ZoomableImageView *shownIn = self->m_content ? self->m_content->imageView() : nullptr;
+            if (!picture.isNull() && shownIn)
+                shownIn->offerPicture(picture);
         }
     }
     co_return result;
