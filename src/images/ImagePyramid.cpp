@@ -158,15 +158,18 @@ QImage reduce(const QImage &image, int steps)
     // idle decode threads. The calling thread takes bands from a shared counter too, and a helper
     // joins only when a pool thread is free at this moment (tryStart), so the wait below is only
     // for helpers that are already running: a pool whose every thread reduces at once never waits
-    // for work that no thread can take.
+    // for work that no thread can take. The calling thread and its helpers leave freeCores of the
+    // pool's threads out, so that cores stay for the GUI thread and the paint helpers it wakes: a
+    // level is made just as a step's window paints.
     QSemaphore helpersDone;
     QThreadPool *pool = TaskPools::decoding();
+    const int maxHelpers =
+        std::min(bandCount - 1, std::max(0, pool->maxThreadCount() - ImagePyramid::freeCores - 1));
     int helpers = 0;
-    while (helpers < bandCount - 1 && nextBand.load() < bandCount &&
-           pool->tryStart([&takeBands, &helpersDone] {
-               takeBands();
-               helpersDone.release();
-           }))
+    while (helpers < maxHelpers && nextBand.load() < bandCount && pool->tryStart([&takeBands, &helpersDone] {
+        takeBands();
+        helpersDone.release();
+    }))
         ++helpers;
     takeBands();
     helpersDone.acquire(helpers);

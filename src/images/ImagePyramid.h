@@ -72,8 +72,9 @@ public:
     int nearestMadeLevel(int index) const;
 
     // Makes the level (when it is not there yet) from the nearest larger one that is, on the
-    // calling thread and whichever TaskPools::decoding() threads are idle, and returns it. A level
-    // that cannot be allocated gives a null image and is not kept. Slow: never the GUI thread.
+    // calling thread and whichever TaskPools::decoding() threads are idle (leaving freeCores of them
+    // out), and returns it. A level that cannot be allocated gives a null image and is not kept.
+    // Slow: never the GUI thread.
     QImage makeLevel(int index) const;
     // Lets every reduced level go; they are made again when asked for.
     void releaseReducedLevels() const;
@@ -81,10 +82,14 @@ public:
     // A 2×2 box-filtered half of an image (RGB32 or premultiplied ARGB32 stay so, RGB888 gives
     // RGB32, other formats are converted first); odd last rows and columns are dropped. Sides of 1
     // stay 1. A result of at least parallelHalvingPixels is made in bands, on the calling thread
-    // and whichever TaskPools::decoding() threads are idle; the pixels are the same either way.
+    // and whichever TaskPools::decoding() threads are idle (leaving freeCores of them out); the
+    // pixels are the same either way.
     static QImage halved(const QImage &image);
 
     static constexpr qint64 parallelHalvingPixels = qint64(1) << 20;
+    // Pool threads a banded reduction leaves to others: of TaskPools::decoding()'s threads, the
+    // calling thread and its helpers together take at most this many fewer.
+    static constexpr int freeCores = 2;
     static constexpr int halvingBandRows = 64;
 
 private:

@@ -1,12 +1,17 @@
 #include "viewer/ViewPicture.h"
 
 #include <QPainter>
+#include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 
 namespace mirvak {
 
 namespace {
+
+// Rows painted at a time: few enough that the raster engine fills them on the calling thread.
+constexpr int kBandRows = 64;
 
 // Whether the paint left every pixel of a row (or column) of the canvas untouched.
 bool rowUntouched(const QImage &canvas, int y)
@@ -89,15 +94,23 @@ ViewPicture ViewPicture::render(const DecodedImage &image, const Placement &plac
     if (canvas.isNull())
         return {}; // out of memory: the view paints from the level
     canvas.fill(Qt::transparent);
-    canvas.setDevicePixelRatio(ratio);
     {
-        // The view's own paint, with the canvas's corner where the view has its device pixel.
+        // The view's own paint, with the canvas's corner where the view has its device pixel. It
+        // goes in bands of rows: the raster engine shares a fill of many rows with the global
+        // thread pool, whose threads also paint the GUI thread's windows, and this thread has no
+        // need of them.
+        const QRectF source = sourceRect(placement.imageRect, target, placement.magnification,
+                                         QSizeF(level.size()), pyramid.baseSize());
         QPainter painter(&canvas);
-        painter.translate(-QPointF(device.topLeft()) / ratio);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        painter.drawImage(target, level,
-                          sourceRect(placement.imageRect, target, placement.magnification,
-                                     QSizeF(level.size()), pyramid.baseSize()));
+        const QTransform placing =
+            QTransform::fromTranslate(-device.left(), -device.top()).scale(ratio, ratio);
+        for (int top = 0; top < canvas.height(); top += kBandRows) {
+            painter.resetTransform();
+            painter.setClipRect(QRect(0, top, canvas.width(), std::min(kBandRows, canvas.height() - top)));
+            painter.setTransform(placing);
+            painter.drawImage(target, level, source);
+        }
     }
     const QRect touched = touchedRect(canvas);
     if (touched.isEmpty())
