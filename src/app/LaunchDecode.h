@@ -6,8 +6,13 @@
 // still decide what is handed out: a file changed meanwhile or another decode mode is decoded
 // again, never served stale.
 //
-// Whoever else wants the launch photo's pixels (its thumbnail) can be told when the decode has
-// ended, instead of decoding the file a second time beside it.
+// With a stand-in size, a JPEG photo also gets a stand-in (DecodedImage::standIn) at once: a
+// DCT-scaled decode of at least that longer side, which takes a fraction of the full decode's time.
+// It rides along with the cache to the window, which shows it until the full image replaces it.
+// It runs beside the full decode, on a decode thread of its own.
+//
+// Whoever else wants the launch photo's pixels (its thumbnail) can be told when its first picture
+// is there, instead of decoding the file a second time beside it.
 //
 // Nothing is started when preloading is off (the window's source then decodes without a cache).
 // Main thread only.
@@ -33,11 +38,18 @@ public:
     LaunchDecode() = default;
     // Starts decoding `path` (absolute and clean) in `mode` through `cache`; `preferences` is read
     // at once and not kept. `decoded`, when given, is called once on the main thread when the
-    // decode has ended, with the image (as the window is handed it), or a null image when it could
-    // not be decoded; not at all when nothing was started.
+    // first picture of the photo is there: the stand-in when one is made, otherwise the decoded
+    // image (as the window is handed it), or a null image when it could not be decoded; not at all
+    // when nothing was started.
+    // `standInLongSide`: the least longer side of the stand-in in pixels; 0 makes none.
     LaunchDecode(const AppPreferences &preferences, QString path, ImageDecodeMode mode,
                  std::shared_ptr<ImagePreloadCache> cache,
-                 std::function<void(const DecodedImage &)> decoded = {});
+                 std::function<void(const DecodedImage &)> decoded = {}, int standInLongSide = 0);
+
+    // The stand-in size for a new window on the primary screen: the longer side in device pixels
+    // that a photo fitted in it does not exceed while its inspector column shows. Needs the
+    // application object.
+    static int newWindowStandInLongSide();
 
     // Whether a decode was started.
     bool isDecoding() const { return m_isDecoding; }

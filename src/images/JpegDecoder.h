@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 
 #include <optional>
 
@@ -25,6 +26,8 @@ public:
     struct Decoded {
         Outcome outcome = Outcome::unsupported;
         QImage image; // upright; set when decoded
+        // The upright size of the stored image (before any scaling); set when decoded.
+        QSize fullSize;
     };
 
     // True when the bytes start like a JPEG file (SOI followed by a marker).
@@ -52,9 +55,15 @@ public:
     // image is not larger), orientation applied the same way. `maxPixels` bounds the stored (full)
     // size.
     static Decoded decodeScaled(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide);
+    // The same at 1/8, 1/4, 1/2 or full scale only (the smallest whose longer side is at least
+    // `minimumLongSide`): the sizes a chain of halvings gives, within a pixel of rounding.
+    static Decoded decodeHalved(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide);
+    // The scale decodeScaled() (or with `halvings`, decodeHalved()) picks, in eighths (1 to 8), for
+    // a stored image whose longer side is `longSide`.
+    static int scaleEighths(qint64 longSide, int minimumLongSide, bool halvings = false);
 
 private:
-    static Decoded decodeInto(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide,
+    static Decoded decodeInto(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide, bool halvings,
                               QImage::Format format, Threads threads);
 };
 

@@ -14,6 +14,7 @@
 #include "viewer/ZoomableImageView.h"
 
 #include <QCoreApplication>
+#include <QCoroFuture>
 #include <QDir>
 #include <QFileInfo>
 #include <QLayout>
@@ -213,7 +214,7 @@ QCoro::Task<bool> ImageOpening::performOpen(Resolver resolver, bool addsToRecent
         emit imageReplacing(mode);
         std::optional<QSizeF> size;
         if (opened && !m_parts.document->image().isNull())
-            size = QSizeF(m_parts.document->image().size());
+            size = QSizeF(m_parts.document->decodedImage().size());
         m_parts.viewport->imageDidChange(size, m_isStickyZoom);
         emit imageReplaced(opened && addsToRecentDocuments);
         break;
@@ -258,6 +259,23 @@ QCoro::Task<ImageResult> ImageOpening::loadImage(QPointer<ImageOpening> self, Im
         co_return fail(ImageSourceError::cancelled());
     // A newer decode or open cancels this one all the way down to the source's read.
     auto loading = source->image(reference, mode, decode.get_token());
+    if (std::optional<QFuture<DecodedImage>> offered = source->takeStandIn(reference)) {
+        // The stand-in is shown only when it comes first; the full image then follows it.
+        QFuture<DecodedImage> future = *offered;
+        const DecodedImage standIn = co_await future;
+        if (!self || decode.stop_requested())
+            co_return fail(ImageSourceError::cancelled());
+        if (standIn.isStandIn() && !loading.isReady()) {
+            auto making = makeLevelToShow(self, standIn);
+            co_await making;
+            if (!self || decode.stop_requested())
+                co_return fail(ImageSourceError::cancelled());
+            if (!loading.isReady()) {
+                (void)replaceStandIn(self, standIn, std::move(loading), decode, mode);
+                co_return std::optional<DecodedImage>(standIn);
+            }
+        }
+    }
     ImageResult result = co_await loading;
     if (decode.stop_requested())
         co_return fail(ImageSourceError::cancelled());
@@ -265,20 +283,59 @@ QCoro::Task<ImageResult> ImageOpening::loadImage(QPointer<ImageOpening> self, Im
         // The reduced level the window's view will paint this image from is made here, on the
         // decode pool, before the document shows it: its first paint then samples a level of its
         // own size. Any other level is made when a paint needs it.
-        const DecodedImage image = **result;
-        const ImageViewerView *content = self ? self->m_content.data() : nullptr;
-        const ZoomableImageView *view = content ? content->imageView() : nullptr;
-        const int index = view ? view->levelIndexToShow(image) : 0;
-        if (!image.pyramid().hasLevel(index)) {
-            // Two statements: see runInBackground().
-            auto making =
-                runInBackground(TaskPools::decoding(), [image, index] { image.pyramid().makeLevel(index); });
-            co_await making;
-            if (!self || decode.stop_requested())
-                co_return fail(ImageSourceError::cancelled());
-        }
+        auto making = makeLevelToShow(self, **result);
+        co_await making;
+        if (!self || decode.stop_requested())
+            co_return fail(ImageSourceError::cancelled());
     }
     co_return result;
+}
+
+QCoro::Task<> ImageOpening::makeLevelToShow(QPointer<ImageOpening> self, DecodedImage image)
+{
+    const ImageViewerView *content = self ? self->m_content.data() : nullptr;
+    const ZoomableImageView *view = content ? content->imageView() : nullptr;
+    const int index = view ? view->levelIndexToShow(image) : 0;
+    if (image.pyramid().hasLevel(index) || index < image.pyramid().firstLevel())
+        co_return;
+    // Two statements: see runInBackground().
+    auto making =
+        runInBackground(TaskPools::decoding(), [image, index] { image.pyramid().makeLevel(index); });
+    co_await making;
+}
+
+QCoro::Task<> ImageOpening::replaceStandIn(QPointer<ImageOpening> self, DecodedImage standIn,
+                                           QCoro::Task<ImageResult> loading, CancellationSource decode,
+                                           ImageDecodeMode mode)
+{
+    ImageResult full = co_await loading;
+    if (!self || self->m_isClosed || decode.stop_requested())
+        co_return;
+    const bool decoded = full && *full && !(*full)->isNull();
+    if (decoded) {
+        // Its first paint samples a level of its own, as the stand-in's did.
+        auto making = makeLevelToShow(self, **full);
+        co_await making;
+        if (!self || self->m_isClosed || decode.stop_requested())
+            co_return;
+    }
+    // The open that ended with the stand-in has published it by now; a newer open or a clear
+    // leaves the document showing something else, and nothing happens.
+    if (!self->m_parts.document->replaceStandIn(standIn, full))
+        co_return;
+    if (self->m_parts.document->decodedImage().isNull()) {
+        // The full decode failed: the open ends again, as a failed one.
+        emit self->imageReplacing(mode);
+        if (!self || self->m_isClosed)
+            co_return;
+        self->m_parts.viewport->imageDidChange(std::nullopt, self->m_isStickyZoom);
+        emit self->imageReplaced(false);
+    }
+    auto drawing = layOutAndDraw(self);
+    co_await drawing;
+    if (!self || self->m_isClosed)
+        co_return;
+    emit self->standInReplaced();
 }
 
 QCoro::Task<> ImageOpening::waitForPresentation()

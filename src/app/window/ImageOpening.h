@@ -8,6 +8,11 @@
 // opened or failed selects its image in the navigator, gives the new image its zoom (kept with
 // sticky zoom) and waits until the window has laid out and drawn it.
 //
+// A source may hold a stand-in of the image (a reduced decode made while the window was built):
+// when it is ready before the full image, the open ends with it, and the full image replaces it in
+// the document once decoded, or, when it cannot be decoded, the open's end is told again as a
+// failed one (imageReplacing, imageReplaced); standInReplaced follows once the window has drawn it.
+//
 // Results of cancelled or superseded work are dropped by the task's cancellation, the document's
 // load identity and, for folder searches, the latest folder request.
 //
@@ -125,6 +130,9 @@ signals:
     void presented();
     // An open found the document showing its image already.
     void unchanged();
+    // The document's stand-in was replaced by its full image (or its error), and the window has
+    // drawn it.
+    void standInReplaced();
     void stickyZoomChanged();
 
 private:
@@ -136,6 +144,11 @@ private:
     static QCoro::Task<ImageResult> loadImage(QPointer<ImageOpening> self, ImageReference reference,
                                               ImageDecodeMode mode, CancellationToken openCancellation);
     static QCoro::Task<> layOutAndDraw(QPointer<ImageOpening> self);
+    // Has the decode pool make the level the window's view will paint `image` from.
+    static QCoro::Task<> makeLevelToShow(QPointer<ImageOpening> self, DecodedImage image);
+    static QCoro::Task<> replaceStandIn(QPointer<ImageOpening> self, DecodedImage standIn,
+                                        QCoro::Task<ImageResult> loading, CancellationSource decode,
+                                        ImageDecodeMode mode);
 
     Parts m_parts;
     QPointer<ViewerWindow> m_window;
