@@ -31,13 +31,17 @@ QCoro::Task<> reportWhenDecoded(QCoro::Task<std::optional<DecodedImage>> request
     decoded(image.value_or(DecodedImage()));
 }
 
-// The same with a stand-in under way: the stand-in when one is made, otherwise the full image. The
+// The same with a stand-in under way: the full decode is asked for once the stand-in has ended
+// (see the header), and the stand-in is told when one is made, otherwise the full image. The
 // request runs on by itself either way.
-QCoro::Task<> reportFirstPicture(QFuture<DecodedImage> standIn,
-                                 QCoro::Task<std::optional<DecodedImage>> request,
+QCoro::Task<> decodeAfterStandIn(QFuture<DecodedImage> standIn, std::shared_ptr<ImagePreloadCache> cache,
+                                 QString path, ImageDecodeMode mode,
                                  std::function<void(const DecodedImage &)> decoded)
 {
     const DecodedImage first = co_await standIn;
+    QCoro::Task<std::optional<DecodedImage>> request = cache->image(path, mode);
+    if (!decoded)
+        co_return;
     if (!first.isNull()) {
         decoded(first);
         co_return;
@@ -57,22 +61,21 @@ LaunchDecode::LaunchDecode(const AppPreferences &preferences, QString path, Imag
     m_path = std::move(path);
     m_cache = std::move(cache);
     m_isDecoding = true;
-    std::optional<QFuture<DecodedImage>> standIn;
     if (standInLongSide > 0) {
-        // Started first: it is what the window shows first.
-        standIn = QtConcurrent::run(TaskPools::decoding(), [path = m_path, standInLongSide] {
-            std::optional<ReducedDecode> reduced = decodeReducedJpeg(path, standInLongSide);
-            return reduced ? DecodedImage::standIn(std::move(reduced->picture), reduced->fullSize)
-                           : DecodedImage();
-        });
-        m_cache->offerStandIn(m_path, *standIn);
+        QFuture<DecodedImage> standIn =
+            QtConcurrent::run(TaskPools::decoding(), [path = m_path, standInLongSide] {
+                std::optional<ReducedDecode> reduced = decodeReducedJpeg(path, standInLongSide);
+                return reduced ? DecodedImage::standIn(std::move(reduced->picture), reduced->fullSize)
+                               : DecodedImage();
+            });
+        m_cache->offerStandIn(m_path, standIn);
+        (void)decodeAfterStandIn(standIn, m_cache, m_path, mode, std::move(decoded));
+        return;
     }
     // The request runs on by itself (its task is not awaited); while it runs, and afterwards as the
     // cache's current file, the load stays in the cache for the window's own request.
     QCoro::Task<std::optional<DecodedImage>> request = m_cache->image(m_path, mode);
-    if (decoded && standIn)
-        (void)reportFirstPicture(*standIn, std::move(request), std::move(decoded));
-    else if (decoded)
+    if (decoded)
         (void)reportWhenDecoded(std::move(request), std::move(decoded));
 }
 

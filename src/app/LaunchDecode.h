@@ -9,7 +9,8 @@
 // With a stand-in size, a JPEG photo also gets a stand-in (DecodedImage::standIn) at once: a
 // DCT-scaled decode of at least that longer side, which takes a fraction of the full decode's time.
 // It rides along with the cache to the window, which shows it until the full image replaces it.
-// It runs beside the full decode, on a decode thread of its own.
+// The full decode is asked for once the stand-in's has ended: while the window is built, the
+// stand-in's decode (one thread) does not share the processor with the full one (four).
 //
 // Whoever else wants the launch photo's pixels (its thumbnail) can be told when its first picture
 // is there, instead of decoding the file a second time beside it.

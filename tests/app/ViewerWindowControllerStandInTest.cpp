@@ -73,8 +73,8 @@ struct Seen {
     static Seen of(ViewerWindowController &controller)
     {
         ZoomableImageView &view = imageViewOf(controller);
-        return {view.magnification(), view.model().imageRectInView(), controller.viewportController()->sessionState(),
-                controller.window()->windowTitle()};
+        return {view.magnification(), view.model().imageRectInView(),
+                controller.viewportController()->sessionState(), controller.window()->windowTitle()};
     }
 };
 
@@ -163,19 +163,27 @@ TEST(ViewerWindowControllerStandInTest, NeighboursArePreloadedOnlyAfterTheFullIm
     EXPECT_EQ(open.source().preloadedFor, QList<ImageReference>{test::photo(2)});
 }
 
-TEST(ViewerWindowControllerStandInTest, AStandInReadyAfterTheFullImageIsNeverShown)
+// The full decode is asked for only once the stand-in is there, so that the stand-in's decode is
+// not slowed by it; a full image at hand at once (decoded already) is shown without the stand-in.
+TEST(ViewerWindowControllerStandInTest, TheFullDecodeWaitsForTheStandInAndAFullImageAtHandSkipsIt)
 {
     ControllerFixture f;
     const auto controller = f.make();
-    QPromise<DecodedImage> late;
-    late.start();
-    ControllerFixture::sourceOf(*controller).standIns.insert(photoPath(2), late.future());
+    test::DecodingImageSource &source = ControllerFixture::sourceOf(*controller);
+    QPromise<DecodedImage> standIn;
+    standIn.start();
+    source.standIns.insert(photoPath(2), standIn.future());
     controller->open(QUrl::fromLocalFile(photoPath(2)));
-    flush(); // the full decode has answered; the open still waits for the stand-in
+    flush();
+    EXPECT_TRUE(source.decodes.isEmpty());
+    EXPECT_TRUE(controller->imageDocument()->isLoading());
+
     QSignalSpy imageChanges(controller->imageDocument(), &ImageDocument::imageChanged);
-    late.addResult(DecodedImage::standIn(test::pictureOf(standInColor, 300, 225), fullSize));
-    late.finish();
+    standIn.addResult(DecodedImage::standIn(test::pictureOf(standInColor, 300, 225), fullSize));
+    standIn.finish();
     finishOpen(*controller);
+    ASSERT_EQ(source.decodes.size(), 1);
+    EXPECT_EQ(source.decodes.first().reference, test::photo(2));
     EXPECT_EQ(imageChanges.size(), 1);
     EXPECT_FALSE(controller->imageDocument()->decodedImage().isStandIn());
     EXPECT_EQ(controller->imageDocument()->image().size(), fullSize);

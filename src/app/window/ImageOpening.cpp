@@ -257,14 +257,20 @@ QCoro::Task<ImageResult> ImageOpening::loadImage(QPointer<ImageOpening> self, Im
 
     if (decode.stop_requested())
         co_return fail(ImageSourceError::cancelled());
-    // A newer decode or open cancels this one all the way down to the source's read.
-    auto loading = source->image(reference, mode, decode.get_token());
-    if (std::optional<QFuture<DecodedImage>> offered = source->takeStandIn(reference)) {
-        // The stand-in is shown only when it comes first; the full image then follows it.
+    // A stand-in under way is awaited first, and the full decode asked for after it, so that the
+    // stand-in's decode has the processor to itself meanwhile (the launch decode does the same).
+    std::optional<QFuture<DecodedImage>> offered = source->takeStandIn(reference);
+    DecodedImage standIn;
+    if (offered) {
         QFuture<DecodedImage> future = *offered;
-        const DecodedImage standIn = co_await future;
+        standIn = co_await future;
         if (!self || decode.stop_requested())
             co_return fail(ImageSourceError::cancelled());
+    }
+    // A newer decode or open cancels this one all the way down to the source's read.
+    auto loading = source->image(reference, mode, decode.get_token());
+    if (offered) {
+        // The stand-in is shown when the full image is not there at once; it then follows.
         if (standIn.isStandIn() && !loading.isReady()) {
             auto making = makeLevelToShow(self, standIn);
             co_await making;

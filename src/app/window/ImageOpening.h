@@ -9,7 +9,8 @@
 // sticky zoom) and waits until the window has laid out and drawn it.
 //
 // A source may hold a stand-in of the image (a reduced decode made while the window was built):
-// when it is ready before the full image, the open ends with it, and the full image replaces it in
+// the full decode is asked for once it is there and, unless the full image is at hand at once,
+// the open ends with the stand-in, and the full image replaces it in
 // the document once decoded, or, when it cannot be decoded, the open's end is told again as a
 // failed one (imageReplacing, imageReplaced); standInReplaced follows once the window has drawn it.
 //
