@@ -31,21 +31,21 @@ QCoro::Task<> reportWhenDecoded(QCoro::Task<std::optional<DecodedImage>> request
     decoded(image.value_or(DecodedImage()));
 }
 
-// The same with a stand-in under way: the full decode is asked for once the stand-in has ended
-// (see the header), and the stand-in is told when one is made, otherwise the full image. The
-// request runs on by itself either way.
+// The same with a stand-in under way: the stand-in is told when one is made (the window asks for
+// the full decode once it has shown it); without one, the full decode starts now and is told.
 QCoro::Task<> decodeAfterStandIn(QFuture<DecodedImage> standIn, std::shared_ptr<ImagePreloadCache> cache,
                                  QString path, ImageDecodeMode mode,
                                  std::function<void(const DecodedImage &)> decoded)
 {
     const DecodedImage first = co_await standIn;
+    if (!first.isNull()) {
+        if (decoded)
+            decoded(first);
+        co_return;
+    }
     QCoro::Task<std::optional<DecodedImage>> request = cache->image(path, mode);
     if (!decoded)
         co_return;
-    if (!first.isNull()) {
-        decoded(first);
-        co_return;
-    }
     const std::optional<DecodedImage> image = co_await std::move(request);
     decoded(image.value_or(DecodedImage()));
 }

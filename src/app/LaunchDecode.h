@@ -8,9 +8,11 @@
 //
 // With a stand-in size, a JPEG photo also gets a stand-in (DecodedImage::standIn) at once: a
 // DCT-scaled decode of at least that longer side, which takes a fraction of the full decode's time.
-// It rides along with the cache to the window, which shows it until the full image replaces it.
-// The full decode is asked for once the stand-in's has ended: while the window is built, the
-// stand-in's decode (one thread) does not share the processor with the full one (four).
+// It rides along with the cache to the window, which shows it until the full image replaces it,
+// and no full decode starts beside it: the window asks for that once it has drawn the stand-in, so
+// that the stand-in's decode (one thread) and the window's first frame do not share the processor
+// with the full decode (four). Only when no stand-in could be made is the full decode started
+// here, once that is known.
 //
 // Whoever else wants the launch photo's pixels (its thumbnail) can be told when its first picture
 // is there, instead of decoding the file a second time beside it.

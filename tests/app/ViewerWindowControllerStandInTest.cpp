@@ -163,11 +163,12 @@ TEST(ViewerWindowControllerStandInTest, NeighboursArePreloadedOnlyAfterTheFullIm
     EXPECT_EQ(open.source().preloadedFor, QList<ImageReference>{test::photo(2)});
 }
 
-// The full decode is asked for only once the stand-in is there, so that the stand-in's decode is
-// not slowed by it; a full image at hand at once (decoded already) is shown without the stand-in.
-TEST(ViewerWindowControllerStandInTest, TheFullDecodeWaitsForTheStandInAndAFullImageAtHandSkipsIt)
+// The full decode is asked for only once the window has drawn the stand-in, so that neither the
+// stand-in's decode nor the first frame shares the processor with it.
+TEST(ViewerWindowControllerStandInTest, TheFullDecodeIsAskedForOnceTheStandInIsDrawn)
 {
     ControllerFixture f;
+    f.holdsDecodes = true;
     const auto controller = f.make();
     test::DecodingImageSource &source = ControllerFixture::sourceOf(*controller);
     QPromise<DecodedImage> standIn;
@@ -178,12 +179,36 @@ TEST(ViewerWindowControllerStandInTest, TheFullDecodeWaitsForTheStandInAndAFullI
     EXPECT_TRUE(source.decodes.isEmpty());
     EXPECT_TRUE(controller->imageDocument()->isLoading());
 
-    QSignalSpy imageChanges(controller->imageDocument(), &ImageDocument::imageChanged);
+    QList<qsizetype> decodesWhenShown;
+    const QObject listening; // gone before the list, while the window still lives
+    QObject::connect(controller->imageDocument(), &ImageDocument::imageChanged, &listening,
+                     [&] { decodesWhenShown << source.decodes.size(); });
     standIn.addResult(DecodedImage::standIn(test::pictureOf(standInColor, 300, 225), fullSize));
     standIn.finish();
     finishOpen(*controller);
+    EXPECT_EQ(decodesWhenShown, QList<qsizetype>{0});
+    EXPECT_TRUE(controller->imageDocument()->decodedImage().isStandIn());
+    EXPECT_GT(imageViewOf(*controller).imagePaintCount(), 0);
     ASSERT_EQ(source.decodes.size(), 1);
     EXPECT_EQ(source.decodes.first().reference, test::photo(2));
+
+    ASSERT_TRUE(source.answerDecode());
+    flush();
+    EXPECT_EQ(decodesWhenShown, (QList<qsizetype>{0, 1}));
+    EXPECT_FALSE(controller->imageDocument()->decodedImage().isStandIn());
+    EXPECT_EQ(controller->imageDocument()->image().size(), fullSize);
+}
+
+// A stand-in that could not be made leaves the open to its full decode.
+TEST(ViewerWindowControllerStandInTest, WithoutAStandInTheOpenWaitsForTheFullImage)
+{
+    ControllerFixture f;
+    const auto controller = f.make();
+    ControllerFixture::sourceOf(*controller)
+        .standIns.insert(photoPath(2), QtFuture::makeReadyFuture(DecodedImage()));
+    QSignalSpy imageChanges(controller->imageDocument(), &ImageDocument::imageChanged);
+    controller->open(QUrl::fromLocalFile(photoPath(2)));
+    finishOpen(*controller);
     EXPECT_EQ(imageChanges.size(), 1);
     EXPECT_FALSE(controller->imageDocument()->decodedImage().isStandIn());
     EXPECT_EQ(controller->imageDocument()->image().size(), fullSize);

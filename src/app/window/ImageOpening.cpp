@@ -250,6 +250,7 @@ QCoro::Task<ImageResult> ImageOpening::loadImage(QPointer<ImageOpening> self, Im
     if (self->m_decodeTask)
         self->m_decodeTask->request_stop();
     self->m_decodeTask.emplace();
+    self->m_standInFollowUp.reset();
     CancellationSource decode = *self->m_decodeTask;
     const std::shared_ptr<ImageSource> source = self->m_parts.navigators->current()->source();
     // Cancelling the open that waits for this decode cancels the decode too.
@@ -257,31 +258,25 @@ QCoro::Task<ImageResult> ImageOpening::loadImage(QPointer<ImageOpening> self, Im
 
     if (decode.stop_requested())
         co_return fail(ImageSourceError::cancelled());
-    // A stand-in under way is awaited first, and the full decode asked for after it, so that the
-    // stand-in's decode has the processor to itself meanwhile (the launch decode does the same).
-    std::optional<QFuture<DecodedImage>> offered = source->takeStandIn(reference);
-    DecodedImage standIn;
-    if (offered) {
+    // A stand-in under way is awaited first. When there is one, the open ends with it, and its full
+    // image is asked for once the window has drawn it: until then the stand-in's decode and the
+    // window's first frame have the processor to themselves.
+    if (std::optional<QFuture<DecodedImage>> offered = source->takeStandIn(reference)) {
         QFuture<DecodedImage> future = *offered;
-        standIn = co_await future;
+        const DecodedImage standIn = co_await future;
         if (!self || decode.stop_requested())
             co_return fail(ImageSourceError::cancelled());
-    }
-    // A newer decode or open cancels this one all the way down to the source's read.
-    auto loading = source->image(reference, mode, decode.get_token());
-    if (offered) {
-        // The stand-in is shown when the full image is not there at once; it then follows.
-        if (standIn.isStandIn() && !loading.isReady()) {
+        if (standIn.isStandIn()) {
             auto making = makeLevelToShow(self, standIn);
             co_await making;
             if (!self || decode.stop_requested())
                 co_return fail(ImageSourceError::cancelled());
-            if (!loading.isReady()) {
-                (void)replaceStandIn(self, standIn, std::move(loading), decode, mode);
-                co_return std::optional<DecodedImage>(standIn);
-            }
+            self->m_standInFollowUp = StandInFollowUp{standIn, reference, mode, decode};
+            co_return std::optional<DecodedImage>(standIn);
         }
     }
+    // A newer decode or open cancels this one all the way down to the source's read.
+    auto loading = source->image(reference, mode, decode.get_token());
     ImageResult result = co_await loading;
     if (decode.stop_requested())
         co_return fail(ImageSourceError::cancelled());
@@ -310,10 +305,17 @@ QCoro::Task<> ImageOpening::makeLevelToShow(QPointer<ImageOpening> self, Decoded
     co_await making;
 }
 
-QCoro::Task<> ImageOpening::replaceStandIn(QPointer<ImageOpening> self, DecodedImage standIn,
-                                           QCoro::Task<ImageResult> loading, CancellationSource decode,
-                                           ImageDecodeMode mode)
+QCoro::Task<> ImageOpening::replaceStandIn(QPointer<ImageOpening> self, StandInFollowUp followUp)
 {
+    const DecodedImage standIn = followUp.standIn;
+    const CancellationSource decode = followUp.decode;
+    const ImageDecodeMode mode = followUp.mode;
+    // Only while the document shows the stand-in and no newer decode has started.
+    if (!self || self->m_isClosed || decode.stop_requested() ||
+        !self->m_parts.document->decodedImage().isSameAs(standIn))
+        co_return;
+    const std::shared_ptr<ImageSource> source = self->m_parts.navigators->current()->source();
+    auto loading = source->image(followUp.reference, mode, decode.get_token());
     ImageResult full = co_await loading;
     if (!self || self->m_isClosed || decode.stop_requested())
         co_return;
@@ -364,6 +366,9 @@ QCoro::Task<> ImageOpening::layOutAndDraw(QPointer<ImageOpening> self)
     }
     NextTurn second;
     co_await second;
+    // A stand-in the window has now drawn: its full image follows.
+    if (self && !self->m_isClosed && self->m_standInFollowUp)
+        (void)replaceStandIn(self, *std::exchange(self->m_standInFollowUp, std::nullopt));
 }
 
 } // namespace mirvak

@@ -9,8 +9,8 @@
 // sticky zoom) and waits until the window has laid out and drawn it.
 //
 // A source may hold a stand-in of the image (a reduced decode made while the window was built):
-// the full decode is asked for once it is there and, unless the full image is at hand at once,
-// the open ends with the stand-in, and the full image replaces it in
+// the open ends with the stand-in, its full decode is asked for once the window has drawn it, and
+// the full image replaces it in
 // the document once decoded, or, when it cannot be decoded, the open's end is told again as a
 // failed one (imageReplacing, imageReplaced); standInReplaced follows once the window has drawn it.
 //
@@ -147,9 +147,14 @@ private:
     static QCoro::Task<> layOutAndDraw(QPointer<ImageOpening> self);
     // Has the decode pool make the level the window's view will paint `image` from.
     static QCoro::Task<> makeLevelToShow(QPointer<ImageOpening> self, DecodedImage image);
-    static QCoro::Task<> replaceStandIn(QPointer<ImageOpening> self, DecodedImage standIn,
-                                        QCoro::Task<ImageResult> loading, CancellationSource decode,
-                                        ImageDecodeMode mode);
+    // The full decode of a stand-in the document shows, asked for once the window has drawn it.
+    struct StandInFollowUp {
+        DecodedImage standIn;
+        ImageReference reference;
+        ImageDecodeMode mode;
+        CancellationSource decode;
+    };
+    static QCoro::Task<> replaceStandIn(QPointer<ImageOpening> self, StandInFollowUp followUp);
 
     Parts m_parts;
     QPointer<ViewerWindow> m_window;
@@ -157,6 +162,7 @@ private:
     bool m_isStickyZoom = false;
     bool m_isClosed = false;
     std::optional<CancellationSource> m_decodeTask;
+    std::optional<StandInFollowUp> m_standInFollowUp;
     QUuid m_folderOpenID = QUuid::createUuid();
     OpenTaskSlot m_openTask;
 };
