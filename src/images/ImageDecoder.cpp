@@ -102,7 +102,7 @@ std::optional<QImage> decodeImage(const std::optional<EncodedImage> &source, Ima
 
 std::optional<ReducedDecode> decodeReducedJpeg(const QString &path, int minimumLongSide)
 {
-    if (path.isEmpty() || minimumLongSide <= 0 || isRawImageFile(path))
+    if (path.isEmpty() || minimumLongSide <= 0)
         return std::nullopt;
     raiseImageAllocationLimit();
     StartupTrace::mark("reduced decode starts");
@@ -117,6 +117,11 @@ std::optional<ReducedDecode> decodeReducedJpeg(const QString &path, int minimumL
     JpegDecoder::Decoded decoded = JpegDecoder::decodeHalved(bytes, maxDecodedPixels, minimumLongSide);
     if (decoded.outcome != JpegDecoder::Outcome::decoded || decoded.image.isNull() ||
         decoded.image.size() == decoded.fullSize)
+        return std::nullopt;
+    // A RAW file by name is developed from its raw data, whatever its bytes begin with. Asked
+    // last: the first question loads the MIME database and the image formats (several
+    // milliseconds), which by then others have usually done.
+    if (isRawImageFile(path))
         return std::nullopt;
     return ReducedDecode{std::move(decoded.image), decoded.fullSize};
 }
