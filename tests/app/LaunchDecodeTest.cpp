@@ -161,8 +161,9 @@ TEST_F(LaunchDecodeTest, AJpegGetsAStandInThatTheCacheNeverHandsOutAsTheImage)
     const QString jpeg = folder.filePath("large.jpg");
     ASSERT_TRUE(writeFile(jpeg, encodeJpeg(quadrantImage(640, 480))));
     QList<DecodedImage> told;
-    LaunchDecode launch(preferences, jpeg, ImageDecodeMode::standard, ImagePreloadCache::create(),
-                        [&](const DecodedImage &image) { told.append(image); }, 80);
+    LaunchDecode launch(
+        preferences, jpeg, ImageDecodeMode::standard, ImagePreloadCache::create(),
+        [&](const DecodedImage &image) { told.append(image); }, 80);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 10000));
     ASSERT_TRUE(told.first().isStandIn());
     EXPECT_EQ(told.first().size(), QSize(640, 480));
@@ -178,7 +179,8 @@ TEST_F(LaunchDecodeTest, AJpegGetsAStandInThatTheCacheNeverHandsOutAsTheImage)
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        const ImageResult full = awaitTask(source.image(ImageReference::file(jpeg), ImageDecodeMode::standard, {}));
+        const ImageResult full =
+            awaitTask(source.image(ImageReference::file(jpeg), ImageDecodeMode::standard, {}));
         ASSERT_TRUE(full.ok() && full.value());
         EXPECT_FALSE(full.value()->isStandIn());
         EXPECT_EQ(full.value()->image().size(), QSize(640, 480));
@@ -191,8 +193,9 @@ TEST_F(LaunchDecodeTest, AJpegGetsAStandInThatTheCacheNeverHandsOutAsTheImage)
 TEST_F(LaunchDecodeTest, WithoutAStandInTheFullImageIsTheFirstPicture)
 {
     QList<DecodedImage> told;
-    LaunchDecode launch(preferences, photo, ImageDecodeMode::standard, cache,
-                        [&](const DecodedImage &image) { told.append(image); }, 80);
+    LaunchDecode launch(
+        preferences, photo, ImageDecodeMode::standard, cache,
+        [&](const DecodedImage &image) { told.append(image); }, 80);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 10000));
     EXPECT_FALSE(told.first().isStandIn());
     EXPECT_EQ(told.first().width(), 40);

@@ -424,7 +424,8 @@ TEST_F(ImageDocumentTest, ADocumentGoneBeforeItsOpenEndsIsLeftAlone)
 // as a failed one; a stand-in the document no longer shows, or a cancelled load, changes nothing.
 TEST_F(ImageDocumentTest, TheFullImageOrItsFailureReplacesTheStandInShown)
 {
-    const ImageSourceError cameraGone{ImageSourceError::Kind::source, 0, QStringLiteral("The card was removed.")};
+    const ImageSourceError cameraGone{ImageSourceError::Kind::source, 0,
+                                      QStringLiteral("The card was removed.")};
     const struct {
         const char *name;
         ImageResult full;
@@ -435,7 +436,8 @@ TEST_F(ImageDocumentTest, TheFullImageOrItsFailureReplacesTheStandInShown)
         {"decoded", decoded(pixels(240, 160)), true, true, ImageDocument::decodeFailureMessage()},
         {"nothing", std::optional<DecodedImage>(), true, false, ImageDocument::decodeFailureMessage()},
         {"source error", fail(cameraGone), true, false, cameraGone.message},
-        {"cancelled", fail(ImageSourceError::cancelled()), false, true, ImageDocument::decodeFailureMessage()},
+        {"cancelled", fail(ImageSourceError::cancelled()), false, true,
+         ImageDocument::decodeFailureMessage()},
     };
     for (const auto &test : cases) {
         SCOPED_TRACE(test.name);

@@ -260,11 +260,13 @@ TEST(JpegDecoderTest, HalvedDecodeTakesTheSmallestHalvingScaleAndTellsTheFullSiz
         {{2400, 1600}, 300, 6, {200, 300}, {1600, 2400}},
     };
     for (const Case &sample : cases) {
-        SCOPED_TRACE(testing::Message() << sample.stored.width() << "x" << sample.stored.height() << " at least "
-                                        << sample.minimumLongSide << " orientation " << sample.orientation);
+        SCOPED_TRACE(testing::Message()
+                     << sample.stored.width() << "x" << sample.stored.height() << " at least "
+                     << sample.minimumLongSide << " orientation " << sample.orientation);
         const QByteArray jpeg = withExifOrientation(
             encodeJpeg(quadrantImage(sample.stored.width(), sample.stored.height())), sample.orientation);
-        const JpegDecoder::Decoded decoded = JpegDecoder::decodeHalved(jpeg, maxPixels, sample.minimumLongSide);
+        const JpegDecoder::Decoded decoded =
+            JpegDecoder::decodeHalved(jpeg, maxPixels, sample.minimumLongSide);
         ASSERT_EQ(decoded.outcome, JpegDecoder::Outcome::decoded);
         EXPECT_EQ(decoded.image.size(), sample.expected);
         EXPECT_EQ(decoded.fullSize, sample.fullSize);

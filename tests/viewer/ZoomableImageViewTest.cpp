@@ -179,7 +179,7 @@ TEST(ZoomableImageViewTest, TheFullImageReplacesAStandInOnlyInItsPixels)
         view.setImage(DecodedImage::standIn(picture, QSize(800, 600)));
         settle(view);
         ASSERT_DOUBLE_EQ(view.magnification(), 0.5); // fitted as 800 x 600
-        view.setMagnification(1.0);                     // larger than the picture: scaled up
+        view.setMagnification(1.0);                  // larger than the picture: scaled up
         settle(view);
         EXPECT_EQ(view.zoomMode(), ViewportZoomMode::manual);
         EXPECT_TRUE(pixelIs(view.grab().toImage(), 200, 150, Qt::red));
