@@ -6,9 +6,10 @@
 // still decide what is handed out: a file changed meanwhile or another decode mode is decoded
 // again, never served stale.
 //
-// With a stand-in size, a JPEG photo also gets a stand-in (DecodedImage::standIn) at once: a
-// DCT-scaled decode of at least that longer side, which takes a fraction of the full decode's time.
-// It rides along with the cache to the window, which shows it until the full image replaces it,
+// With a stand-in size, a JPEG photo large enough that an eighth of it still has that longer side
+// is first decoded at that eighth (decodeReducedJpeg) into a stand-in (DecodedImage::standIn) on
+// one thread; the full decode takes about as long on four, then a reduced level for the view.
+// The stand-in rides along with the cache to the window, which shows it until the full image replaces it,
 // and no full decode starts beside it: the window asks for that once it has drawn the stand-in, so
 // that the stand-in's decode (one thread) and the window's first frame do not share the processor
 // with the full decode (four). Only when no stand-in could be made is the full decode started

@@ -114,7 +114,7 @@ std::optional<ReducedDecode> decodeReducedJpeg(const QString &path, int minimumL
     const QByteArray bytes = std::move(read).value();
     if (!JpegDecoder::looksLikeJpeg(bytes))
         return std::nullopt;
-    JpegDecoder::Decoded decoded = JpegDecoder::decodeHalved(bytes, maxDecodedPixels, minimumLongSide);
+    JpegDecoder::Decoded decoded = JpegDecoder::decodeEighth(bytes, maxDecodedPixels, minimumLongSide);
     if (decoded.outcome != JpegDecoder::Outcome::decoded || decoded.image.isNull() ||
         decoded.image.size() == decoded.fullSize)
         return std::nullopt;

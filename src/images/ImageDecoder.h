@@ -41,12 +41,12 @@ inline constexpr qint64 maxEncodedBytes = qint64(1024) * 1024 * 1024;
 
 std::optional<QImage> decodeImage(const std::optional<EncodedImage> &source, ImageDecodeMode mode);
 
-// A quick first look at a JPEG file whose full decode is still to come: its picture decoded at a
-// reduced scale (libjpeg's DCT scaling by the smallest of 1/8, 1/4 and 1/2 whose longer side is at
-// least `minimumLongSide`: a size of the image's ImagePyramid chain), upright, with the upright size the full
-// decode gives. Nothing for a file that decodeImage() does not decode as a JPEG through libjpeg, for one not
-// larger than the reduced picture would be, or when it cannot be decoded. Same limits as decodeImage(); any
-// thread.
+// A quick first look at a JPEG file whose full decode is still to come: its picture decoded at an
+// eighth of its size (libjpeg's DCT scaling; a size of the image's ImagePyramid chain), upright,
+// with the upright size the full decode gives. Nothing for a file that decodeImage() does not
+// decode as a JPEG through libjpeg, when an eighth would have a longer side under
+// `minimumLongSide` (JpegDecoder::decodeEighth), or when it cannot be decoded. Same limits as
+// decodeImage(); any thread.
 struct ReducedDecode {
     QImage picture;
     QSize fullSize;

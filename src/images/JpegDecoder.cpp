@@ -471,30 +471,32 @@ int JpegDecoder::exifOrientation(const QByteArray &app1Payload)
 
 JpegDecoder::Decoded JpegDecoder::decode(const QByteArray &bytes, qint64 maxPixels, Threads threads)
 {
-    return decodeInto(bytes, maxPixels, 0, false, QImage::Format_RGB888, threads);
+    return decodeInto(bytes, maxPixels, 0, Scaling::none, QImage::Format_RGB888, threads);
 }
 
 JpegDecoder::Decoded JpegDecoder::decodeScaled(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide)
 {
-    return decodeInto(bytes, maxPixels, minimumLongSide, false, QImage::Format_RGB32, Threads::one);
+    return decodeInto(bytes, maxPixels, minimumLongSide, Scaling::eighths, QImage::Format_RGB32,
+                      Threads::one);
 }
 
-JpegDecoder::Decoded JpegDecoder::decodeHalved(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide)
+JpegDecoder::Decoded JpegDecoder::decodeEighth(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide)
 {
-    return decodeInto(bytes, maxPixels, minimumLongSide, true, QImage::Format_RGB32, Threads::one);
+    return decodeInto(bytes, maxPixels, minimumLongSide, Scaling::eighthOnly, QImage::Format_RGB32,
+                      Threads::one);
 }
 
-int JpegDecoder::scaleEighths(qint64 longSide, int minimumLongSide, bool halvings)
+int JpegDecoder::scaleEighths(qint64 longSide, int minimumLongSide)
 {
     // Output sides are the stored sides times num/8, rounded up.
     int eighths = 1;
     while (eighths < 8 && (longSide * eighths + 7) / 8 < qMin<qint64>(minimumLongSide, longSide))
-        eighths = halvings ? eighths * 2 : eighths + 1;
+        ++eighths;
     return eighths;
 }
 
 JpegDecoder::Decoded JpegDecoder::decodeInto(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide,
-                                             bool halvings, QImage::Format format, Threads threads)
+                                             Scaling scaling, QImage::Format format, Threads threads)
 {
     if (!looksLikeJpeg(bytes))
         return {};
@@ -535,10 +537,13 @@ JpegDecoder::Decoded JpegDecoder::decodeInto(const QByteArray &bytes, qint64 max
     // one goes through a band of words, packed (when packed) as it is written out.
     const bool direct = state->orientation == 1 || state->orientation == 4;
     info.out_color_space = direct && format == QImage::Format_RGB888 ? kPackedSpace : kWordSpace;
-    if (minimumLongSide > 0) {
-        info.scale_num =
-            unsigned(scaleEighths(qMax(info.image_width, info.image_height), minimumLongSide, halvings));
+    if (scaling == Scaling::eighthOnly || (scaling == Scaling::eighths && minimumLongSide > 0)) {
+        info.scale_num = unsigned(scaleEighths(qMax(info.image_width, info.image_height), minimumLongSide));
         info.scale_denom = 8;
+        if (scaling == Scaling::eighthOnly && info.scale_num != 1) {
+            jpeg_destroy_decompress(&info);
+            return {};
+        }
     }
     jpeg_calc_output_dimensions(&info);
 

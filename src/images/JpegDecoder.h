@@ -55,15 +55,18 @@ public:
     // image is not larger), orientation applied the same way. `maxPixels` bounds the stored (full)
     // size.
     static Decoded decodeScaled(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide);
-    // The same at 1/8, 1/4, 1/2 or full scale only (the smallest whose longer side is at least
-    // `minimumLongSide`): the sizes a chain of halvings gives, within a pixel of rounding.
-    static Decoded decodeHalved(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide);
-    // The scale decodeScaled() (or with `halvings`, decodeHalved()) picks, in eighths (1 to 8), for
-    // a stored image whose longer side is `longSide`.
-    static int scaleEighths(qint64 longSide, int minimumLongSide, bool halvings = false);
+    // The same at 1/8 only (the size three halvings give, within a pixel of rounding), when its
+    // longer side is at least `minimumLongSide`; otherwise unsupported, and nothing is decoded.
+    // Larger scales are not offered: their one-thread decode takes as long as decode()'s banded one
+    // of the whole image.
+    static Decoded decodeEighth(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide);
+    // The scale decodeScaled() picks, in eighths (1 to 8), for a stored image whose longer side is
+    // `longSide`.
+    static int scaleEighths(qint64 longSide, int minimumLongSide);
 
 private:
-    static Decoded decodeInto(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide, bool halvings,
+    enum class Scaling { none, eighths, eighthOnly };
+    static Decoded decodeInto(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide, Scaling scaling,
                               QImage::Format format, Threads threads);
 };
 

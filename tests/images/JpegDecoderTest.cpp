@@ -236,24 +236,24 @@ TEST(JpegDecoderTest, ScaledDecodeTakesTheSmallestEighthThatIsNotSmallerThanAske
     EXPECT_EQ(JpegDecoder::decodeScaled(turned, 2400 * 1600 - 1, 500).outcome, JpegDecoder::Outcome::refused);
 }
 
-// The reduced decode a stand-in is made from: only the scales a chain of halvings reaches (1/8, 1/4,
-// 1/2 or the full size), each within a pixel of the halved size, with the upright size of the full
-// image beside it.
-TEST(JpegDecoderTest, HalvedDecodeTakesTheSmallestHalvingScaleAndTellsTheFullSize)
+// The reduced decode a stand-in is made from: an eighth of the image (three halvings, within a
+// pixel of rounding), with the upright size of the full image beside it; nothing when an eighth
+// would be smaller than asked.
+TEST(JpegDecoderTest, EighthDecodeTellsTheFullSizeAndRefusesToBeSmallerThanAsked)
 {
     struct Case {
         QSize stored;
         int minimumLongSide;
         uint16_t orientation;
-        QSize expected;
+        QSize expected; // empty: nothing decoded
         QSize fullSize;
     };
     const Case cases[] = {
         {{2400, 1600}, 300, 1, {300, 200}, {2400, 1600}},
-        // 3/8 would do for the size asked, and is not a halving: 1/2.
-        {{2400, 1600}, 800, 1, {1200, 800}, {2400, 1600}},
-        {{2400, 1600}, 301, 1, {600, 400}, {2400, 1600}},
-        {{2400, 1600}, 2000, 1, {2400, 1600}, {2400, 1600}},
+        {{2400, 1600}, 200, 1, {300, 200}, {2400, 1600}},
+        // A quarter would do, and is not offered.
+        {{2400, 1600}, 301, 1, {}, {}},
+        {{400, 300}, 100, 1, {}, {}},
         // Sides that do not divide: rounded up, within a pixel of halving's rounding down.
         {{2401, 1603}, 300, 1, {301, 201}, {2401, 1603}},
         // Turned: both the picture and the full size are upright.
@@ -266,7 +266,12 @@ TEST(JpegDecoderTest, HalvedDecodeTakesTheSmallestHalvingScaleAndTellsTheFullSiz
         const QByteArray jpeg = withExifOrientation(
             encodeJpeg(quadrantImage(sample.stored.width(), sample.stored.height())), sample.orientation);
         const JpegDecoder::Decoded decoded =
-            JpegDecoder::decodeHalved(jpeg, maxPixels, sample.minimumLongSide);
+            JpegDecoder::decodeEighth(jpeg, maxPixels, sample.minimumLongSide);
+        if (sample.expected.isEmpty()) {
+            EXPECT_EQ(decoded.outcome, JpegDecoder::Outcome::unsupported);
+            EXPECT_TRUE(decoded.image.isNull());
+            continue;
+        }
         ASSERT_EQ(decoded.outcome, JpegDecoder::Outcome::decoded);
         EXPECT_EQ(decoded.image.size(), sample.expected);
         EXPECT_EQ(decoded.fullSize, sample.fullSize);
