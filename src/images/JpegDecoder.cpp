@@ -522,7 +522,7 @@ JpegDecoder::Decoded JpegDecoder::decodeInto(const QByteArray &bytes, qint64 max
 
     if (qint64(info.image_width) * qint64(info.image_height) > maxPixels) {
         jpeg_destroy_decompress(&info);
-        return {Outcome::refused, QImage()};
+        return {Outcome::refused, QImage(), QSize()};
     }
     state->orientation = orientationOf(info);
     state->fullSize = swapsSides(state->orientation) ? QSize(int(info.image_height), int(info.image_width))
@@ -553,7 +553,7 @@ JpegDecoder::Decoded JpegDecoder::decodeInto(const QByteArray &bytes, qint64 max
                                                   : allocateImage(width, height, format);
     if (state->image.isNull()) { // the allocation was refused
         jpeg_destroy_decompress(&info);
-        return {Outcome::refused, QImage()};
+        return {Outcome::refused, QImage(), QSize()};
     }
     // A file of one scan is read row by row, so bands of it can be decoded side by side; a
     // progressive file is read whole before its first row.
