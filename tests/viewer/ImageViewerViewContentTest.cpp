@@ -9,6 +9,7 @@
 #include "viewer/GalleryFilmstrip.h"
 #include "viewer/ImageStage.h"
 #include "viewer/InspectorResizeHandle.h"
+#include "viewer/TinvaBokehBackground.h"
 #include "viewer/TinvaLoadingView.h"
 #include "viewer/TinvaWelcomeView.h"
 #include "viewer/ViewerToolbar.h"
@@ -392,6 +393,66 @@ TEST(ImageViewerViewContentTest, TheBrowserShowsOnlyWithAListingAndOpensIntoTheG
     view.refresh();
     EXPECT_TRUE(view.filmstrip()->isVisible());
     EXPECT_EQ(view.filmstrip()->height(), GalleryFilmstrip::stripHeight);
+}
+
+// The parts a window may never show are built when they first show, once: a welcome screen has
+// none of them, and a part once built stays the same widget however often it hides and shows.
+TEST(ImageViewerViewContentTest, HiddenPartsAreBuiltWhenFirstShownAndOnlyOnce)
+{
+    struct Case {
+        const char *name;
+        std::function<int(const ImageViewerView &)> count;
+        std::function<void(test::ContentFixture &)> showIt;
+        std::function<bool(ImageViewerView &)> isShown;
+    };
+    const std::function<void(test::ContentFixture &)> entries = [](test::ContentFixture &f) {
+        f.presentation.setEntries(test::ContentFixture::listing(3));
+    };
+    const std::vector<Case> cases = {
+        {"folder browser",
+         [](const ImageViewerView &view) { return int(view.findChildren<FolderBrowser *>().size()); },
+         [entries](test::ContentFixture &f) {
+             entries(f);
+             f.presentation.setBrowseMode(ViewerWindowPresentation::browseModeGrid);
+         },
+         [](ImageViewerView &view) {
+             return view.folderBrowser()->isVisible() && view.browserBackdrop()->isVisible();
+         }},
+        {"filmstrip",
+         [](const ImageViewerView &view) { return int(view.findChildren<GalleryFilmstrip *>().size()); },
+         entries, [](ImageViewerView &view) { return view.filmstrip()->isVisible(); }},
+        {"equipment banner",
+         [](const ImageViewerView &view) { return int(view.findChildren<TinvaLoadingView *>().size()); },
+         [](test::ContentFixture &f) { f.view->setEquipmentRefreshing(true); },
+         [](ImageViewerView &view) { return view.equipmentBanner()->isVisible(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ContentFixture f;
+        ImageViewerView &view = f.build(withColumn());
+        test::flush();
+        EXPECT_TRUE(view.imageStage()->welcome()->isVisible());
+        EXPECT_EQ(c.count(view), 0);
+        // Hiding what was never shown builds nothing either.
+        view.setEquipmentRefreshing(false);
+        f.presentation.setBrowseMode(ViewerWindowPresentation::browseModeStage);
+        view.refresh();
+        EXPECT_EQ(c.count(view), 0);
+
+        c.showIt(f);
+        view.refresh();
+        EXPECT_EQ(c.count(view), 1);
+        EXPECT_TRUE(c.isShown(view));
+        // Hidden and shown again: the same one.
+        f.presentation.setEntries({});
+        f.presentation.setBrowseMode(ViewerWindowPresentation::browseModeStage);
+        view.setEquipmentRefreshing(false);
+        view.refresh();
+        c.showIt(f);
+        view.refresh();
+        EXPECT_EQ(c.count(view), 1);
+        EXPECT_TRUE(c.isShown(view));
+    }
 }
 
 TEST(ImageViewerViewContentTest, TheCaptionShowsFrameNumberNameAndDateLine)
