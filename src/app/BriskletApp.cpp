@@ -26,6 +26,7 @@
 #include "platform/ServiceEndpoints.h"
 #include "platform/SingleInstance.h"
 #include "platform/StartupTrace.h"
+#include "platform/StartupWarmup.h"
 #include "platform/SystemClock.h"
 #include "platform/TaskPools.h"
 #include "platform/TerminationSignals.h"
@@ -152,6 +153,9 @@ BriskletApp::~BriskletApp()
 int BriskletApp::run(int argc, char **argv)
 {
     StartupTrace::mark("main");
+    // Font configuration loads beside the application object's own start (the display connection).
+    StartupWarmup warmup;
+    warmup.start({StartupWarmup::fontConfiguration()});
     QApplication application(argc, argv);
     StartupTrace::mark("application object made");
     StartupTraceWatcher traceWatcher;
@@ -186,6 +190,7 @@ int BriskletApp::run(int argc, char **argv)
     }
 
     StartupTrace::mark("single-instance check done");
+    warmup.start({StartupWarmup::tlsBackend()});
     // The program's one copy of each shared object, handed to whatever uses it.
     DefaultsStore defaults(DefaultsStore::defaultFilePath());
     AppPreferences preferences(&defaults);
@@ -288,6 +293,7 @@ int BriskletApp::run(int argc, char **argv)
     delegate.applicationDidFinishLaunching();
     StartupTrace::mark("launch done, event loop starts");
     const int code = application.exec();
+    warmup.wait(); // it may still use the application object
     // The session is written and every window is gone: background work gets a short while to end
     // (a copy being written) while the application and the shared objects it may use still exist,
     // and the process never waits for a read the system does not answer.

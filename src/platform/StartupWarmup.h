@@ -1,0 +1,45 @@
+#pragma once
+// Libraries the process loads once and then keeps, warmed on threads of their own while the GUI
+// thread builds the window, so that it finds them ready rather than loading them itself: the font
+// configuration (its files are read and its caches opened by the first text measured, on the way
+// to the first frame) and, once the application object exists, the TLS backend (loaded by the
+// first request over the network, which comes right after the first frame).
+//
+// Each batch of steps runs once, in its order, on a thread of its own; batches are independent of
+// one another. wait() and the destructor wait for every batch started. Steps must be safe to run
+// beside the GUI thread's own use of what they warm (fontconfig and Qt's TLS backend loader lock
+// for themselves).
+//
+// start() and wait() from one thread (the GUI thread).
+
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace mirvak {
+
+class StartupWarmup
+{
+public:
+    using Step = std::function<void()>;
+
+    StartupWarmup() = default;
+    ~StartupWarmup();
+    StartupWarmup(const StartupWarmup &) = delete;
+    StartupWarmup &operator=(const StartupWarmup &) = delete;
+
+    // Runs `steps` in order on a thread of their own.
+    void start(std::vector<Step> steps);
+    // Waits for every batch started so far.
+    void wait();
+
+    // The font configuration (from the start of main(), before the application object).
+    static Step fontConfiguration();
+    // The TLS backend (once the application object exists: it finds its plugins through it).
+    static Step tlsBackend();
+
+private:
+    std::vector<std::thread> m_threads;
+};
+
+} // namespace mirvak
