@@ -167,16 +167,9 @@ void ImageViewerView::build()
 
     m_body->setAutoFillBackground(true); // ink under the browser's backdrop
     m_columnDivider = line(m_body);
-    m_column = m_services.inspectorColumn;
-    if (m_column) {
-        m_column->setParent(m_body);
-        m_column->setPalette(lightPalette(m_column->palette()));
-        m_column->setAutoFillBackground(true);
-        m_columnOpacity = new QGraphicsOpacityEffect(m_column);
-        m_columnOpacity->setEnabled(false);
-        m_column->setGraphicsEffect(m_columnOpacity);
-    }
     m_handle = new InspectorResizeHandle(m_body);
+    if (m_services.inspectorColumn)
+        adoptColumn(m_services.inspectorColumn);
     connect(m_handle, &InspectorResizeHandle::dragMoved, this, &ImageViewerView::dragInspectorHandle);
     connect(m_handle, &InspectorResizeHandle::dragEnded, this, &ImageViewerView::endInspectorHandleDrag);
     connect(m_handle, &InspectorResizeHandle::dragCancelled, this,
@@ -244,6 +237,37 @@ void ImageViewerView::buildBanner()
                                     m_services.accessibility, this);
     m_banner->hide();
     placeBanner();
+}
+
+void ImageViewerView::adoptColumn(QWidget *column)
+{
+    m_column = column;
+    m_column->setParent(m_body);
+    // Beneath its resize handle.
+    m_column->stackUnder(m_handle);
+    m_column->setPalette(lightPalette(m_column->palette()));
+    m_column->setAutoFillBackground(true);
+    m_columnOpacity = new QGraphicsOpacityEffect(m_column);
+    m_columnOpacity->setEnabled(false);
+    m_column->setGraphicsEffect(m_columnOpacity);
+}
+
+bool ImageViewerView::hasColumn() const
+{
+    return m_column || m_services.makeInspectorColumn;
+}
+
+QWidget *ImageViewerView::inspectorColumn()
+{
+    if (!m_column && m_services.makeInspectorColumn) {
+        if (QWidget *made = std::exchange(m_services.makeInspectorColumn, nullptr)()) {
+            adoptColumn(made);
+            emit inspectorColumnMade(made);
+            if (!m_layingOut)
+                layoutBody();
+        }
+    }
+    return m_column;
 }
 
 FolderBrowser *ImageViewerView::folderBrowser()
@@ -427,7 +451,7 @@ double ImageViewerView::shownInspectorWidth() const
 
 bool ImageViewerView::isInspectorPresent() const
 {
-    return m_column && m_showsInspector && m_document && m_document->reference().has_value();
+    return hasColumn() && m_showsInspector && m_document && m_document->reference().has_value();
 }
 
 void ImageViewerView::setShowsInspector(bool shows)
@@ -477,6 +501,8 @@ void ImageViewerView::setInspectorWidth(double width)
 void ImageViewerView::updateColumnPresence(bool animated)
 {
     const double target = isInspectorPresent() ? 1.0 : 0.0;
+    if (target > 0)
+        inspectorColumn(); // made when first wanted
     if (target == m_columnTarget)
         return;
     m_columnTarget = target;

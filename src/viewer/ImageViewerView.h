@@ -92,7 +92,10 @@ public:
     // The browser is shown (not in gallery mode and the listing is not empty); else the stage.
     bool showsBrowser() const;
     ViewerToolbar *toolbar() const { return m_toolbar; }
-    QWidget *inspectorColumn() const { return m_column; }
+    // The column's widget; one made on demand is made now.
+    QWidget *inspectorColumn();
+    // The column's widget if there is one yet.
+    QWidget *madeInspectorColumn() const { return m_column; }
     QWidget *resizeHandle() const;
     TinvaLoadingView *equipmentBanner();
 
@@ -157,6 +160,8 @@ signals:
     void locationSheetRequested(const QUrl &fileUrl);
     // The pointer came within 6 of the window's own buttons, or left.
     void windowButtonHoverChanged(bool hovering);
+    // A column made on demand was made (once).
+    void inspectorColumnMade(QWidget *column);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -169,6 +174,8 @@ private:
     void buildBrowser();
     void buildFilmstrip();
     void buildBanner();
+    void adoptColumn(QWidget *column);
+    bool hasColumn() const;
     void placeBanner();
     void refresh(bool animated);
     void scheduleRefresh();

@@ -455,6 +455,81 @@ TEST(ImageViewerViewContentTest, HiddenPartsAreBuiltWhenFirstShownAndOnlyOnce)
     }
 }
 
+// A column made on demand is made when it first takes part in the layout, once: never for a window
+// without a photo, nor while the user keeps the column closed.
+TEST(ImageViewerViewContentTest, AColumnMadeOnDemandIsMadeWhenFirstWantedAndOnlyOnce)
+{
+    for (const bool closedFirst : {false, true}) {
+        SCOPED_TRACE(closedFirst ? "column closed at first" : "column open");
+        test::ContentFixture f;
+        int made = 0;
+        ViewerContentServices services;
+        services.makeInspectorColumn = [&made] {
+            ++made;
+            return new QWidget;
+        };
+        ImageViewerView &view = f.build(services);
+        QSignalSpy madeSignals(&view, &ImageViewerView::inspectorColumnMade);
+        test::flush();
+        EXPECT_EQ(made, 0);
+        EXPECT_EQ(view.madeInspectorColumn(), nullptr);
+        EXPECT_TRUE(view.imageStage()->welcome()->isVisible());
+        if (closedFirst)
+            view.setShowsInspector(false);
+
+        const ImageReference reference = ImageReference::file(QStringLiteral("/photos/a.jpg"));
+        const DecodedImage image = test::picture();
+        auto opening = f.document.open(
+            false, ImageDecodeMode::standard, [reference] { return test::resolvedTo(reference); }, {},
+            [image](ImageReference, ImageDecodeMode) { return test::decodedAs(image); });
+        test::flush();
+        view.refresh();
+        if (closedFirst) {
+            EXPECT_EQ(made, 0);
+            EXPECT_FALSE(view.isInspectorPresent());
+            view.setShowsInspector(true);
+        }
+        EXPECT_EQ(made, 1);
+        ASSERT_NE(view.madeInspectorColumn(), nullptr);
+        ASSERT_EQ(madeSignals.count(), 1);
+        EXPECT_EQ(madeSignals.first().first().value<QWidget *>(), view.madeInspectorColumn());
+        finishAnimations(f);
+        EXPECT_TRUE(view.madeInspectorColumn()->isVisible());
+        EXPECT_EQ(view.madeInspectorColumn()->parentWidget()->parentWidget(), &view);
+        EXPECT_EQ(view.madeInspectorColumn()->palette().color(QPalette::Window), AppPalette::paper());
+        EXPECT_EQ(view.madeInspectorColumn()->geometry().right(), 1199);
+
+        // Closed and opened again, and asked for: the same column.
+        QWidget *const column = view.madeInspectorColumn();
+        view.setShowsInspector(false);
+        finishAnimations(f);
+        view.setShowsInspector(true);
+        finishAnimations(f);
+        EXPECT_EQ(view.inspectorColumn(), column);
+        EXPECT_EQ(made, 1);
+        EXPECT_EQ(madeSignals.count(), 1);
+    }
+}
+
+// Asked for before it is wanted, the column is made then (once) and stays out of the layout.
+TEST(ImageViewerViewContentTest, AColumnAskedForEarlyIsMadeThenAndStaysOutUntilWanted)
+{
+    test::ContentFixture f;
+    int made = 0;
+    ViewerContentServices services;
+    services.makeInspectorColumn = [&made] {
+        ++made;
+        return new QWidget;
+    };
+    ImageViewerView &view = f.build(services);
+    QWidget *column = view.inspectorColumn();
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(view.inspectorColumn(), column);
+    EXPECT_EQ(made, 1);
+    test::flush();
+    EXPECT_FALSE(column->isVisibleTo(&view));
+}
+
 TEST(ImageViewerViewContentTest, TheCaptionShowsFrameNumberNameAndDateLine)
 {
     test::ContentFixture f;
