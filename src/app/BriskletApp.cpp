@@ -153,9 +153,6 @@ BriskletApp::~BriskletApp()
 int BriskletApp::run(int argc, char **argv)
 {
     StartupTrace::mark("main");
-    // Font configuration loads beside the application object's own start (the display connection).
-    StartupWarmup warmup;
-    warmup.start({StartupWarmup::fontConfiguration()});
     QApplication application(argc, argv);
     StartupTrace::mark("application object made");
     StartupTraceWatcher traceWatcher;
@@ -190,6 +187,9 @@ int BriskletApp::run(int argc, char **argv)
     }
 
     StartupTrace::mark("single-instance check done");
+    // The first request over the network comes right after the first frame: the TLS backend loads
+    // meanwhile, away from the GUI thread.
+    StartupWarmup warmup;
     warmup.start({StartupWarmup::tlsBackend()});
     // The program's one copy of each shared object, handed to whatever uses it.
     DefaultsStore defaults(DefaultsStore::defaultFilePath());

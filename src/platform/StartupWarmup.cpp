@@ -2,8 +2,6 @@
 
 #include <QSslSocket>
 
-#include <fontconfig/fontconfig.h>
-
 #include <utility>
 
 namespace mirvak {
@@ -27,12 +25,6 @@ void StartupWarmup::wait()
 {
     for (std::thread &thread : std::exchange(m_threads, {}))
         thread.join();
-}
-
-StartupWarmup::Step StartupWarmup::fontConfiguration()
-{
-    // Reads the configuration and opens the font caches; Qt's own FcInit() then finds them loaded.
-    return [] { FcInit(); };
 }
 
 StartupWarmup::Step StartupWarmup::tlsBackend()

@@ -1,14 +1,15 @@
 #pragma once
 // Libraries the process loads once and then keeps, warmed on threads of their own while the GUI
-// thread builds the window, so that it finds them ready rather than loading them itself: the font
-// configuration (its files are read and its caches opened by the first text measured, on the way
-// to the first frame) and, once the application object exists, the TLS backend (loaded by the
-// first request over the network, which comes right after the first frame).
+// thread builds the window, so that it finds them ready rather than loading them from disk itself:
+// the TLS backend (its plugin and library), loaded by the first request over the network, which
+// comes right after the first frame.
 //
 // Each batch of steps runs once, in its order, on a thread of its own; batches are independent of
 // one another. wait() and the destructor wait for every batch started. Steps must be safe to run
-// beside the GUI thread's own use of what they warm (fontconfig and Qt's TLS backend loader lock
-// for themselves).
+// beside the GUI thread's own use of what they warm (Qt's TLS backend loader locks for itself).
+// Not before the application object: plugins are found through it. (Warming the font
+// configuration beside the application object's own start was tried and measured slower: both
+// load libraries and map files at the same moment.)
 //
 // start() and wait() from one thread (the GUI thread).
 
@@ -33,9 +34,7 @@ public:
     // Waits for every batch started so far.
     void wait();
 
-    // The font configuration (from the start of main(), before the application object).
-    static Step fontConfiguration();
-    // The TLS backend (once the application object exists: it finds its plugins through it).
+    // The TLS backend.
     static Step tlsBackend();
 
 private:
