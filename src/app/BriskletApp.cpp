@@ -187,10 +187,10 @@ int BriskletApp::run(int argc, char **argv)
     }
 
     StartupTrace::mark("single-instance check done");
-    // The first request over the network comes right after the first frame: the TLS backend loads
-    // meanwhile, away from the GUI thread.
+    // The image format plugins' list is read away from the GUI thread while it builds the window
+    // (the window's first standard icon reads it).
     StartupWarmup warmup;
-    warmup.start({StartupWarmup::tlsBackend()});
+    warmup.start({StartupWarmup::imageFormats()});
     // The program's one copy of each shared object, handed to whatever uses it.
     DefaultsStore defaults(DefaultsStore::defaultFilePath());
     AppPreferences preferences(&defaults);

@@ -1,6 +1,6 @@
 #include "platform/StartupWarmup.h"
 
-#include <QSslSocket>
+#include <QImageReader>
 
 #include <utility>
 
@@ -27,10 +27,10 @@ void StartupWarmup::wait()
         thread.join();
 }
 
-StartupWarmup::Step StartupWarmup::tlsBackend()
+StartupWarmup::Step StartupWarmup::imageFormats()
 {
-    // Loads the TLS backend plugin and its library once; the first request finds them loaded.
-    return [] { QSslSocket::supportsSsl(); };
+    // Reads the metadata of every image format plugin once; the first image reader finds it read.
+    return [] { QImageReader::supportedImageFormats(); };
 }
 
 } // namespace mirvak
