@@ -3,6 +3,9 @@
 // file, the plain libjpeg-turbo decode without any orientation handling (its process start
 // included, about a millisecond).
 //
+// Also the stand-in a launch photo is first shown from: the same file decoded at an eighth of its
+// size (the scale a new window's fitted photo needs), compared with `djpeg -scale 1/8`.
+//
 // The photo is made here: gradients under fine noise, so that quality 95 gives a file of the size a
 // camera writes.
 
@@ -41,6 +44,10 @@ QString g_photoPath;
 QString g_djpeg;
 std::vector<double> g_decodeMs;
 std::vector<double> g_djpegMs;
+std::vector<double> g_standInMs;
+std::vector<double> g_djpegEighthMs;
+// The least longer side of the stand-in: an eighth of 6000.
+constexpr int kStandInLongSide = 730;
 
 // 6000 × 4000: two crossing gradients and per-pixel noise from a small xorshift generator.
 QImage cameraLikePhoto()
@@ -63,13 +70,21 @@ QImage cameraLikePhoto()
     return image;
 }
 
-// One run of djpeg on the photo; false when it could not be run or failed.
-bool runDjpeg()
+// One run of djpeg on the photo, at full size or an eighth; false when it could not be run or failed.
+bool runDjpeg(bool eighth = false)
 {
     const QByteArray program = g_djpeg.toLocal8Bit();
     const QByteArray file = g_photoPath.toLocal8Bit();
-    char *argv[] = {const_cast<char *>(program.constData()), const_cast<char *>("-outfile"),
+    char *full[] = {const_cast<char *>(program.constData()), const_cast<char *>("-outfile"),
                     const_cast<char *>("/dev/null"), const_cast<char *>(file.constData()), nullptr};
+    char *scaled[] = {const_cast<char *>(program.constData()),
+                      const_cast<char *>("-scale"),
+                      const_cast<char *>("1/8"),
+                      const_cast<char *>("-outfile"),
+                      const_cast<char *>("/dev/null"),
+                      const_cast<char *>(file.constData()),
+                      nullptr};
+    char **argv = eighth ? scaled : full;
     pid_t pid = 0;
     int status = 0;
     return posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) == 0 &&
@@ -99,9 +114,32 @@ void decodeForDisplay(benchmark::State &state)
     }
 }
 
+void decodeStandIn(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto start = Clock::now();
+        if (!runDjpeg(true)) {
+            state.SkipWithError("djpeg failed");
+            break;
+        }
+        g_djpegEighthMs.push_back(milliseconds(Clock::now() - start));
+        state.ResumeTiming();
+
+        start = Clock::now();
+        const std::optional<mirvak::ReducedDecode> reduced =
+            mirvak::decodeReducedJpeg(g_photoPath, kStandInLongSide);
+        g_standInMs.push_back(milliseconds(Clock::now() - start));
+        if (!reduced || reduced->picture.size() != QSize(500, 750) || reduced->fullSize != QSize(4000, 6000))
+            state.SkipWithError("stand-in decode failed");
+        benchmark::DoNotOptimize(reduced);
+    }
+}
+
 } // namespace
 
 BENCHMARK(decodeForDisplay)->Iterations(1)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
+BENCHMARK(decodeStandIn)->Iterations(1)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -131,11 +169,17 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    if (g_decodeMs.empty() || g_djpegMs.empty())
+    if (g_decodeMs.empty() || g_djpegMs.empty() || g_standInMs.empty() || g_djpegEighthMs.empty())
         return 1;
     const double value = median(g_decodeMs);
     const double baseline = median(g_djpegMs);
     std::printf("BENCH images_decode_24mp_jpeg value=%.1fms baseline=djpeg:%.1fms ratio=%.2f goal=<=%.2f\n",
                 value, baseline, value / baseline, kGoal);
+    const double standIn = median(g_standInMs);
+    const double eighth = median(g_djpegEighthMs);
+    std::printf(
+        "BENCH images_decode_24mp_jpeg_stand_in value=%.1fms baseline=djpeg_scale_1/8:%.1fms ratio=%.2f "
+        "goal=<=%.2f\n",
+        standIn, eighth, standIn / eighth, kGoal);
     return 0;
 }

@@ -214,9 +214,10 @@ int BriskletApp::run(int argc, char **argv)
                 cache->supply(path, image);
         };
     }
-    LaunchDecode launchDecode = paths.size() == 1 ? LaunchDecode(preferences, paths.first(), launchMode,
-                                                                 ImagePreloadCache::create(), launchDecoded)
-                                                  : LaunchDecode();
+    LaunchDecode launchDecode =
+        paths.size() == 1 ? LaunchDecode(preferences, paths.first(), launchMode, ImagePreloadCache::create(),
+                                         launchDecoded, LaunchDecode::newWindowStandInLongSide())
+                          : LaunchDecode();
     if (launchDecode.isDecoding() && launchDecoded)
         thumbnailCache.expect(paths.first());
     StartupTrace::mark("preferences read, launch decode asked for");

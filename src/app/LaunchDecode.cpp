@@ -1,10 +1,21 @@
 #include "app/LaunchDecode.h"
 
+#include "app/window/ViewerWindow.h"
 #include "images/AppPreferences.h"
+#include "images/ImageDecoder.h"
 #include "images/ImagePreloadCache.h"
+#include "platform/TaskPools.h"
+#include "viewer/ImageStage.h"
+#include "viewer/InspectorColumnWidth.h"
 
+#include <QCoroFuture>
 #include <QCoroTask>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QtConcurrent>
+
+#include <cmath>
 
 #include <utility>
 
@@ -20,22 +31,64 @@ QCoro::Task<> reportWhenDecoded(QCoro::Task<std::optional<DecodedImage>> request
     decoded(image.value_or(DecodedImage()));
 }
 
+// The same with a stand-in under way: the stand-in is told when one is made (the window asks for
+// the full decode once it has shown it); without one, the full decode starts now and is told.
+QCoro::Task<> decodeAfterStandIn(QFuture<DecodedImage> standIn, std::shared_ptr<ImagePreloadCache> cache,
+                                 QString path, ImageDecodeMode mode,
+                                 std::function<void(const DecodedImage &)> decoded)
+{
+    const DecodedImage first = co_await standIn;
+    if (!first.isNull()) {
+        if (decoded)
+            decoded(first);
+        co_return;
+    }
+    QCoro::Task<std::optional<DecodedImage>> request = cache->image(path, mode);
+    if (!decoded)
+        co_return;
+    const std::optional<DecodedImage> image = co_await std::move(request);
+    decoded(image.value_or(DecodedImage()));
+}
+
 } // namespace
 
 LaunchDecode::LaunchDecode(const AppPreferences &preferences, QString path, ImageDecodeMode mode,
                            std::shared_ptr<ImagePreloadCache> cache,
-                           std::function<void(const DecodedImage &)> decoded)
+                           std::function<void(const DecodedImage &)> decoded, int standInLongSide)
 {
     if (!cache || path.isEmpty() || !preferences.preloadAdjacentImages())
         return;
     m_path = std::move(path);
     m_cache = std::move(cache);
     m_isDecoding = true;
+    if (standInLongSide > 0) {
+        QFuture<DecodedImage> standIn =
+            QtConcurrent::run(TaskPools::decoding(), [path = m_path, standInLongSide] {
+                std::optional<ReducedDecode> reduced = decodeReducedJpeg(path, standInLongSide);
+                return reduced ? DecodedImage::standIn(std::move(reduced->picture), reduced->fullSize)
+                               : DecodedImage();
+            });
+        m_cache->offerStandIn(m_path, standIn);
+        (void)decodeAfterStandIn(standIn, m_cache, m_path, mode, std::move(decoded));
+        return;
+    }
     // The request runs on by itself (its task is not awaited); while it runs, and afterwards as the
     // cache's current file, the load stays in the cache for the window's own request.
     QCoro::Task<std::optional<DecodedImage>> request = m_cache->image(m_path, mode);
     if (decoded)
         (void)reportWhenDecoded(std::move(request), std::move(decoded));
+}
+
+int LaunchDecode::newWindowStandInLongSide()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const double ratio = screen ? screen->devicePixelRatio() : 1.0;
+    // A fitted photo is no wider than the stage beside the caption column and the inspector
+    // column at its least width; the stage, below the header and above the filmstrip, is less
+    // tall than that.
+    const double stageWidth =
+        ViewerWindow::contentSize.width() - InspectorColumnWidth::minimum - ImageStage::kCaptionColumnWidth;
+    return int(std::ceil(stageWidth * ratio));
 }
 
 std::shared_ptr<ImagePreloadCache> LaunchDecode::takeCache(const QUrl &url)

@@ -6,8 +6,17 @@
 // still decide what is handed out: a file changed meanwhile or another decode mode is decoded
 // again, never served stale.
 //
-// Whoever else wants the launch photo's pixels (its thumbnail) can be told when the decode has
-// ended, instead of decoding the file a second time beside it.
+// With a stand-in size, a JPEG photo large enough that an eighth of it still has that longer side
+// is first decoded at that eighth (decodeReducedJpeg) into a stand-in (DecodedImage::standIn) on
+// one thread; the full decode takes about as long on four, then a reduced level for the view.
+// The stand-in rides along with the cache to the window, which shows it until the full image replaces it,
+// and no full decode starts beside it: the window asks for that once it has drawn the stand-in, so
+// that the stand-in's decode (one thread) and the window's first frame do not share the processor
+// with the full decode (four). Only when no stand-in could be made is the full decode started
+// here, once that is known.
+//
+// Whoever else wants the launch photo's pixels (its thumbnail) can be told when its first picture
+// is there, instead of decoding the file a second time beside it.
 //
 // Nothing is started when preloading is off (the window's source then decodes without a cache).
 // Main thread only.
@@ -33,11 +42,18 @@ public:
     LaunchDecode() = default;
     // Starts decoding `path` (absolute and clean) in `mode` through `cache`; `preferences` is read
     // at once and not kept. `decoded`, when given, is called once on the main thread when the
-    // decode has ended, with the image (as the window is handed it), or a null image when it could
-    // not be decoded; not at all when nothing was started.
+    // first picture of the photo is there: the stand-in when one is made, otherwise the decoded
+    // image (as the window is handed it), or a null image when it could not be decoded; not at all
+    // when nothing was started.
+    // `standInLongSide`: the least longer side of the stand-in in pixels; 0 makes none.
     LaunchDecode(const AppPreferences &preferences, QString path, ImageDecodeMode mode,
                  std::shared_ptr<ImagePreloadCache> cache,
-                 std::function<void(const DecodedImage &)> decoded = {});
+                 std::function<void(const DecodedImage &)> decoded = {}, int standInLongSide = 0);
+
+    // The stand-in size for a new window on the primary screen: the longer side in device pixels
+    // that a photo fitted in it does not exceed while its inspector column shows. Needs the
+    // application object.
+    static int newWindowStandInLongSide();
 
     // Whether a decode was started.
     bool isDecoding() const { return m_isDecoding; }

@@ -15,6 +15,17 @@ DecodedImage DecodedImage::prepare(QImage image, ImagePyramid::Levels levels)
     return DecodedImage(std::move(pyramid));
 }
 
+DecodedImage DecodedImage::standIn(QImage picture, QSize fullSize)
+{
+    if (picture.isNull() || fullSize.isEmpty())
+        return {};
+    picture.setDevicePixelRatio(1.0);
+    auto pyramid = std::make_shared<const ImagePyramid>(picture, fullSize);
+    if (pyramid->isEmpty())
+        return {};
+    return DecodedImage(std::move(pyramid));
+}
+
 std::optional<DecodedImage> DecodedImage::prepare(std::optional<QImage> decoded, ImagePyramid::Levels levels)
 {
     if (!decoded)

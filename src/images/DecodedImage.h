@@ -43,15 +43,24 @@ public:
     static std::optional<DecodedImage> prepare(std::optional<QImage> decoded,
                                                ImagePyramid::Levels levels = ImagePyramid::Levels::baseOnly);
 
+    // A stand-in for an image of `fullSize` still being decoded: `picture` (a reduced decode of
+    // it) painted where the full image will be (ImagePyramid's stand-in). It has the full image's
+    // size, so a view fits and zooms it as the full image; image() is the reduced picture. It is
+    // shown until the full image replaces it, and is never kept or handed out as that image. No
+    // image when the picture is null or the size empty.
+    static DecodedImage standIn(QImage picture, QSize fullSize);
+    bool isStandIn() const { return m_pyramid && m_pyramid->isStandIn(); }
+
     // Whether every reduced level has been made.
     bool isComplete() const { return m_pyramid && m_pyramid->isComplete(); }
 
     bool isNull() const { return !m_pyramid; }
-    // The full-size image (level 0); a null image without one.
+    // The full-size image (level 0; for a stand-in, its reduced picture); a null image without one.
     const QImage &image() const;
-    QSize size() const { return image().size(); }
-    int width() const { return image().width(); }
-    int height() const { return image().height(); }
+    // The size of the full image, a stand-in's too; empty without an image.
+    QSize size() const { return m_pyramid ? m_pyramid->baseSize().toSize() : QSize(); }
+    int width() const { return size().width(); }
+    int height() const { return size().height(); }
 
     // The levels; empty without an image. Making or releasing a reduced level (const: the levels
     // are a cache) is seen by every copy.

@@ -171,6 +171,13 @@ QCoro::Task<ImageResult> FileImageSource::image(ImageReference reference, ImageD
     co_return co_await decoding;
 }
 
+std::optional<QFuture<DecodedImage>> FileImageSource::takeStandIn(const ImageReference &reference)
+{
+    if (!reference.isFile() || !m_cache || !m_preferences->preloadAdjacentImages())
+        return std::nullopt;
+    return m_cache->takeStandIn(reference.filePath());
+}
+
 QCoro::Task<ImageSourceResult> FileImageSource::saveCopy(ImageReference reference, QString destinationPath,
                                                          CancellationToken cancellation)
 {

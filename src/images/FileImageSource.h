@@ -57,6 +57,8 @@ public:
     QCoro::Task<QList<ImageEntry>> entries(ImageReference reference) override;
     QCoro::Task<ImageResult> image(ImageReference reference, ImageDecodeMode mode,
                                    CancellationToken cancellation) override;
+    // The stand-in its cache carries for the file, while preloading is on.
+    std::optional<QFuture<DecodedImage>> takeStandIn(const ImageReference &reference) override;
     QCoro::Task<ImageSourceResult> saveCopy(ImageReference reference, QString destinationPath,
                                             CancellationToken cancellation) override;
     void preload(ImageReference current, QList<ImageEntry> adjacent, ImageDecodeMode mode) override;

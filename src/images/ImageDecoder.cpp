@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QScopeGuard>
+#include <QSize>
 
 #include <memory>
 
@@ -97,6 +98,32 @@ std::optional<QImage> decodeImage(const std::optional<EncodedImage> &source, Ima
     // A file's name suggests its format as it would if Qt opened the file; bytes from a camera are
     // recognised by content alone, as before.
     return decodeWithImageReader(bytes, source->isFile() ? suffixOf(fileName) : QByteArray());
+}
+
+std::optional<ReducedDecode> decodeReducedJpeg(const QString &path, int minimumLongSide)
+{
+    if (path.isEmpty() || minimumLongSide <= 0)
+        return std::nullopt;
+    raiseImageAllocationLimit();
+    StartupTrace::mark("reduced decode starts");
+    const auto traced = qScopeGuard([] { StartupTrace::mark("reduced decode ends"); });
+    Result<QByteArray, BoundedFileReader::Error> read =
+        BoundedFileReader::readWholeFile(path, maxEncodedBytes);
+    if (!read)
+        return std::nullopt;
+    const QByteArray bytes = std::move(read).value();
+    if (!JpegDecoder::looksLikeJpeg(bytes))
+        return std::nullopt;
+    JpegDecoder::Decoded decoded = JpegDecoder::decodeEighth(bytes, maxDecodedPixels, minimumLongSide);
+    if (decoded.outcome != JpegDecoder::Outcome::decoded || decoded.image.isNull() ||
+        decoded.image.size() == decoded.fullSize)
+        return std::nullopt;
+    // A RAW file by name is developed from its raw data, whatever its bytes begin with. Asked
+    // last: the first question loads the MIME database and the image formats (several
+    // milliseconds), which by then others have usually done.
+    if (isRawImageFile(path))
+        return std::nullopt;
+    return ReducedDecode{std::move(decoded.image), decoded.fullSize};
 }
 
 } // namespace mirvak

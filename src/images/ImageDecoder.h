@@ -26,6 +26,8 @@
 #include "images/PreferenceEnums.h"
 
 #include <QImage>
+#include <QSize>
+#include <QString>
 
 #include <optional>
 
@@ -38,5 +40,17 @@ inline constexpr qint64 maxDecodedPixels = qint64(1024) * 1024 * 1024 / 4;
 inline constexpr qint64 maxEncodedBytes = qint64(1024) * 1024 * 1024;
 
 std::optional<QImage> decodeImage(const std::optional<EncodedImage> &source, ImageDecodeMode mode);
+
+// A quick first look at a JPEG file whose full decode is still to come: its picture decoded at an
+// eighth of its size (libjpeg's DCT scaling; a size of the image's ImagePyramid chain), upright,
+// with the upright size the full decode gives. Nothing for a file that decodeImage() does not
+// decode as a JPEG through libjpeg, when an eighth would have a longer side under
+// `minimumLongSide` (JpegDecoder::decodeEighth), or when it cannot be decoded. Same limits as
+// decodeImage(); any thread.
+struct ReducedDecode {
+    QImage picture;
+    QSize fullSize;
+};
+std::optional<ReducedDecode> decodeReducedJpeg(const QString &path, int minimumLongSide);
 
 } // namespace mirvak

@@ -111,6 +111,23 @@ void ImageDocument::clear()
     setHasDecodeError(false);
 }
 
+bool ImageDocument::replaceStandIn(const DecodedImage &standIn, const ImageResult &full)
+{
+    if (!standIn.isStandIn() || !m_image.isSameAs(standIn))
+        return false;
+    if (!full && full.error().isCancelled())
+        return false;
+    if (full && full.value() && !full.value()->isNull() && !full.value()->isStandIn()) {
+        setImage(*full.value());
+        return true;
+    }
+    const QString message = full ? QString() : full.error().message;
+    setErrorMessage(message.isEmpty() ? decodeFailureMessage() : message);
+    setHasDecodeError(true);
+    setImage(DecodedImage());
+    return true;
+}
+
 bool ImageDocument::isStale(const QUuid &identity, const CancellationToken &cancellation)
 {
     if (m_loadIdentifier != identity)

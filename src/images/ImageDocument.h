@@ -83,6 +83,13 @@ public:
     // Forgets the image and supersedes every running open. The error text is kept.
     void clear();
 
+    // An open may end with a stand-in (DecodedImage::standIn) while its full image is still being
+    // decoded; this puts the full image in its place, or, when that load failed or gave nothing,
+    // ends the open as a failed one (no image, the error shown). Nothing changes, and false is
+    // returned, when the document no longer shows `standIn` (a newer open or a clear took over)
+    // or the load was cancelled.
+    bool replaceStandIn(const DecodedImage &standIn, const ImageResult &full);
+
     // The full-size image; null without one.
     const QImage &image() const { return m_image.image(); }
     // The same image with its levels, as the image view paints it.

@@ -281,4 +281,18 @@ void ImagePreloadCache::endForegroundLoad(const QString &path)
     cancelLoads({path});
 }
 
+void ImagePreloadCache::offerStandIn(QString path, QFuture<DecodedImage> standIn)
+{
+    m_standInPath = std::move(path);
+    m_standIn = std::move(standIn);
+}
+
+std::optional<QFuture<DecodedImage>> ImagePreloadCache::takeStandIn(const QString &path)
+{
+    if (!m_standIn || path != m_standInPath)
+        return std::nullopt;
+    m_standInPath.clear();
+    return std::exchange(m_standIn, std::nullopt);
+}
+
 } // namespace mirvak

@@ -79,6 +79,11 @@ public:
     void setEnabled(bool enabled) override;
     void removeAll() override;
 
+    // The stand-in that rides along with a launch decode to its window; main thread only, like
+    // every public member, and not part of the cache's state on its thread.
+    void offerStandIn(QString path, QFuture<DecodedImage> standIn);
+    std::optional<QFuture<DecodedImage>> takeStandIn(const QString &path) override;
+
 private:
     struct Load {
         FileVersion version;
@@ -117,6 +122,10 @@ private:
     QHash<QString, int> m_foregroundLoadCounts; // no entry rather than 0
     bool m_isEnabled = true;
     std::optional<ImageDecodeMode> m_decodeMode;
+
+    // Main thread only: the offered stand-in until it is taken.
+    QString m_standInPath;
+    std::optional<QFuture<DecodedImage>> m_standIn;
 };
 
 } // namespace mirvak

@@ -10,6 +10,7 @@
 #include "images/ImageEntry.h"
 #include "images/PreferenceEnums.h"
 
+#include <QFuture>
 #include <QList>
 #include <QString>
 
@@ -36,6 +37,16 @@ public:
 
     // Cancels and drops every load.
     virtual void removeAll() = 0;
+
+    // A stand-in for one file whose decode the cache runs (DecodedImage::standIn), made before the
+    // window that shows the file existed, handed once to the first who takes it for that path: a
+    // future of the stand-in, or of no image when none could be made. Kept apart from the loads:
+    // image() and preload() never see it. Default: none.
+    virtual std::optional<QFuture<DecodedImage>> takeStandIn(const QString &path)
+    {
+        Q_UNUSED(path);
+        return std::nullopt;
+    }
 };
 
 } // namespace mirvak

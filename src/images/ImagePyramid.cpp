@@ -173,6 +173,22 @@ QImage reduce(const QImage &image, int steps)
     return failed ? QImage() : result;
 }
 
+// The sizes of the levels of an image of `size`, down to the smallest magnification: no zoom ever
+// samples a smaller one.
+std::vector<QSize> chainOf(QSize size)
+{
+    std::vector<QSize> sizes{size};
+    double scale = 1.0;
+    while (scale / 2 >= ImagePyramid::smallestScale) {
+        const QSize last = sizes.back();
+        if (last.width() <= 1 && last.height() <= 1)
+            break;
+        sizes.push_back(halfSize(last));
+        scale /= 2;
+    }
+    return sizes;
+}
+
 } // namespace
 
 ImagePyramid::ImagePyramid(const QImage &image, Levels levels)
@@ -184,16 +200,7 @@ ImagePyramid::ImagePyramid(const QImage &image, Levels levels)
         return; // out of memory for the conversion
     m_base = std::move(base);
     m_baseSize = QSizeF(m_base.size());
-    // Levels down to the smallest magnification: no zoom ever samples a smaller one.
-    m_sizes.push_back(m_base.size());
-    double scale = 1.0;
-    while (scale / 2 >= smallestScale) {
-        const QSize last = m_sizes.back();
-        if (last.width() <= 1 && last.height() <= 1)
-            break;
-        m_sizes.push_back(halfSize(last));
-        scale /= 2;
-    }
+    m_sizes = chainOf(m_base.size());
     m_levels.resize(m_sizes.size());
     if (levels == Levels::all) {
         for (int index = 1; index < levelCount(); ++index) {
@@ -203,10 +210,38 @@ ImagePyramid::ImagePyramid(const QImage &image, Levels levels)
     }
 }
 
+ImagePyramid::ImagePyramid(const QImage &picture, QSize fullSize)
+{
+    if (picture.isNull() || fullSize.isEmpty())
+        return;
+    QImage base = keptImage(picture);
+    if (base.isNull())
+        return;
+    m_base = std::move(base);
+    m_baseSize = QSizeF(fullSize);
+    m_isStandIn = true;
+    m_sizes = chainOf(fullSize);
+    // A DCT-scaled decode rounds its sides up, halving rounds them down.
+    const auto near = [&](QSize level) {
+        return std::abs(level.width() - m_base.width()) <= 1 &&
+               std::abs(level.height() - m_base.height()) <= 1;
+    };
+    const auto at = std::find_if(m_sizes.begin(), m_sizes.end(), near);
+    if (at == m_sizes.end()) {
+        m_sizes.resize(1);
+    } else {
+        m_firstLevel = int(at - m_sizes.begin());
+        m_sizes[size_t(m_firstLevel)] = m_base.size();
+    }
+    m_levels.resize(m_sizes.size());
+}
+
 QImage ImagePyramid::level(int index) const
 {
-    if (index == 0)
+    if (index == m_firstLevel)
         return m_base;
+    if (index < m_firstLevel)
+        return QImage();
     const std::lock_guard lock(m_levelsMutex);
     return index > 0 && size_t(index) < m_levels.size() ? m_levels[size_t(index)] : QImage();
 }
@@ -219,7 +254,7 @@ bool ImagePyramid::hasLevel(int index) const
 bool ImagePyramid::isComplete() const
 {
     const std::lock_guard lock(m_levelsMutex);
-    for (size_t index = 1; index < m_levels.size(); ++index) {
+    for (size_t index = size_t(m_firstLevel) + 1; index < m_levels.size(); ++index) {
         if (m_levels[index].isNull())
             return false;
     }
@@ -253,17 +288,17 @@ int ImagePyramid::levelIndexFor(double deviceScale) const
 int ImagePyramid::nearestMadeLevel(int index) const
 {
     const std::lock_guard lock(m_levelsMutex);
-    for (int candidate = std::min(index, int(m_levels.size()) - 1); candidate > 0; --candidate) {
+    for (int candidate = std::min(index, int(m_levels.size()) - 1); candidate > m_firstLevel; --candidate) {
         if (!m_levels[size_t(candidate)].isNull())
             return candidate;
     }
-    return 0;
+    return m_firstLevel;
 }
 
 QImage ImagePyramid::makeLevel(int index) const
 {
-    if (index <= 0 || index >= levelCount())
-        return index == 0 ? m_base : QImage();
+    if (index <= m_firstLevel || index >= levelCount())
+        return index == m_firstLevel ? m_base : QImage();
     const std::lock_guard making(m_makingMutex);
     int sourceIndex = nearestMadeLevel(index);
     if (sourceIndex == index) {
@@ -272,7 +307,7 @@ QImage ImagePyramid::makeLevel(int index) const
     }
     QImage source = level(sourceIndex);
     if (source.isNull()) { // released meanwhile
-        sourceIndex = 0;
+        sourceIndex = m_firstLevel;
         source = m_base;
     }
     QImage made = reduce(source, index - sourceIndex);

@@ -43,17 +43,28 @@ public:
     // Format_RGB888 and converted to one of the first two otherwise. The chain stops at the last
     // level not below smallestScale, or at one pixel. A failed conversion leaves the pyramid empty.
     explicit ImagePyramid(const QImage &image, Levels levels = Levels::all);
+    // A stand-in: `picture` (a reduced decode) standing for an image of `fullSize`. Sizes and
+    // scales are those of the full image (baseSize() is `fullSize`), so a paint scales the picture
+    // to where the full image would be. When the picture has (within a pixel of rounding) the size
+    // of one of the chain's levels, it is that level (firstLevel()) and the smaller ones are made
+    // from it as usual; otherwise it is the only level. The levels above firstLevel() are never
+    // made: base() is the picture. A null picture or an empty size leaves the pyramid empty.
+    ImagePyramid(const QImage &picture, QSize fullSize);
 
     ImagePyramid(const ImagePyramid &) = delete;
     ImagePyramid &operator=(const ImagePyramid &) = delete;
 
     bool isEmpty() const { return m_sizes.empty(); }
+    // True for a stand-in (see the constructor): level 0 is not the full image.
+    bool isStandIn() const { return m_isStandIn; }
+    // The largest level there is: 0, or for a stand-in the level its picture is.
+    int firstLevel() const { return m_firstLevel; }
     // The number of levels in the chain, made or not.
     int levelCount() const { return int(m_sizes.size()); }
     QSize levelSize(int index) const { return m_sizes.at(size_t(index)); }
-    // Level 0, always there in a pyramid that is not empty.
+    // Level 0 (a stand-in's picture), always there in a pyramid that is not empty.
     const QImage &base() const { return m_base; }
-    // A level when it has been made (level 0 always); a null image otherwise. Reduced levels are
+    // A level when it has been made (firstLevel() always); a null image otherwise. Reduced levels are
     // 32-bit (RGB32, or premultiplied ARGB32 for an image with alpha).
     QImage level(int index) const;
     bool hasLevel(int index) const;
@@ -67,8 +78,8 @@ public:
     // The smallest level whose scale (level side / image side) on both axes is at least the
     // given device scale (magnification times device pixel ratio), made or not.
     int levelIndexFor(double deviceScale) const;
-    // The level to paint while `index` is missing: the nearest made level larger than it (level 0
-    // at the least), or `index` itself when it is there.
+    // The level to paint while `index` is missing: the nearest made level larger than it
+    // (firstLevel() at the least), or `index` itself when it is there.
     int nearestMadeLevel(int index) const;
 
     // Makes the level (when it is not there yet) from the nearest larger one that is, on the
@@ -90,6 +101,8 @@ public:
 private:
     QImage m_base;
     QSizeF m_baseSize;
+    bool m_isStandIn = false;
+    int m_firstLevel = 0;
     std::vector<QSize> m_sizes;
     // The reduced levels (slot 0 stays null: level 0 is m_base), guarded by m_levelsMutex.
     mutable std::vector<QImage> m_levels;

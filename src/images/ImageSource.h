@@ -13,6 +13,7 @@
 #include "images/PreferenceEnums.h"
 #include "platform/CancellationToken.h"
 
+#include <QFuture>
 #include <QList>
 #include <QObject>
 
@@ -52,6 +53,15 @@ public:
     // dropped (work shared with other requests follows the source's own rules).
     virtual QCoro::Task<ImageResult> image(ImageReference reference, ImageDecodeMode mode,
                                            CancellationToken cancellation) = 0;
+
+    // A stand-in of `reference` that the source was handed ready or under way (a reduced decode
+    // made while the window was built), taken once: a future of the stand-in (DecodedImage::
+    // standIn), or of no image. Its full image still comes from image(). Default: none.
+    virtual std::optional<QFuture<DecodedImage>> takeStandIn(const ImageReference &reference)
+    {
+        Q_UNUSED(reference);
+        return std::nullopt;
+    }
 
     // Writes the image file's bytes unchanged to `destinationPath`, then gives it the original's
     // dates where available. Cancelling `cancellation` stops the copy before it writes; the error

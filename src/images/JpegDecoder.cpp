@@ -71,6 +71,7 @@ struct DecodeState {
     std::vector<JSAMPROW> rows;
     QByteArray iccProfile;
     int orientation = 1;
+    QSize fullSize; // upright, before scaling
 };
 
 // Exif 2.3, Orientation: 1 as stored, 2 mirrored, 3 turned 180°, 4 flipped, 5 transposed, 6 turned
@@ -470,16 +471,32 @@ int JpegDecoder::exifOrientation(const QByteArray &app1Payload)
 
 JpegDecoder::Decoded JpegDecoder::decode(const QByteArray &bytes, qint64 maxPixels, Threads threads)
 {
-    return decodeInto(bytes, maxPixels, 0, QImage::Format_RGB888, threads);
+    return decodeInto(bytes, maxPixels, 0, Scaling::none, QImage::Format_RGB888, threads);
 }
 
 JpegDecoder::Decoded JpegDecoder::decodeScaled(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide)
 {
-    return decodeInto(bytes, maxPixels, minimumLongSide, QImage::Format_RGB32, Threads::one);
+    return decodeInto(bytes, maxPixels, minimumLongSide, Scaling::eighths, QImage::Format_RGB32,
+                      Threads::one);
+}
+
+JpegDecoder::Decoded JpegDecoder::decodeEighth(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide)
+{
+    return decodeInto(bytes, maxPixels, minimumLongSide, Scaling::eighthOnly, QImage::Format_RGB32,
+                      Threads::one);
+}
+
+int JpegDecoder::scaleEighths(qint64 longSide, int minimumLongSide)
+{
+    // Output sides are the stored sides times num/8, rounded up.
+    int eighths = 1;
+    while (eighths < 8 && (longSide * eighths + 7) / 8 < qMin<qint64>(minimumLongSide, longSide))
+        ++eighths;
+    return eighths;
 }
 
 JpegDecoder::Decoded JpegDecoder::decodeInto(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide,
-                                             QImage::Format format, Threads threads)
+                                             Scaling scaling, QImage::Format format, Threads threads)
 {
     if (!looksLikeJpeg(bytes))
         return {};
@@ -505,9 +522,11 @@ JpegDecoder::Decoded JpegDecoder::decodeInto(const QByteArray &bytes, qint64 max
 
     if (qint64(info.image_width) * qint64(info.image_height) > maxPixels) {
         jpeg_destroy_decompress(&info);
-        return {Outcome::refused, QImage()};
+        return {Outcome::refused, QImage(), QSize()};
     }
     state->orientation = orientationOf(info);
+    state->fullSize = swapsSides(state->orientation) ? QSize(int(info.image_height), int(info.image_width))
+                                                     : QSize(int(info.image_width), int(info.image_height));
     JOCTET *icc = nullptr;
     unsigned int iccLength = 0;
     if (jpeg_read_icc_profile(&info, &icc, &iccLength)) {
@@ -518,14 +537,13 @@ JpegDecoder::Decoded JpegDecoder::decodeInto(const QByteArray &bytes, qint64 max
     // one goes through a band of words, packed (when packed) as it is written out.
     const bool direct = state->orientation == 1 || state->orientation == 4;
     info.out_color_space = direct && format == QImage::Format_RGB888 ? kPackedSpace : kWordSpace;
-    if (minimumLongSide > 0) {
-        // Output sides are the stored sides times num/8, rounded up.
-        const qint64 longSide = qMax(info.image_width, info.image_height);
-        unsigned int eighths = 1;
-        while (eighths < 8 && (longSide * eighths + 7) / 8 < qMin<qint64>(minimumLongSide, longSide))
-            ++eighths;
-        info.scale_num = eighths;
+    if (scaling == Scaling::eighthOnly || (scaling == Scaling::eighths && minimumLongSide > 0)) {
+        info.scale_num = unsigned(scaleEighths(qMax(info.image_width, info.image_height), minimumLongSide));
         info.scale_denom = 8;
+        if (scaling == Scaling::eighthOnly && info.scale_num != 1) {
+            jpeg_destroy_decompress(&info);
+            return {};
+        }
     }
     jpeg_calc_output_dimensions(&info);
 
@@ -535,7 +553,7 @@ JpegDecoder::Decoded JpegDecoder::decodeInto(const QByteArray &bytes, qint64 max
                                                   : allocateImage(width, height, format);
     if (state->image.isNull()) { // the allocation was refused
         jpeg_destroy_decompress(&info);
-        return {Outcome::refused, QImage()};
+        return {Outcome::refused, QImage(), QSize()};
     }
     // A file of one scan is read row by row, so bands of it can be decoded side by side; a
     // progressive file is read whole before its first row.
@@ -568,7 +586,7 @@ JpegDecoder::Decoded JpegDecoder::decodeInto(const QByteArray &bytes, qint64 max
     // The colour space travels with the pixels, as Qt's reader attaches it.
     if (!state->iccProfile.isEmpty())
         state->image.setColorSpace(QColorSpace::fromIccProfile(state->iccProfile));
-    return {Outcome::decoded, std::move(state->image)};
+    return {Outcome::decoded, std::move(state->image), state->fullSize};
 }
 
 } // namespace mirvak

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 
 #include <optional>
 
@@ -25,6 +26,8 @@ public:
     struct Decoded {
         Outcome outcome = Outcome::unsupported;
         QImage image; // upright; set when decoded
+        // The upright size of the stored image (before any scaling); set when decoded.
+        QSize fullSize;
     };
 
     // True when the bytes start like a JPEG file (SOI followed by a marker).
@@ -52,9 +55,18 @@ public:
     // image is not larger), orientation applied the same way. `maxPixels` bounds the stored (full)
     // size.
     static Decoded decodeScaled(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide);
+    // The same at 1/8 only (the size three halvings give, within a pixel of rounding), when its
+    // longer side is at least `minimumLongSide`; otherwise unsupported, and nothing is decoded.
+    // Larger scales are not offered: their one-thread decode takes as long as decode()'s banded one
+    // of the whole image.
+    static Decoded decodeEighth(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide);
+    // The scale decodeScaled() picks, in eighths (1 to 8), for a stored image whose longer side is
+    // `longSide`.
+    static int scaleEighths(qint64 longSide, int minimumLongSide);
 
 private:
-    static Decoded decodeInto(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide,
+    enum class Scaling { none, eighths, eighthOnly };
+    static Decoded decodeInto(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide, Scaling scaling,
                               QImage::Format format, Threads threads);
 };
 

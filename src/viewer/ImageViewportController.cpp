@@ -43,7 +43,8 @@ void ImageViewportController::captureImageChangeState()
 {
     if (!m_viewport || m_viewport->image().isNull())
         return;
-    m_imageChangeState = ImageChangeState{m_viewport->sessionState(), QSizeF(m_viewport->image().size())};
+    m_imageChangeState =
+        ImageChangeState{m_viewport->sessionState(), QSizeF(m_viewport->decodedImage().size())};
 }
 
 void ImageViewportController::attach(ZoomableImageView *view)

@@ -73,8 +73,15 @@ void ZoomableImageView::setImage(const DecodedImage &image)
     // The reduced levels of the image shown so far go now, before the new image's are made; its
     // full-size level goes with this assignment unless someone else still holds it.
     m_image.pyramid().releaseReducedLevels();
+    // The full image of the stand-in shown takes its place as it is: same size, so the same
+    // magnification, origin and zoom mode, no new layout and no gesture cut short.
+    const bool replacesStandIn = m_image.isStandIn() && !image.isNull() && image.size() == m_image.size();
     m_image = image;
     m_pendingLevel = -1;
+    if (replacesStandIn) {
+        update();
+        return;
+    }
     m_model.imageDidChange(image.isNull() ? QSizeF() : QSizeF(image.size()));
     m_response.resetGestureState();
     // Laid out in the next pass, like any layout request (Qt merges repeated requests).

@@ -63,7 +63,10 @@ public:
     const QImage &image() const { return m_image.image(); }
     const DecodedImage &decodedImage() const { return m_image; }
     // Shows another image; the same image object again (or none after none) changes nothing.
-    // The layout that fits or centres it runs in the next event-loop pass.
+    // The layout that fits or centres it runs in the next event-loop pass. A stand-in
+    // (DecodedImage::standIn) is shown as the full image would be, scaled from its picture at any
+    // zoom; the full image of the same size that follows it only replaces its pixels: the view's
+    // magnification, origin and mode stay as they are.
     void setImage(const DecodedImage &image);
     // The refresh of the window content: the image, then the controller attaches again.
     void updateContent(const DecodedImage &image, ImageViewportController *controller);

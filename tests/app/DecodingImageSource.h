@@ -6,6 +6,7 @@
 #include "support/Deferred.h"
 #include "support/FakeImageSource.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QImage>
 
@@ -24,6 +25,8 @@ public:
     QHash<QString, QImage> images;
     // By path text: the source's own failure instead.
     QHash<QString, QString> failures;
+    // By path text: a stand-in handed over once (takeStandIn()).
+    QHash<QString, QFuture<DecodedImage>> standIns;
     bool holdsDecodes = false;
     bool available = true;
 
@@ -67,6 +70,13 @@ public:
             gate.resolve(true);
         co_await gate.wait();
         co_return std::move(*answer);
+    }
+
+    std::optional<QFuture<DecodedImage>> takeStandIn(const ImageReference &reference) override
+    {
+        if (!standIns.contains(reference.pathText()))
+            return std::nullopt;
+        return standIns.take(reference.pathText());
     }
 
     void setPreloadingEnabled(bool enabled) override { preloadingSwitches.append(enabled); }

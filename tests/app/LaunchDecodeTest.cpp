@@ -153,5 +153,58 @@ TEST_F(LaunchDecodeTest, NoDecodeTellsNothing)
     EXPECT_FALSE(LaunchDecode().isDecoding());
 }
 
+// With a stand-in size, a JPEG gets a stand-in beside its full decode: handed once to the window's
+// source for exactly that file, told first to whoever waits for the photo's first picture (its
+// thumbnail), and never handed out by the cache in place of the full image.
+TEST_F(LaunchDecodeTest, AJpegGetsAStandInThatTheCacheNeverHandsOutAsTheImage)
+{
+    const QString jpeg = folder.filePath("large.jpg");
+    ASSERT_TRUE(writeFile(jpeg, encodeJpeg(quadrantImage(640, 480))));
+    QList<DecodedImage> told;
+    LaunchDecode launch(
+        preferences, jpeg, ImageDecodeMode::standard, ImagePreloadCache::create(),
+        [&](const DecodedImage &image) { told.append(image); }, 80);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 10000));
+    ASSERT_TRUE(told.first().isStandIn());
+    EXPECT_EQ(told.first().size(), QSize(640, 480));
+    EXPECT_EQ(told.first().image().size(), QSize(80, 60));
+
+    FileImageSource source(&preferences, launch.takeCache(QUrl::fromLocalFile(jpeg)));
+    EXPECT_FALSE(source.takeStandIn(ImageReference::file(other)));
+    std::optional<QFuture<DecodedImage>> standIn = source.takeStandIn(ImageReference::file(jpeg));
+    ASSERT_TRUE(standIn);
+    EXPECT_FALSE(source.takeStandIn(ImageReference::file(jpeg))); // taken once
+    standIn->waitForFinished();
+    EXPECT_TRUE(standIn->result().isSameAs(told.first()));
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const ImageResult full =
+            awaitTask(source.image(ImageReference::file(jpeg), ImageDecodeMode::standard, {}));
+        ASSERT_TRUE(full.ok() && full.value());
+        EXPECT_FALSE(full.value()->isStandIn());
+        EXPECT_EQ(full.value()->image().size(), QSize(640, 480));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told.size(), 1);
+}
+
+// A file that is no JPEG gets no stand-in: the first picture told is its full decode.
+TEST_F(LaunchDecodeTest, WithoutAStandInTheFullImageIsTheFirstPicture)
+{
+    QList<DecodedImage> told;
+    LaunchDecode launch(
+        preferences, photo, ImageDecodeMode::standard, cache,
+        [&](const DecodedImage &image) { told.append(image); }, 80);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 10000));
+    EXPECT_FALSE(told.first().isStandIn());
+    EXPECT_EQ(told.first().width(), 40);
+    FileImageSource source(&preferences, launch.takeCache(QUrl::fromLocalFile(photo)));
+    std::optional<QFuture<DecodedImage>> standIn = source.takeStandIn(ImageReference::file(photo));
+    ASSERT_TRUE(standIn);
+    standIn->waitForFinished();
+    EXPECT_TRUE(standIn->result().isNull());
+}
+
 } // namespace
 } // namespace mirvak

@@ -118,6 +118,48 @@ TEST_F(ImageDecoderTest, ContentDecidesWhenTheNameLies)
     EXPECT_EQ(image->size(), QSize(10, 6));
 }
 
+// The reduced first look is made only where decodeImage() decodes the file as a JPEG, and only
+// when it is smaller than the full image.
+TEST_F(ImageDecoderTest, AReducedDecodeIsMadeOnlyOfALargerJpegThatIsNoRawFile)
+{
+    const QByteArray jpeg = withExifOrientation(encodeJpeg(quadrantImage(640, 480)), 6);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        quadrantImage(640, 480).save(&buffer, "PNG");
+    }
+    struct Case {
+        const char *name;
+        QString path;
+        int minimumLongSide;
+        QSize picture; // empty: nothing
+    };
+    const Case cases[] = {
+        {"a JPEG", write(QStringLiteral("photo.jpg"), jpeg), 80, {60, 80}},
+        {"a JPEG under another name", write(QStringLiteral("photo.png"), jpeg), 80, {60, 80}},
+        {"as large as the full image", write(QStringLiteral("large.jpg"), jpeg), 600, {}},
+        {"a RAW file by name", write(QStringLiteral("P1010001.ORF"), jpeg), 100, {}},
+        {"no JPEG", write(QStringLiteral("png.jpg"), png), 100, {}},
+        {"no file", directory.filePath(QStringLiteral("missing.jpg")), 100, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<ReducedDecode> reduced = decodeReducedJpeg(c.path, c.minimumLongSide);
+        ASSERT_EQ(reduced.has_value(), !c.picture.isEmpty());
+        if (!reduced)
+            continue;
+        EXPECT_EQ(reduced->picture.size(), c.picture);
+        EXPECT_EQ(reduced->fullSize, QSize(480, 640));
+        // Upright, as the full decode: the top-left quadrant of the displayed picture.
+        const std::optional<QImage> full =
+            decodeImage(EncodedImage::fromFile(c.path), ImageDecodeMode::standard);
+        ASSERT_TRUE(full.has_value());
+        EXPECT_EQ(full->size(), reduced->fullSize);
+        EXPECT_TRUE(colorsClose(averageColor(reduced->picture, {10, 10}), averageColor(*full, {80, 80})));
+    }
+}
+
 TEST_F(ImageDecoderTest, UndecodableDataGivesNothing)
 {
     const QByteArray jpeg = encodeJpeg(quadrantImage(64, 64));

@@ -420,5 +420,73 @@ TEST_F(ImageDocumentTest, ADocumentGoneBeforeItsOpenEndsIsLeftAlone)
     EXPECT_EQ(clock->pendingTimerCount(), 0);
 }
 
+// An open that ended with a stand-in: its full image takes its place, or its failure ends the open
+// as a failed one; a stand-in the document no longer shows, or a cancelled load, changes nothing.
+TEST_F(ImageDocumentTest, TheFullImageOrItsFailureReplacesTheStandInShown)
+{
+    const ImageSourceError cameraGone{ImageSourceError::Kind::source, 0,
+                                      QStringLiteral("The card was removed.")};
+    const struct {
+        const char *name;
+        ImageResult full;
+        bool replaced;
+        bool hasImage;
+        QString message;
+    } cases[] = {
+        {"decoded", decoded(pixels(240, 160)), true, true, ImageDocument::decodeFailureMessage()},
+        {"nothing", std::optional<DecodedImage>(), true, false, ImageDocument::decodeFailureMessage()},
+        {"source error", fail(cameraGone), true, false, cameraGone.message},
+        {"cancelled", fail(ImageSourceError::cancelled()), false, true,
+         ImageDocument::decodeFailureMessage()},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        ImageDocument fresh(clock);
+        const DecodedImage standIn = DecodedImage::standIn(pixels(30, 20), QSize(240, 160));
+        ASSERT_TRUE(standIn.isStandIn());
+        EXPECT_EQ(standIn.size(), QSize(240, 160));
+        PendingOpen open(fresh);
+        open.resolve(first);
+        settle();
+        open.load(std::optional<DecodedImage>(standIn));
+        EXPECT_EQ(open.finish(), ImageDocument::OpenResult::opened(first));
+        EXPECT_TRUE(fresh.decodedImage().isSameAs(standIn));
+        QSignalSpy imageChanges(&fresh, &ImageDocument::imageChanged);
+
+        EXPECT_EQ(fresh.replaceStandIn(standIn, test.full), test.replaced);
+        EXPECT_EQ(imageChanges.size(), test.replaced ? 1 : 0);
+        EXPECT_EQ(!fresh.image().isNull(), test.hasImage);
+        EXPECT_EQ(fresh.hasDecodeError(), !test.hasImage);
+        EXPECT_EQ(fresh.errorMessage(), test.message);
+        if (test.replaced && test.hasImage) {
+            EXPECT_TRUE(fresh.decodedImage().isSameAs(*test.full.value()));
+            EXPECT_FALSE(fresh.decodedImage().isStandIn());
+        }
+        EXPECT_EQ(fresh.reference(), first);
+        EXPECT_FALSE(fresh.isLoading());
+        // Once replaced (or shown no longer), the same stand-in is never put back or replaced again.
+        EXPECT_FALSE(fresh.replaceStandIn(standIn, decoded(pixels(240, 160))) && test.replaced);
+    }
+
+    // A newer open took over: its image stays.
+    const DecodedImage standIn = DecodedImage::standIn(pixels(30, 20), QSize(240, 160));
+    {
+        PendingOpen open(document);
+        open.resolve(first);
+        settle();
+        open.load(std::optional<DecodedImage>(standIn));
+        open.finish();
+    }
+    openAndShow(second, pixels(50, 40));
+    const Snapshot before = Snapshot::of(document);
+    EXPECT_FALSE(document.replaceStandIn(standIn, decoded(pixels(240, 160))));
+    EXPECT_FALSE(document.replaceStandIn(standIn, std::optional<DecodedImage>()));
+    EXPECT_TRUE(Snapshot::of(document) == before);
+    // An image that is no stand-in is never replaced this way.
+    const DecodedImage shown = document.decodedImage();
+    EXPECT_FALSE(document.replaceStandIn(shown, decoded(pixels(50, 40))));
+    EXPECT_TRUE(document.decodedImage().isSameAs(shown));
+}
+
 } // namespace
 } // namespace mirvak

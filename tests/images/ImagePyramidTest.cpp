@@ -278,5 +278,66 @@ TEST(ImagePyramidTest, NullImageGivesAnEmptyPyramid)
     EXPECT_TRUE(ImagePyramid::halved(QImage()).isNull());
 }
 
+// A stand-in's picture is the level of the full image's chain that has its size: larger levels are
+// never there (a paint scales the picture up), smaller ones are halved from it as from any level,
+// and every size and scale is the full image's.
+TEST(ImagePyramidTest, AStandInIsTheLevelOfItsSizeInTheFullImagesChain)
+{
+    struct Case {
+        const char *name;
+        QSize full;
+        QSize picture;
+        int firstLevel; // -1: no level of the chain has the picture's size
+    };
+    const Case cases[] = {
+        {"an eighth", {2400, 1600}, {300, 200}, 3},
+        {"a quarter, rounded up by the decoder", {2401, 1603}, {601, 401}, 2},
+        {"a half", {2400, 1600}, {1200, 800}, 1},
+        {"three eighths: no level", {2400, 1600}, {900, 600}, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage picture = noiseImage(c.picture, QImage::Format_RGB32);
+        const ImagePyramid standIn(picture, c.full);
+        ASSERT_FALSE(standIn.isEmpty());
+        EXPECT_TRUE(standIn.isStandIn());
+        EXPECT_EQ(standIn.baseSize(), QSizeF(c.full));
+        EXPECT_EQ(standIn.base().cacheKey(), picture.cacheKey());
+        const int first = c.firstLevel < 0 ? 0 : c.firstLevel;
+        EXPECT_EQ(standIn.firstLevel(), first);
+        if (c.firstLevel < 0) {
+            // The picture is the one level, scaled at every zoom.
+            EXPECT_EQ(standIn.levelCount(), 1);
+            EXPECT_EQ(standIn.levelSize(0), c.full);
+            EXPECT_EQ(standIn.level(0).cacheKey(), picture.cacheKey());
+            EXPECT_EQ(standIn.levelIndexFor(0.05), 0);
+            continue;
+        }
+        EXPECT_EQ(standIn.levelSize(first), c.picture);
+        const ImagePyramid full(noiseImage(c.full, QImage::Format_RGB32), ImagePyramid::Levels::baseOnly);
+        EXPECT_EQ(standIn.levelCount(), full.levelCount());
+        // The same levels are wanted at every scale as for the full image...
+        for (double scale : {1.0, 0.3, 0.12, 0.05, 0.011})
+            EXPECT_EQ(standIn.levelIndexFor(scale), full.levelIndexFor(scale)) << scale;
+        // ...but a larger one is never there: the picture paints instead, and is not enlarged into one.
+        for (int index = 0; index < first; ++index) {
+            EXPECT_FALSE(standIn.hasLevel(index)) << index;
+            EXPECT_EQ(standIn.nearestMadeLevel(index), first) << index;
+            EXPECT_TRUE(standIn.makeLevel(index).isNull()) << index;
+        }
+        EXPECT_EQ(standIn.level(first).cacheKey(), picture.cacheKey());
+        EXPECT_EQ(standIn.nearestMadeLevel(first + 2), first);
+        const QImage smaller = standIn.makeLevel(first + 1);
+        EXPECT_TRUE(smaller == ImagePyramid::halved(picture));
+        EXPECT_EQ(standIn.nearestMadeLevel(first + 2), first + 1);
+        standIn.releaseReducedLevels();
+        EXPECT_TRUE(standIn.hasLevel(first));
+        EXPECT_FALSE(standIn.hasLevel(first + 1));
+    }
+    EXPECT_TRUE(ImagePyramid(QImage(), QSize(10, 10)).isEmpty());
+    EXPECT_TRUE(ImagePyramid(noiseImage({10, 10}, QImage::Format_RGB32), QSize()).isEmpty());
+    EXPECT_FALSE(ImagePyramid(noiseImage({10, 10}, QImage::Format_RGB32)).isStandIn());
+}
+
 } // namespace
 } // namespace mirvak

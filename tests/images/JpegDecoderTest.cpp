@@ -236,5 +236,53 @@ TEST(JpegDecoderTest, ScaledDecodeTakesTheSmallestEighthThatIsNotSmallerThanAske
     EXPECT_EQ(JpegDecoder::decodeScaled(turned, 2400 * 1600 - 1, 500).outcome, JpegDecoder::Outcome::refused);
 }
 
+// The reduced decode a stand-in is made from: an eighth of the image (three halvings, within a
+// pixel of rounding), with the upright size of the full image beside it; nothing when an eighth
+// would be smaller than asked.
+TEST(JpegDecoderTest, EighthDecodeTellsTheFullSizeAndRefusesToBeSmallerThanAsked)
+{
+    struct Case {
+        QSize stored;
+        int minimumLongSide;
+        uint16_t orientation;
+        QSize expected; // empty: nothing decoded
+        QSize fullSize;
+    };
+    const Case cases[] = {
+        {{2400, 1600}, 300, 1, {300, 200}, {2400, 1600}},
+        {{2400, 1600}, 200, 1, {300, 200}, {2400, 1600}},
+        // A quarter would do, and is not offered.
+        {{2400, 1600}, 301, 1, {}, {}},
+        {{400, 300}, 100, 1, {}, {}},
+        // Sides that do not divide: rounded up, within a pixel of halving's rounding down.
+        {{2401, 1603}, 300, 1, {301, 201}, {2401, 1603}},
+        // Turned: both the picture and the full size are upright.
+        {{2400, 1600}, 300, 6, {200, 300}, {1600, 2400}},
+    };
+    for (const Case &sample : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << sample.stored.width() << "x" << sample.stored.height() << " at least "
+                     << sample.minimumLongSide << " orientation " << sample.orientation);
+        const QByteArray jpeg = withExifOrientation(
+            encodeJpeg(quadrantImage(sample.stored.width(), sample.stored.height())), sample.orientation);
+        const JpegDecoder::Decoded decoded =
+            JpegDecoder::decodeEighth(jpeg, maxPixels, sample.minimumLongSide);
+        if (sample.expected.isEmpty()) {
+            EXPECT_EQ(decoded.outcome, JpegDecoder::Outcome::unsupported);
+            EXPECT_TRUE(decoded.image.isNull());
+            continue;
+        }
+        ASSERT_EQ(decoded.outcome, JpegDecoder::Outcome::decoded);
+        EXPECT_EQ(decoded.image.size(), sample.expected);
+        EXPECT_EQ(decoded.fullSize, sample.fullSize);
+    }
+    // The full decode tells its size too.
+    const JpegDecoder::Decoded full =
+        JpegDecoder::decode(withExifOrientation(encodeJpeg(quadrantImage(240, 160)), 8), maxPixels);
+    ASSERT_EQ(full.outcome, JpegDecoder::Outcome::decoded);
+    EXPECT_EQ(full.fullSize, QSize(160, 240));
+    EXPECT_EQ(full.image.size(), full.fullSize);
+}
+
 } // namespace
 } // namespace mirvak

@@ -159,6 +159,49 @@ TEST(ZoomableImageViewTest, LayoutAfterANewImageRunsInTheNextPass)
     EXPECT_FALSE(view.model().shouldCenterAutomaticZoom());
 }
 
+// A stand-in is laid out as the full image it stands for and painted from its picture, scaled to
+// any zoom; its full image then only replaces the pixels. One of another size (the file changed
+// meanwhile) is a new image like any other.
+TEST(ZoomableImageViewTest, TheFullImageReplacesAStandInOnlyInItsPixels)
+{
+    struct Case {
+        const char *name;
+        QSize fullSize;
+        bool inPlace;
+    };
+    const Case cases[] = {{"the same size", {800, 600}, true}, {"another size", {600, 800}, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ZoomableImageView view;
+        view.resize(400, 300);
+        QImage picture(100, 75, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        view.setImage(DecodedImage::standIn(picture, QSize(800, 600)));
+        settle(view);
+        ASSERT_DOUBLE_EQ(view.magnification(), 0.5); // fitted as 800 x 600
+        view.setMagnification(1.0);                  // larger than the picture: scaled up
+        settle(view);
+        EXPECT_EQ(view.zoomMode(), ViewportZoomMode::manual);
+        EXPECT_TRUE(pixelIs(view.grab().toImage(), 200, 150, Qt::red));
+        const QRectF placed = view.model().imageRectInView();
+
+        QImage full(c.fullSize, QImage::Format_RGB32);
+        full.fill(Qt::blue);
+        view.setImage(DecodedImage::prepare(full));
+        EXPECT_EQ(view.model().shouldCenterAutomaticZoom(), !c.inPlace);
+        settle(view);
+        EXPECT_EQ(view.model().imageSize(), QSizeF(c.fullSize));
+        if (c.inPlace) {
+            EXPECT_DOUBLE_EQ(view.magnification(), 1.0);
+            EXPECT_EQ(view.model().imageRectInView(), placed);
+            EXPECT_EQ(view.zoomMode(), ViewportZoomMode::manual);
+        } else {
+            EXPECT_NE(view.model().imageRectInView(), placed);
+        }
+        EXPECT_TRUE(pixelIs(view.grab().toImage(), 200, 150, Qt::blue));
+    }
+}
+
 TEST(ZoomableImageViewTest, TheSameImageObjectChangesNothingAnotherOneResets)
 {
     ZoomableImageView view;

@@ -14,6 +14,7 @@
 #include "viewer/ZoomableImageView.h"
 
 #include <QCoreApplication>
+#include <QCoroFuture>
 #include <QDir>
 #include <QFileInfo>
 #include <QLayout>
@@ -213,7 +214,7 @@ QCoro::Task<bool> ImageOpening::performOpen(Resolver resolver, bool addsToRecent
         emit imageReplacing(mode);
         std::optional<QSizeF> size;
         if (opened && !m_parts.document->image().isNull())
-            size = QSizeF(m_parts.document->image().size());
+            size = QSizeF(m_parts.document->decodedImage().size());
         m_parts.viewport->imageDidChange(size, m_isStickyZoom);
         emit imageReplaced(opened && addsToRecentDocuments);
         break;
@@ -249,6 +250,7 @@ QCoro::Task<ImageResult> ImageOpening::loadImage(QPointer<ImageOpening> self, Im
     if (self->m_decodeTask)
         self->m_decodeTask->request_stop();
     self->m_decodeTask.emplace();
+    self->m_standInFollowUp.reset();
     CancellationSource decode = *self->m_decodeTask;
     const std::shared_ptr<ImageSource> source = self->m_parts.navigators->current()->source();
     // Cancelling the open that waits for this decode cancels the decode too.
@@ -256,6 +258,23 @@ QCoro::Task<ImageResult> ImageOpening::loadImage(QPointer<ImageOpening> self, Im
 
     if (decode.stop_requested())
         co_return fail(ImageSourceError::cancelled());
+    // A stand-in under way is awaited first. When there is one, the open ends with it, and its full
+    // image is asked for once the window has drawn it: until then the stand-in's decode and the
+    // window's first frame have the processor to themselves.
+    if (std::optional<QFuture<DecodedImage>> offered = source->takeStandIn(reference)) {
+        QFuture<DecodedImage> future = *offered;
+        const DecodedImage standIn = co_await future;
+        if (!self || decode.stop_requested())
+            co_return fail(ImageSourceError::cancelled());
+        if (standIn.isStandIn()) {
+            auto making = makeLevelToShow(self, standIn);
+            co_await making;
+            if (!self || decode.stop_requested())
+                co_return fail(ImageSourceError::cancelled());
+            self->m_standInFollowUp = StandInFollowUp{standIn, reference, mode, decode};
+            co_return std::optional<DecodedImage>(standIn);
+        }
+    }
     // A newer decode or open cancels this one all the way down to the source's read.
     auto loading = source->image(reference, mode, decode.get_token());
     ImageResult result = co_await loading;
@@ -265,20 +284,66 @@ QCoro::Task<ImageResult> ImageOpening::loadImage(QPointer<ImageOpening> self, Im
         // The reduced level the window's view will paint this image from is made here, on the
         // decode pool, before the document shows it: its first paint then samples a level of its
         // own size. Any other level is made when a paint needs it.
-        const DecodedImage image = **result;
-        const ImageViewerView *content = self ? self->m_content.data() : nullptr;
-        const ZoomableImageView *view = content ? content->imageView() : nullptr;
-        const int index = view ? view->levelIndexToShow(image) : 0;
-        if (!image.pyramid().hasLevel(index)) {
-            // Two statements: see runInBackground().
-            auto making =
-                runInBackground(TaskPools::decoding(), [image, index] { image.pyramid().makeLevel(index); });
-            co_await making;
-            if (!self || decode.stop_requested())
-                co_return fail(ImageSourceError::cancelled());
-        }
+        auto making = makeLevelToShow(self, **result);
+        co_await making;
+        if (!self || decode.stop_requested())
+            co_return fail(ImageSourceError::cancelled());
     }
     co_return result;
+}
+
+QCoro::Task<> ImageOpening::makeLevelToShow(QPointer<ImageOpening> self, DecodedImage image)
+{
+    const ImageViewerView *content = self ? self->m_content.data() : nullptr;
+    const ZoomableImageView *view = content ? content->imageView() : nullptr;
+    const int index = view ? view->levelIndexToShow(image) : 0;
+    if (image.pyramid().hasLevel(index) || index < image.pyramid().firstLevel())
+        co_return;
+    // Two statements: see runInBackground().
+    auto making =
+        runInBackground(TaskPools::decoding(), [image, index] { image.pyramid().makeLevel(index); });
+    co_await making;
+}
+
+QCoro::Task<> ImageOpening::replaceStandIn(QPointer<ImageOpening> self, StandInFollowUp followUp)
+{
+    const DecodedImage standIn = followUp.standIn;
+    const CancellationSource decode = followUp.decode;
+    const ImageDecodeMode mode = followUp.mode;
+    // Only while the document shows the stand-in and no newer decode has started.
+    if (!self || self->m_isClosed || decode.stop_requested() ||
+        !self->m_parts.document->decodedImage().isSameAs(standIn))
+        co_return;
+    const std::shared_ptr<ImageSource> source = self->m_parts.navigators->current()->source();
+    auto loading = source->image(followUp.reference, mode, decode.get_token());
+    ImageResult full = co_await loading;
+    if (!self || self->m_isClosed || decode.stop_requested())
+        co_return;
+    const bool decoded = full && *full && !(*full)->isNull();
+    if (decoded) {
+        // Its first paint samples a level of its own, as the stand-in's did.
+        auto making = makeLevelToShow(self, **full);
+        co_await making;
+        if (!self || self->m_isClosed || decode.stop_requested())
+            co_return;
+    }
+    // The open that ended with the stand-in has published it by now; a newer open or a clear
+    // leaves the document showing something else, and nothing happens.
+    if (!self->m_parts.document->replaceStandIn(standIn, full))
+        co_return;
+    if (self->m_parts.document->decodedImage().isNull()) {
+        // The full decode failed: the open ends again, as a failed one.
+        emit self->imageReplacing(mode);
+        if (!self || self->m_isClosed)
+            co_return;
+        self->m_parts.viewport->imageDidChange(std::nullopt, self->m_isStickyZoom);
+        emit self->imageReplaced(false);
+    }
+    auto drawing = layOutAndDraw(self);
+    co_await drawing;
+    if (!self || self->m_isClosed)
+        co_return;
+    emit self->standInReplaced();
 }
 
 QCoro::Task<> ImageOpening::waitForPresentation()
@@ -301,6 +366,9 @@ QCoro::Task<> ImageOpening::layOutAndDraw(QPointer<ImageOpening> self)
     }
     NextTurn second;
     co_await second;
+    // A stand-in the window has now drawn: its full image follows.
+    if (self && !self->m_isClosed && self->m_standInFollowUp)
+        (void)replaceStandIn(self, *std::exchange(self->m_standInFollowUp, std::nullopt));
 }
 
 } // namespace mirvak

@@ -8,6 +8,12 @@
 // opened or failed selects its image in the navigator, gives the new image its zoom (kept with
 // sticky zoom) and waits until the window has laid out and drawn it.
 //
+// A source may hold a stand-in of the image (a reduced decode made while the window was built):
+// the open ends with the stand-in, its full decode is asked for once the window has drawn it, and
+// the full image replaces it in
+// the document once decoded, or, when it cannot be decoded, the open's end is told again as a
+// failed one (imageReplacing, imageReplaced); standInReplaced follows once the window has drawn it.
+//
 // Results of cancelled or superseded work are dropped by the task's cancellation, the document's
 // load identity and, for folder searches, the latest folder request.
 //
@@ -125,6 +131,9 @@ signals:
     void presented();
     // An open found the document showing its image already.
     void unchanged();
+    // The document's stand-in was replaced by its full image (or its error), and the window has
+    // drawn it.
+    void standInReplaced();
     void stickyZoomChanged();
 
 private:
@@ -136,6 +145,16 @@ private:
     static QCoro::Task<ImageResult> loadImage(QPointer<ImageOpening> self, ImageReference reference,
                                               ImageDecodeMode mode, CancellationToken openCancellation);
     static QCoro::Task<> layOutAndDraw(QPointer<ImageOpening> self);
+    // Has the decode pool make the level the window's view will paint `image` from.
+    static QCoro::Task<> makeLevelToShow(QPointer<ImageOpening> self, DecodedImage image);
+    // The full decode of a stand-in the document shows, asked for once the window has drawn it.
+    struct StandInFollowUp {
+        DecodedImage standIn;
+        ImageReference reference;
+        ImageDecodeMode mode;
+        CancellationSource decode;
+    };
+    static QCoro::Task<> replaceStandIn(QPointer<ImageOpening> self, StandInFollowUp followUp);
 
     Parts m_parts;
     QPointer<ViewerWindow> m_window;
@@ -143,6 +162,7 @@ private:
     bool m_isStickyZoom = false;
     bool m_isClosed = false;
     std::optional<CancellationSource> m_decodeTask;
+    std::optional<StandInFollowUp> m_standInFollowUp;
     QUuid m_folderOpenID = QUuid::createUuid();
     OpenTaskSlot m_openTask;
 };

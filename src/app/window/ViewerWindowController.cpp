@@ -187,6 +187,10 @@ void ViewerWindowController::connectOpening()
         if (!m_isTornDown)
             preloadAdjacentImagesIfNeeded();
     });
+    connect(m_opening, &ImageOpening::standInReplaced, this, [this] {
+        if (!m_isTornDown)
+            preloadAdjacentImagesIfNeeded();
+    });
     connect(m_opening, &ImageOpening::stickyZoomChanged, this,
             &ViewerWindowController::notifyZoomModeChanged);
     connect(m_decodeModePolicy, &DecodeModePolicy::imageRedecoded, this, [this] { updateTitle(true); });
@@ -344,7 +348,8 @@ void ViewerWindowController::preloadAdjacentImagesIfNeeded()
     if (m_isTornDown || !m_preferences->preloadAdjacentImages() || m_isImagePreloadingSuspended)
         return;
     const std::optional<ImageReference> &reference = m_imageDocument->reference();
-    if (!reference || m_imageDocument->isLoading())
+    // While a stand-in is shown its full decode comes first: the neighbours follow it.
+    if (!reference || m_imageDocument->isLoading() || m_imageDocument->decodedImage().isStandIn())
         return;
     ImageNavigator *navigator = m_navigators->current();
     navigator->source()->preload(*reference, navigator->adjacentEntries(reference),
