@@ -26,6 +26,7 @@
 #include "platform/ServiceEndpoints.h"
 #include "platform/SingleInstance.h"
 #include "platform/StartupTrace.h"
+#include "platform/StartupWarmup.h"
 #include "platform/SystemClock.h"
 #include "platform/TaskPools.h"
 #include "platform/TerminationSignals.h"
@@ -186,6 +187,10 @@ int BriskletApp::run(int argc, char **argv)
     }
 
     StartupTrace::mark("single-instance check done");
+    // The image format plugins' list is read away from the GUI thread while it builds the window
+    // (the window's first standard icon reads it).
+    StartupWarmup warmup;
+    warmup.start({StartupWarmup::imageFormats()});
     // The program's one copy of each shared object, handed to whatever uses it.
     DefaultsStore defaults(DefaultsStore::defaultFilePath());
     AppPreferences preferences(&defaults);
@@ -289,6 +294,7 @@ int BriskletApp::run(int argc, char **argv)
     delegate.applicationDidFinishLaunching();
     StartupTrace::mark("launch done, event loop starts");
     const int code = application.exec();
+    warmup.wait(); // it may still use the application object
     // The session is written and every window is gone: background work gets a short while to end
     // (a copy being written) while the application and the shared objects it may use still exist,
     // and the process never waits for a read the system does not answer.

@@ -33,8 +33,11 @@ void FirstFrameGate::watch(ViewerWindowController *controller, bool opensContent
     if (m_isOpen || !controller)
         return;
     if (opensContent) {
-        // The open has been laid out and drawn by the time this is emitted.
-        connect(controller, &ViewerWindowController::openPresented, this, &FirstFrameGate::open);
+        // The open has been laid out and drawn by the time this is emitted. What was posted by
+        // then (a thumbnail's or the photo facts' repaint of the same frame) goes first: the
+        // deferred steps hold the GUI thread for a while.
+        connect(controller, &ViewerWindowController::openPresented, this, &FirstFrameGate::open,
+                Qt::QueuedConnection);
         return;
     }
     // Whichever of the window's widgets Qt paints (it leaves out those hidden behind others) tells

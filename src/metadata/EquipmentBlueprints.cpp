@@ -178,13 +178,19 @@ QList<EquipmentBlueprints::Entry> readBuiltInList(const QString &resource, const
 
 } // namespace
 
+QNetworkAccessManager *EquipmentBlueprints::network()
+{
+    // Made with the first request: a run that never refreshes never makes one.
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+    return m_network;
+}
+
 EquipmentBlueprints::EquipmentBlueprints(const QString &root, const QUrl &endpoint,
                                          QNetworkAccessManager *network, QObject *parent)
     : QObject(parent), m_root(root.isEmpty() ? defaultRoot() : root), m_endpoint(endpoint),
       m_network(network), m_requestTimeoutMs(EquipmentDownload::kDefaultTimeoutMs)
 {
-    if (!m_network)
-        m_network = new QNetworkAccessManager(this);
     // The built-in files are compiled-in resources (memory, no disk), small enough to read here.
     m_catalogue.cameras = readBuiltInList(QStringLiteral("camera-blueprints"), QStringLiteral("models"));
     m_catalogue.lenses = readBuiltInList(QStringLiteral("lens-blueprints"), QStringLiteral("lenses"));
@@ -462,7 +468,7 @@ QCoro::Task<bool> EquipmentBlueprints::runRefresh(QString staging)
     const QUrl endpoint = m_endpoint;
 
     Result<QByteArray, Failure> document = co_await EquipmentDownload::get(
-        m_network, endpoint, kMaximumDocumentBytes, endpoint, m_requestTimeoutMs, &m_reply);
+        network(), endpoint, kMaximumDocumentBytes, endpoint, m_requestTimeoutMs, &m_reply);
     if (!self || m_closing || !document)
         co_return false;
 
@@ -536,7 +542,7 @@ QCoro::Task<std::optional<qint64>> EquipmentBlueprints::storePreview(Entry entry
         if (!url || !EquipmentDownload::sameOrigin(*url, endpoint))
             co_return std::nullopt; // badURL
         Result<QByteArray, Failure> downloaded = co_await EquipmentDownload::get(
-            m_network, *url, kMaximumPreviewBytes, endpoint, m_requestTimeoutMs, &m_reply);
+            network(), *url, kMaximumPreviewBytes, endpoint, m_requestTimeoutMs, &m_reply);
         if (!self || m_closing || !downloaded)
             co_return std::nullopt;
         picture = std::move(downloaded).value();

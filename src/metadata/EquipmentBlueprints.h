@@ -164,6 +164,7 @@ private:
     Previews m_previews;
     QString m_root;
     QUrl m_endpoint;
+    QNetworkAccessManager *network();
     QNetworkAccessManager *m_network = nullptr;
     int m_requestTimeoutMs;
 

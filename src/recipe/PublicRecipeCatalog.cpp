@@ -40,8 +40,6 @@ PublicRecipeCatalog::PublicRecipeCatalog(const QUrl &serviceBaseUrl, const QStri
     : QObject(parent), m_serviceBaseUrl(serviceBaseUrl), m_cacheFilePath(cacheFilePath), m_network(network),
       m_clock([] { return QDateTime::currentDateTimeUtc(); }), m_cacheWriter(&writeCacheFileAtomically)
 {
-    if (!m_network)
-        m_network = new QNetworkAccessManager(this);
     // The watcher reports through the event loop even when the read is already over, so the list is
     // never published inside the constructor; it is destroyed with the catalogue, and a read still
     // running then ends on its own with nobody listening.
@@ -49,6 +47,14 @@ PublicRecipeCatalog::PublicRecipeCatalog(const QUrl &serviceBaseUrl, const QStri
             [this] { finishCacheLoad(m_cacheRead.result()); });
     const QString path = m_cacheFilePath;
     m_cacheRead.setFuture(QtConcurrent::run(TaskPools::io(), [path] { return readCacheFile(path); }));
+}
+
+QNetworkAccessManager *PublicRecipeCatalog::network()
+{
+    // Made with the first download: a run that never downloads never makes one.
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+    return m_network;
 }
 
 PublicRecipeCatalog::~PublicRecipeCatalog()
@@ -209,7 +215,7 @@ QCoro::Task<std::optional<QByteArray>> PublicRecipeCatalog::fetchPage(QUrl url, 
 {
     QNetworkRequest request(url);
     request.setTransferTimeout(m_requestTimeoutMs);
-    const std::unique_ptr<QNetworkReply, DeleteLater> reply(m_network->get(request));
+    const std::unique_ptr<QNetworkReply, DeleteLater> reply(network()->get(request));
     // A bounded read buffer makes the network thread wait for us instead of queueing the whole
     // body towards the main thread, so the limits below bound what is held in memory.
     reply->setReadBufferSize(kReadBufferBytes);

@@ -130,6 +130,7 @@ private:
 
     QUrl m_serviceBaseUrl;
     QString m_cacheFilePath;
+    QNetworkAccessManager *network();
     QNetworkAccessManager *m_network = nullptr;
     Clock m_clock;
     CacheWriter m_cacheWriter;

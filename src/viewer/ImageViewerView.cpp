@@ -166,42 +166,16 @@ void ImageViewerView::build()
     connect(m_stage, &ImageStage::openRequested, this, &ImageViewerView::openPanelRequested);
 
     m_body->setAutoFillBackground(true); // ink under the browser's backdrop
-    m_browserBackdrop = new TinvaBokehBackground(*m_services.clock, m_services.accessibility, m_body);
-    m_browser = new FolderBrowser(m_services.thumbnails, m_body);
-    m_browser->animateLoading(m_services.clock, m_services.accessibility);
-    // The grid's cards are opaque: the backdrop's frames leave them alone.
-    m_browserBackdrop->setCoveredRegion([this] {
-        return m_browser->isVisibleTo(m_body)
-                   ? m_browser->opaqueRegion().translated(m_browser->pos() - m_browserBackdrop->pos())
-                   : QRegion();
-    });
-    connect(m_browser, &FolderBrowser::openRequested, this, &ImageViewerView::openFromBrowser);
-    m_filmstripDivider = line(m_body);
-    m_filmstrip = new GalleryFilmstrip(m_services.thumbnails, m_body);
-    m_filmstrip->animateLoading(m_services.clock, m_services.accessibility);
-    connect(m_filmstrip, &GalleryFilmstrip::openRequested, this, &ImageViewerView::openFromFilmstrip);
-
     m_columnDivider = line(m_body);
-    m_column = m_services.inspectorColumn;
-    if (m_column) {
-        m_column->setParent(m_body);
-        m_column->setPalette(lightPalette(m_column->palette()));
-        m_column->setAutoFillBackground(true);
-        m_columnOpacity = new QGraphicsOpacityEffect(m_column);
-        m_columnOpacity->setEnabled(false);
-        m_column->setGraphicsEffect(m_columnOpacity);
-    }
     m_handle = new InspectorResizeHandle(m_body);
+    if (m_services.inspectorColumn)
+        adoptColumn(m_services.inspectorColumn);
     connect(m_handle, &InspectorResizeHandle::dragMoved, this, &ImageViewerView::dragInspectorHandle);
     connect(m_handle, &InspectorResizeHandle::dragEnded, this, &ImageViewerView::endInspectorHandleDrag);
     connect(m_handle, &InspectorResizeHandle::dragCancelled, this,
             &ImageViewerView::cancelInspectorHandleDrag);
     connect(m_handle, &InspectorResizeHandle::stepRequested, this, &ImageViewerView::adjustInspectorWidth);
     connect(m_handle, &InspectorResizeHandle::widthRequested, this, &ImageViewerView::setInspectorWidth);
-
-    m_banner = new TinvaLoadingView(localized("正在檢查器材資料更新⋯"), *m_services.clock,
-                                    m_services.accessibility, this);
-    m_banner->hide();
 
     if (m_document) {
         connect(m_document, &ImageDocument::imageChanged, this, &ImageViewerView::scheduleRefresh);
@@ -219,6 +193,109 @@ void ImageViewerView::build()
                 &ImageViewerView::scheduleRefresh);
     }
     documentUrlChanged();
+}
+
+// The browser and the filmstrip lie beneath the column's divider, the column and its handle, as if
+// they had been built with the rest.
+void ImageViewerView::buildBrowser()
+{
+    m_browserBackdrop = new TinvaBokehBackground(*m_services.clock, m_services.accessibility, m_body);
+    m_browserBackdrop->hide();
+    m_browserBackdrop->stackUnder(m_columnDivider);
+    m_browser = new FolderBrowser(m_services.thumbnails, m_body);
+    m_browser->hide();
+    m_browser->stackUnder(m_columnDivider);
+    m_browser->animateLoading(m_services.clock, m_services.accessibility);
+    // The grid's cards are opaque: the backdrop's frames leave them alone.
+    m_browserBackdrop->setCoveredRegion([this] {
+        return m_browser->isVisibleTo(m_body)
+                   ? m_browser->opaqueRegion().translated(m_browser->pos() - m_browserBackdrop->pos())
+                   : QRegion();
+    });
+    connect(m_browser, &FolderBrowser::openRequested, this, &ImageViewerView::openFromBrowser);
+    if (!m_layingOut)
+        layoutBody();
+}
+
+void ImageViewerView::buildFilmstrip()
+{
+    m_filmstripDivider = line(m_body);
+    m_filmstripDivider->hide();
+    m_filmstripDivider->stackUnder(m_columnDivider);
+    m_filmstrip = new GalleryFilmstrip(m_services.thumbnails, m_body);
+    m_filmstrip->hide();
+    m_filmstrip->stackUnder(m_columnDivider);
+    m_filmstrip->animateLoading(m_services.clock, m_services.accessibility);
+    connect(m_filmstrip, &GalleryFilmstrip::openRequested, this, &ImageViewerView::openFromFilmstrip);
+    if (!m_layingOut)
+        layoutBody();
+}
+
+void ImageViewerView::buildBanner()
+{
+    m_banner = new TinvaLoadingView(localized("正在檢查器材資料更新⋯"), *m_services.clock,
+                                    m_services.accessibility, this);
+    m_banner->hide();
+    placeBanner();
+}
+
+void ImageViewerView::adoptColumn(QWidget *column)
+{
+    m_column = column;
+    m_column->setParent(m_body);
+    // Beneath its resize handle.
+    m_column->stackUnder(m_handle);
+    m_column->setPalette(lightPalette(m_column->palette()));
+    m_column->setAutoFillBackground(true);
+    m_columnOpacity = new QGraphicsOpacityEffect(m_column);
+    m_columnOpacity->setEnabled(false);
+    m_column->setGraphicsEffect(m_columnOpacity);
+}
+
+bool ImageViewerView::hasColumn() const
+{
+    return m_column || m_services.makeInspectorColumn;
+}
+
+QWidget *ImageViewerView::inspectorColumn()
+{
+    if (!m_column && m_services.makeInspectorColumn) {
+        if (QWidget *made = std::exchange(m_services.makeInspectorColumn, nullptr)()) {
+            adoptColumn(made);
+            emit inspectorColumnMade(made);
+            if (!m_layingOut)
+                layoutBody();
+        }
+    }
+    return m_column;
+}
+
+FolderBrowser *ImageViewerView::folderBrowser()
+{
+    if (!m_browser)
+        buildBrowser();
+    return m_browser;
+}
+
+TinvaBokehBackground *ImageViewerView::browserBackdrop()
+{
+    if (!m_browserBackdrop)
+        buildBrowser();
+    return m_browserBackdrop;
+}
+
+GalleryFilmstrip *ImageViewerView::filmstrip()
+{
+    if (!m_filmstrip)
+        buildFilmstrip();
+    return m_filmstrip;
+}
+
+TinvaLoadingView *ImageViewerView::equipmentBanner()
+{
+    if (!m_banner)
+        buildBanner();
+    return m_banner;
 }
 
 QWidget *ImageViewerView::resizeHandle() const
@@ -303,16 +380,22 @@ void ImageViewerView::updateContentArea()
     const bool browser = showsBrowser();
     // The stage is hidden, never rebuilt, under the browser: its image view keeps its zoom.
     m_stage->setVisible(!browser);
-    m_browserBackdrop->setVisible(browser);
-    m_browser->setVisible(browser);
+    if (browser || m_browser) {
+        folderBrowser();
+        m_browserBackdrop->setVisible(browser);
+        m_browser->setVisible(browser);
+    }
     if (browser) {
         m_browser->setListMode(m_presentation->browseMode() == ViewerWindowPresentation::browseModeList);
         m_browser->setEntries(entries);
         m_browser->setSelected(selected);
     }
     const bool filmstrip = !browser && !entries.isEmpty();
-    m_filmstrip->setVisible(filmstrip);
-    m_filmstripDivider->setVisible(filmstrip);
+    if (filmstrip || m_filmstrip) {
+        this->filmstrip();
+        m_filmstrip->setVisible(filmstrip);
+        m_filmstripDivider->setVisible(filmstrip);
+    }
     if (filmstrip) {
         m_filmstrip->setEntries(entries);
         m_filmstrip->setSelected(selected);
@@ -368,7 +451,7 @@ double ImageViewerView::shownInspectorWidth() const
 
 bool ImageViewerView::isInspectorPresent() const
 {
-    return m_column && m_showsInspector && m_document && m_document->reference().has_value();
+    return hasColumn() && m_showsInspector && m_document && m_document->reference().has_value();
 }
 
 void ImageViewerView::setShowsInspector(bool shows)
@@ -418,6 +501,8 @@ void ImageViewerView::setInspectorWidth(double width)
 void ImageViewerView::updateColumnPresence(bool animated)
 {
     const double target = isInspectorPresent() ? 1.0 : 0.0;
+    if (target > 0)
+        inspectorColumn(); // made when first wanted
     if (target == m_columnTarget)
         return;
     m_columnTarget = target;
@@ -478,12 +563,16 @@ void ImageViewerView::layoutBody()
         }
     }
     const int content = std::max(0, contentWidth);
-    m_browserBackdrop->setGeometry(0, 0, content, h);
-    m_browser->setGeometry(0, 0, content, h);
-    const int strip = m_filmstrip->isVisibleTo(m_body) ? GalleryFilmstrip::stripHeight : 0;
+    if (m_browser) {
+        m_browserBackdrop->setGeometry(0, 0, content, h);
+        m_browser->setGeometry(0, 0, content, h);
+    }
+    const int strip = m_filmstrip && m_filmstrip->isVisibleTo(m_body) ? GalleryFilmstrip::stripHeight : 0;
     m_stage->setGeometry(0, 0, content, std::max(0, h - (strip ? strip + 1 : 0)));
-    m_filmstripDivider->setGeometry(0, h - strip - 1, content, 1);
-    m_filmstrip->setGeometry(0, h - strip, content, strip);
+    if (m_filmstrip) {
+        m_filmstripDivider->setGeometry(0, h - strip - 1, content, 1);
+        m_filmstrip->setGeometry(0, h - strip, content, strip);
+    }
 
     m_columnDivider->setVisible(groupShown);
     m_handle->setVisible(groupShown);
@@ -510,10 +599,16 @@ void ImageViewerView::resizeEvent(QResizeEvent *event)
     m_headerDivider->setGeometry(0, ViewerToolbar::kHeight, w, 1);
     m_body->setGeometry(0, ViewerToolbar::kHeight + 1, w, std::max(0, height() - ViewerToolbar::kHeight - 1));
     layoutBody();
+    if (m_banner)
+        placeBanner();
+}
+
+void ImageViewerView::placeBanner()
+{
     // The card itself, not the room for its shadow around it, starts kBannerOffset below the top.
     const QSize banner = m_banner->sizeHint();
     const int shadowAbove = int(std::lround(m_banner->cardRect().top()));
-    m_banner->setGeometry((w - banner.width()) / 2, kBannerOffset - shadowAbove, banner.width(),
+    m_banner->setGeometry((width() - banner.width()) / 2, kBannerOffset - shadowAbove, banner.width(),
                           banner.height());
 }
 
@@ -521,7 +616,9 @@ void ImageViewerView::resizeEvent(QResizeEvent *event)
 
 void ImageViewerView::setEquipmentRefreshing(bool refreshing)
 {
-    m_banner->setVisible(refreshing);
+    if (!refreshing && !m_banner)
+        return;
+    equipmentBanner()->setVisible(refreshing);
     if (refreshing)
         m_banner->raise();
 }

@@ -84,15 +84,20 @@ public:
 
     ZoomableImageView *imageView() const { return m_imageView; }
     ImageStage *imageStage() const { return m_stage; }
-    FolderBrowser *folderBrowser() const { return m_browser; }
-    TinvaBokehBackground *browserBackdrop() const { return m_browserBackdrop; }
-    GalleryFilmstrip *filmstrip() const { return m_filmstrip; }
+    // The browser and its backdrop, the filmstrip and the equipment banner are built when first
+    // shown (or asked for here): a window that never shows them does not pay for them.
+    FolderBrowser *folderBrowser();
+    TinvaBokehBackground *browserBackdrop();
+    GalleryFilmstrip *filmstrip();
     // The browser is shown (not in gallery mode and the listing is not empty); else the stage.
     bool showsBrowser() const;
     ViewerToolbar *toolbar() const { return m_toolbar; }
-    QWidget *inspectorColumn() const { return m_column; }
+    // The column's widget; one made on demand is made now.
+    QWidget *inspectorColumn();
+    // The column's widget if there is one yet.
+    QWidget *madeInspectorColumn() const { return m_column; }
     QWidget *resizeHandle() const;
-    TinvaLoadingView *equipmentBanner() const { return m_banner; }
+    TinvaLoadingView *equipmentBanner();
 
     Stage stage() const;
     // The texts of the loading and error states as shown.
@@ -155,6 +160,8 @@ signals:
     void locationSheetRequested(const QUrl &fileUrl);
     // The pointer came within 6 of the window's own buttons, or left.
     void windowButtonHoverChanged(bool hovering);
+    // A column made on demand was made (once).
+    void inspectorColumnMade(QWidget *column);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -164,6 +171,12 @@ protected:
 
 private:
     void build();
+    void buildBrowser();
+    void buildFilmstrip();
+    void buildBanner();
+    void adoptColumn(QWidget *column);
+    bool hasColumn() const;
+    void placeBanner();
     void refresh(bool animated);
     void scheduleRefresh();
     void documentUrlChanged();

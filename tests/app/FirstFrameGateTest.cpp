@@ -103,6 +103,29 @@ TEST(FirstFrameGateTest, ALaunchPhotoOpensTheGateOnlyOnceItIsDrawn)
     EXPECT_EQ(ran, 1);
 }
 
+// The steps wait for the work posted while the photo was drawn (its other parts' repaints): they
+// run after it, not inside the draw's own turn of the event loop.
+TEST(FirstFrameGateTest, ALaunchPhotosStepsRunAfterWhatWasPostedWhileItWasDrawn)
+{
+    ControllerFixture f;
+    const std::unique_ptr<ViewerWindowController> controller = f.make();
+    QStringList order;
+    QObject::connect(controller.get(), &ViewerWindowController::openPresented, controller.get(), [&] {
+        order << QStringLiteral("drawn");
+        QMetaObject::invokeMethod(
+            controller.get(), [&] { order << QStringLiteral("posted while drawn"); }, Qt::QueuedConnection);
+    });
+    FirstFrameGate gate;
+    gate.defer([&] { order << QStringLiteral("deferred step"); });
+    gate.watch(controller.get(), true);
+    QSignalSpy opened(&gate, &FirstFrameGate::opened);
+    controller->open(QUrl::fromLocalFile(photoPath(2)));
+    ASSERT_TRUE(opened.wait(10'000));
+    flush();
+    EXPECT_EQ(order, (QStringList{QStringLiteral("drawn"), QStringLiteral("posted while drawn"),
+                                  QStringLiteral("deferred step")}));
+}
+
 // A settings portal that counts its questions.
 class CountingPortal final : public DesktopSettingsPortal
 {

@@ -215,6 +215,63 @@ TEST_F(ShownPhotoFactsTest, AnOwnerRemovedDuringAReadIgnoresItsEnd)
     EXPECT_TRUE(m_heard.isEmpty());
 }
 
+// A window makes its inspector column when the column first shows: a window without a photo never
+// makes it, and a column opened after the shown photo's facts were read starts with them (no
+// second read).
+TEST(ShownPhotoFactsWindowTest, AColumnMadeAfterTheFactsWereReadStartsWithThem)
+{
+    ExifPropertyReader::initialize();
+    ControllerFixture f;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("P5010002.JPG"));
+    JpegFixtureBuilder jpeg;
+    jpeg.setImage(encodeJpeg(quadrantImage(64, 48)));
+    jpeg.exifIfd().set(TiffIfd::Entry::ascii(0x9003, "2024:05:01 12:34:56"));
+    ASSERT_TRUE(jpeg.writeTo(path));
+
+    auto reads = std::make_shared<std::atomic<int>>(0);
+    int made = 0;
+    ViewerWindowController::Dependencies dependencies;
+    dependencies.preferences = &f.preferences;
+    dependencies.clock = f.clock;
+    dependencies.readPhotoFacts = [reads](const QUrl &url) {
+        ++*reads;
+        return PhotoFacts::read(url);
+    };
+    dependencies.makeInspectorColumn = [&](ImageDocument *document) {
+        ++made;
+        RecipeInspector::Services services;
+        services.equipmentCatalogue = &f.equipment;
+        return new RecipeInspector(document, std::move(services));
+    };
+    ViewerWindowController controller(std::move(dependencies));
+    controller.window()->show();
+    flush();
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(controller.contentView()->madeInspectorColumn(), nullptr);
+
+    controller.contentView()->setShowsInspector(false);
+    controller.open(QUrl::fromLocalFile(path));
+    ImageStage *stage = controller.contentView()->imageStage();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stage->captionDate().has_value(); }, 10'000));
+    awaitTask(controller.opening()->waitForOpenTask());
+    flush();
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(reads->load(), 1);
+
+    controller.contentView()->setShowsInspector(true);
+    auto *inspector = qobject_cast<RecipeInspector *>(controller.contentView()->madeInspectorColumn());
+    ASSERT_NE(inspector, nullptr);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(inspector->content(), RecipeInspector::Content::details);
+    ASSERT_TRUE(inspector->result() && inspector->result()->settings);
+    ASSERT_TRUE(inspector->equipment());
+    EXPECT_EQ(inspector->equipment()->width, 64);
+    flush();
+    EXPECT_EQ(reads->load(), 1);
+    EXPECT_EQ(made, 1);
+}
+
 // Through a real window over a real folder: the shown JPEG is opened for its decode and once for
 // all its facts, which reach the caption, the header bar, the inspector and its equipment tab; a
 // position written into it is read again, once.

@@ -216,6 +216,23 @@ struct RefreshTest : ::testing::Test {
     }
 };
 
+// Without a network manager handed in, the catalogue makes its own with its first request, once:
+// a launch that never refreshes makes none.
+TEST_F(RefreshTest, ItsOwnNetworkManagerIsMadeWithTheFirstRequestOnly)
+{
+    ASSERT_EQ(network, nullptr);
+    auto catalogue = make();
+    const auto managers = [&] {
+        return catalogue->findChildren<QNetworkAccessManager *>(Qt::FindDirectChildrenOnly).size();
+    };
+    EXPECT_EQ(managers(), 0);
+    test::awaitTask(catalogue->refresh());
+    EXPECT_EQ(catalogue->catalogue(), small.catalogue); // the refresh went through it
+    EXPECT_EQ(managers(), 1);
+    // The document and both pictures went through that one.
+    EXPECT_EQ(server.requests().size(), 3);
+}
+
 TEST_F(RefreshTest, FirstRefreshCreatesTheSnapshotAndInstallsIt)
 {
     auto catalogue = make();

@@ -195,6 +195,27 @@ TEST_F(PublicRecipeCatalogTest, DownloadsEveryPageSavesThenPublishesAndARestartR
     EXPECT_EQ(restarted->recipes().at(0).toJson(), verifiedEntry("a", photo).toJson());
 }
 
+// Without a network manager handed in, the catalogue makes its own with its first download, once:
+// a launch that never downloads makes none.
+TEST_F(PublicRecipeCatalogTest, ItsOwnNetworkManagerIsMadeWithTheFirstDownloadOnly)
+{
+    respondPages(1);
+    const auto catalog = makeLoadedCatalog();
+    const auto managers = [&] {
+        return catalog->findChildren<QNetworkAccessManager *>(Qt::FindDirectChildrenOnly).size();
+    };
+    EXPECT_EQ(managers(), 0);
+    QCoro::waitFor(catalog->refresh());
+    EXPECT_EQ(ids(catalog->recipes()), QStringList{"0"});
+    EXPECT_EQ(managers(), 1);
+    QNetworkAccessManager *const made = catalog->findChild<QNetworkAccessManager *>();
+    respondPages(1);
+    QCoro::waitFor(catalog->refresh());
+    EXPECT_EQ(m_server.requests().size(), 2);
+    EXPECT_EQ(managers(), 1);
+    EXPECT_EQ(catalog->findChild<QNetworkAccessManager *>(), made);
+}
+
 TEST_F(PublicRecipeCatalogTest, EmptyFirstPageCompletesAfterOneRequest)
 {
     writeCache(previousCache());

@@ -9,6 +9,7 @@
 #include "viewer/GalleryFilmstrip.h"
 #include "viewer/ImageStage.h"
 #include "viewer/InspectorResizeHandle.h"
+#include "viewer/TinvaBokehBackground.h"
 #include "viewer/TinvaLoadingView.h"
 #include "viewer/TinvaWelcomeView.h"
 #include "viewer/ViewerToolbar.h"
@@ -392,6 +393,141 @@ TEST(ImageViewerViewContentTest, TheBrowserShowsOnlyWithAListingAndOpensIntoTheG
     view.refresh();
     EXPECT_TRUE(view.filmstrip()->isVisible());
     EXPECT_EQ(view.filmstrip()->height(), GalleryFilmstrip::stripHeight);
+}
+
+// The parts a window may never show are built when they first show, once: a welcome screen has
+// none of them, and a part once built stays the same widget however often it hides and shows.
+TEST(ImageViewerViewContentTest, HiddenPartsAreBuiltWhenFirstShownAndOnlyOnce)
+{
+    struct Case {
+        const char *name;
+        std::function<int(const ImageViewerView &)> count;
+        std::function<void(test::ContentFixture &)> showIt;
+        std::function<bool(ImageViewerView &)> isShown;
+    };
+    const std::function<void(test::ContentFixture &)> entries = [](test::ContentFixture &f) {
+        f.presentation.setEntries(test::ContentFixture::listing(3));
+    };
+    const std::vector<Case> cases = {
+        {"folder browser",
+         [](const ImageViewerView &view) { return int(view.findChildren<FolderBrowser *>().size()); },
+         [entries](test::ContentFixture &f) {
+             entries(f);
+             f.presentation.setBrowseMode(ViewerWindowPresentation::browseModeGrid);
+         },
+         [](ImageViewerView &view) {
+             return view.folderBrowser()->isVisible() && view.browserBackdrop()->isVisible();
+         }},
+        {"filmstrip",
+         [](const ImageViewerView &view) { return int(view.findChildren<GalleryFilmstrip *>().size()); },
+         entries, [](ImageViewerView &view) { return view.filmstrip()->isVisible(); }},
+        {"equipment banner",
+         [](const ImageViewerView &view) { return int(view.findChildren<TinvaLoadingView *>().size()); },
+         [](test::ContentFixture &f) { f.view->setEquipmentRefreshing(true); },
+         [](ImageViewerView &view) { return view.equipmentBanner()->isVisible(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ContentFixture f;
+        ImageViewerView &view = f.build(withColumn());
+        test::flush();
+        EXPECT_TRUE(view.imageStage()->welcome()->isVisible());
+        EXPECT_EQ(c.count(view), 0);
+        // Hiding what was never shown builds nothing either.
+        view.setEquipmentRefreshing(false);
+        f.presentation.setBrowseMode(ViewerWindowPresentation::browseModeStage);
+        view.refresh();
+        EXPECT_EQ(c.count(view), 0);
+
+        c.showIt(f);
+        view.refresh();
+        EXPECT_EQ(c.count(view), 1);
+        EXPECT_TRUE(c.isShown(view));
+        // Hidden and shown again: the same one.
+        f.presentation.setEntries({});
+        f.presentation.setBrowseMode(ViewerWindowPresentation::browseModeStage);
+        view.setEquipmentRefreshing(false);
+        view.refresh();
+        c.showIt(f);
+        view.refresh();
+        EXPECT_EQ(c.count(view), 1);
+        EXPECT_TRUE(c.isShown(view));
+    }
+}
+
+// A column made on demand is made when it first takes part in the layout, once: never for a window
+// without a photo, nor while the user keeps the column closed.
+TEST(ImageViewerViewContentTest, AColumnMadeOnDemandIsMadeWhenFirstWantedAndOnlyOnce)
+{
+    for (const bool closedFirst : {false, true}) {
+        SCOPED_TRACE(closedFirst ? "column closed at first" : "column open");
+        test::ContentFixture f;
+        int made = 0;
+        ViewerContentServices services;
+        services.makeInspectorColumn = [&made] {
+            ++made;
+            return new QWidget;
+        };
+        ImageViewerView &view = f.build(services);
+        QSignalSpy madeSignals(&view, &ImageViewerView::inspectorColumnMade);
+        test::flush();
+        EXPECT_EQ(made, 0);
+        EXPECT_EQ(view.madeInspectorColumn(), nullptr);
+        EXPECT_TRUE(view.imageStage()->welcome()->isVisible());
+        if (closedFirst)
+            view.setShowsInspector(false);
+
+        const ImageReference reference = ImageReference::file(QStringLiteral("/photos/a.jpg"));
+        const DecodedImage image = test::picture();
+        auto opening = f.document.open(
+            false, ImageDecodeMode::standard, [reference] { return test::resolvedTo(reference); }, {},
+            [image](ImageReference, ImageDecodeMode) { return test::decodedAs(image); });
+        test::flush();
+        view.refresh();
+        if (closedFirst) {
+            EXPECT_EQ(made, 0);
+            EXPECT_FALSE(view.isInspectorPresent());
+            view.setShowsInspector(true);
+        }
+        EXPECT_EQ(made, 1);
+        ASSERT_NE(view.madeInspectorColumn(), nullptr);
+        ASSERT_EQ(madeSignals.count(), 1);
+        EXPECT_EQ(madeSignals.first().first().value<QWidget *>(), view.madeInspectorColumn());
+        finishAnimations(f);
+        EXPECT_TRUE(view.madeInspectorColumn()->isVisible());
+        EXPECT_EQ(view.madeInspectorColumn()->parentWidget()->parentWidget(), &view);
+        EXPECT_EQ(view.madeInspectorColumn()->palette().color(QPalette::Window), AppPalette::paper());
+        EXPECT_EQ(view.madeInspectorColumn()->geometry().right(), 1199);
+
+        // Closed and opened again, and asked for: the same column.
+        QWidget *const column = view.madeInspectorColumn();
+        view.setShowsInspector(false);
+        finishAnimations(f);
+        view.setShowsInspector(true);
+        finishAnimations(f);
+        EXPECT_EQ(view.inspectorColumn(), column);
+        EXPECT_EQ(made, 1);
+        EXPECT_EQ(madeSignals.count(), 1);
+    }
+}
+
+// Asked for before it is wanted, the column is made then (once) and stays out of the layout.
+TEST(ImageViewerViewContentTest, AColumnAskedForEarlyIsMadeThenAndStaysOutUntilWanted)
+{
+    test::ContentFixture f;
+    int made = 0;
+    ViewerContentServices services;
+    services.makeInspectorColumn = [&made] {
+        ++made;
+        return new QWidget;
+    };
+    ImageViewerView &view = f.build(services);
+    QWidget *column = view.inspectorColumn();
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(view.inspectorColumn(), column);
+    EXPECT_EQ(made, 1);
+    test::flush();
+    EXPECT_FALSE(column->isVisibleTo(&view));
 }
 
 TEST(ImageViewerViewContentTest, TheCaptionShowsFrameNumberNameAndDateLine)

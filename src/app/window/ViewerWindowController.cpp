@@ -87,8 +87,10 @@ void ViewerWindowController::build()
         services.accessibility = m_dependencies.accessibility;
     if (!services.thumbnails)
         services.thumbnails = m_dependencies.thumbnailCache;
-    if (m_dependencies.makeInspectorColumn && !services.inspectorColumn)
-        services.inspectorColumn = m_dependencies.makeInspectorColumn(m_imageDocument);
+    // The column is made when it first shows (a window without a photo never makes it).
+    if (m_dependencies.makeInspectorColumn && !services.inspectorColumn && !services.makeInspectorColumn)
+        services.makeInspectorColumn = [make = m_dependencies.makeInspectorColumn,
+                                        document = m_imageDocument] { return make(document); };
     m_contentView = new ImageViewerView(
         m_imageDocument, m_presentation, m_preferences, m_viewportController,
         [self](const QUrl &url) {
@@ -115,17 +117,21 @@ void ViewerWindowController::build()
     // tab.
     m_shownPhotoFacts =
         new ShownPhotoFacts(m_imageDocument, m_dependencies.factsPool, m_dependencies.readPhotoFacts, this);
-    const QPointer<RecipeInspector> inspector =
-        qobject_cast<RecipeInspector *>(m_contentView->inspectorColumn());
-    connect(m_shownPhotoFacts, &ShownPhotoFacts::factsRead, this, [this, inspector](const PhotoFacts &facts) {
+    connect(m_shownPhotoFacts, &ShownPhotoFacts::factsRead, this, [this](const PhotoFacts &facts) {
         if (m_isTornDown)
             return;
         std::optional<CaptionDate> date;
         if (facts.date)
             date = CaptionDate{facts.date->text, facts.date->label};
         m_contentView->showFileFacts(facts.url, date, facts.isLocalJPEG);
-        if (inspector)
+        if (auto *inspector = qobject_cast<RecipeInspector *>(m_contentView->madeInspectorColumn()))
             inspector->showFacts(facts);
+    });
+    // A column made after the facts were read starts with them.
+    connect(m_contentView, &ImageViewerView::inspectorColumnMade, this, [this](QWidget *column) {
+        auto *inspector = qobject_cast<RecipeInspector *>(column);
+        if (!m_isTornDown && inspector && m_shownPhotoFacts->facts())
+            inspector->showFacts(*m_shownPhotoFacts->facts());
     });
     if (PhotoLocationNotifier *notifier = m_dependencies.locationNotifier)
         connect(notifier, &PhotoLocationNotifier::locationChanged, m_shownPhotoFacts,

@@ -1,0 +1,45 @@
+#pragma once
+// Libraries the process loads once and then keeps, warmed on threads of their own while the GUI
+// thread builds the window, so that it finds them ready rather than loading them from disk itself:
+// the list of image format plugins (each plugin file's metadata is read), read by the first image
+// file opened, which is a standard icon of the window's menu bar.
+//
+// Each batch of steps runs once, in its order, on a thread of its own; batches are independent of
+// one another. wait() and the destructor wait for every batch started. Steps must be safe to run
+// beside the GUI thread's own use of what they warm (Qt's plugin loaders lock for themselves).
+// Not before the application object: plugins are found through it. Measured and left out: the
+// font configuration beside the application object's own start, and the TLS backend beside the
+// window's construction (both load libraries and map files while the GUI thread does the same,
+// and the first frame came later).
+//
+// start() and wait() from one thread (the GUI thread).
+
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace mirvak {
+
+class StartupWarmup
+{
+public:
+    using Step = std::function<void()>;
+
+    StartupWarmup() = default;
+    ~StartupWarmup();
+    StartupWarmup(const StartupWarmup &) = delete;
+    StartupWarmup &operator=(const StartupWarmup &) = delete;
+
+    // Runs `steps` in order on a thread of their own.
+    void start(std::vector<Step> steps);
+    // Waits for every batch started so far.
+    void wait();
+
+    // The image format plugins' list.
+    static Step imageFormats();
+
+private:
+    std::vector<std::thread> m_threads;
+};
+
+} // namespace mirvak
