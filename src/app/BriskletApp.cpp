@@ -153,6 +153,12 @@ BriskletApp::~BriskletApp()
 int BriskletApp::run(int argc, char **argv)
 {
     StartupTrace::mark("main");
+    // A launch naming one photo and nothing else starts that photo's stand-in before the
+    // application object is made; options (Qt's own among them) are left to the parser below.
+    LaunchDecode::EarlyStandIn earlyStandIn;
+    if (argc == 2 && argv[1][0] != '-')
+        earlyStandIn = LaunchDecode::startEarly(absolutePaths({QString::fromLocal8Bit(argv[1])}).value(0),
+                                                LaunchDecode::newWindowStandInLongSide(1.0));
     QApplication application(argc, argv);
     StartupTrace::mark("application object made");
     StartupTraceWatcher traceWatcher;
@@ -178,8 +184,10 @@ int BriskletApp::run(int argc, char **argv)
     if (Result<QString, RuntimeDirectoryError> directory = RuntimeDirectory::locate()) {
         instance = std::make_unique<SingleInstance>(*directory);
         const Result<SingleInstance::Role, SingleInstance::StartError> role = instance->start();
-        if (role && *role == SingleInstance::Role::secondary && forwardToRunningInstance(*instance, paths))
+        if (role && *role == SingleInstance::Role::secondary && forwardToRunningInstance(*instance, paths)) {
+            TaskPools::finish(std::chrono::seconds(3)); // the stand-in begun above
             return 0;
+        }
         if (!role)
             qWarning("MIRVAK.qx: another launch cannot reach this one (no single-instance socket).");
     } else {
@@ -215,9 +223,10 @@ int BriskletApp::run(int argc, char **argv)
         };
     }
     LaunchDecode launchDecode =
-        paths.size() == 1 ? LaunchDecode(preferences, paths.first(), launchMode, ImagePreloadCache::create(),
-                                         launchDecoded, LaunchDecode::newWindowStandInLongSide())
-                          : LaunchDecode();
+        paths.size() == 1
+            ? LaunchDecode(preferences, paths.first(), launchMode, ImagePreloadCache::create(), launchDecoded,
+                           LaunchDecode::newWindowStandInLongSide(), std::move(earlyStandIn))
+            : LaunchDecode();
     if (launchDecode.isDecoding() && launchDecoded)
         thumbnailCache.expect(paths.first());
     StartupTrace::mark("preferences read, launch decode asked for");

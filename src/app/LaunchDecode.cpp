@@ -3,6 +3,7 @@
 #include "app/window/ViewerWindow.h"
 #include "images/AppPreferences.h"
 #include "images/ImageDecoder.h"
+#include "images/ImageFileTypes.h"
 #include "images/ImagePreloadCache.h"
 #include "platform/TaskPools.h"
 #include "viewer/ImageStage.h"
@@ -52,9 +53,19 @@ QCoro::Task<> decodeAfterStandIn(QFuture<DecodedImage> standIn, std::shared_ptr<
 
 } // namespace
 
+LaunchDecode::EarlyStandIn LaunchDecode::startEarly(const QString &path, int longSide)
+{
+    if (path.isEmpty() || longSide <= 0)
+        return {};
+    return {path, longSide, QtConcurrent::run(TaskPools::decoding(), [path, longSide] {
+                return decodeReducedJpegIgnoringName(path, longSide);
+            })};
+}
+
 LaunchDecode::LaunchDecode(const AppPreferences &preferences, QString path, ImageDecodeMode mode,
                            std::shared_ptr<ImagePreloadCache> cache,
-                           std::function<void(const DecodedImage &)> decoded, int standInLongSide)
+                           std::function<void(const DecodedImage &)> decoded, int standInLongSide,
+                           EarlyStandIn early)
 {
     if (!cache || path.isEmpty() || !preferences.preloadAdjacentImages())
         return;
@@ -62,12 +73,23 @@ LaunchDecode::LaunchDecode(const AppPreferences &preferences, QString path, Imag
     m_cache = std::move(cache);
     m_isDecoding = true;
     if (standInLongSide > 0) {
+        const bool earlyFits =
+            early.decode.isValid() && early.path == m_path && early.longSide >= standInLongSide;
+        // The name test of a decode begun early is asked now that the application object exists.
         QFuture<DecodedImage> standIn =
-            QtConcurrent::run(TaskPools::decoding(), [path = m_path, standInLongSide] {
-                std::optional<ReducedDecode> reduced = decodeReducedJpeg(path, standInLongSide);
-                return reduced ? DecodedImage::standIn(std::move(reduced->picture), reduced->fullSize)
-                               : DecodedImage();
-            });
+            earlyFits ? early.decode.then(TaskPools::decoding(),
+                                          [path = m_path](std::optional<ReducedDecode> reduced) {
+                                              return reduced && !isRawImageFile(path)
+                                                         ? DecodedImage::standIn(std::move(reduced->picture),
+                                                                                 reduced->fullSize)
+                                                         : DecodedImage();
+                                          })
+                      : QtConcurrent::run(TaskPools::decoding(), [path = m_path, standInLongSide] {
+                            std::optional<ReducedDecode> reduced = decodeReducedJpeg(path, standInLongSide);
+                            return reduced
+                                       ? DecodedImage::standIn(std::move(reduced->picture), reduced->fullSize)
+                                       : DecodedImage();
+                        });
         m_cache->offerStandIn(m_path, standIn);
         (void)decodeAfterStandIn(standIn, m_cache, m_path, mode, std::move(decoded));
         return;
@@ -82,7 +104,11 @@ LaunchDecode::LaunchDecode(const AppPreferences &preferences, QString path, Imag
 int LaunchDecode::newWindowStandInLongSide()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
-    const double ratio = screen ? screen->devicePixelRatio() : 1.0;
+    return newWindowStandInLongSide(screen ? screen->devicePixelRatio() : 1.0);
+}
+
+int LaunchDecode::newWindowStandInLongSide(double ratio)
+{
     // A fitted photo is no wider than the stage beside the caption column and the inspector
     // column at its least width; the stage, below the header and above the filmstrip, is less
     // tall than that.

@@ -18,12 +18,18 @@
 // Whoever else wants the launch photo's pixels (its thumbnail) can be told when its first picture
 // is there, instead of decoding the file a second time beside it.
 //
+// The stand-in's decode can begin before the application object exists (startEarly(), before the
+// 10-odd milliseconds it takes to make), for a window at pixel ratio 1; the launch decode takes it
+// over when it is for the same photo and large enough for the window's screen.
+//
 // Nothing is started when preloading is off (the window's source then decodes without a cache).
 // Main thread only.
 
 #include "images/DecodedImage.h"
+#include "images/ImageDecoder.h"
 #include "images/PreferenceEnums.h"
 
+#include <QFuture>
 #include <QString>
 #include <QUrl>
 
@@ -35,9 +41,22 @@ namespace mirvak {
 class AppPreferences;
 class ImagePreloadCache;
 
+// A stand-in decode begun by LaunchDecode::startEarly().
+struct LaunchStandInBegun {
+    QString path; // absolute and clean
+    int longSide = 0;
+    QFuture<std::optional<ReducedDecode>> decode;
+};
+
 class LaunchDecode
 {
 public:
+    using EarlyStandIn = LaunchStandInBegun;
+    // Begins decoding the stand-in of `path` (absolute and clean; nothing for an empty one) with
+    // at least `longSide` (newWindowStandInLongSide(1.0) before the screen is known). Needs no
+    // application object.
+    static EarlyStandIn startEarly(const QString &path, int longSide);
+
     // No decode: takeCache() answers null.
     LaunchDecode() = default;
     // Starts decoding `path` (absolute and clean) in `mode` through `cache`; `preferences` is read
@@ -45,15 +64,19 @@ public:
     // first picture of the photo is there: the stand-in when one is made, otherwise the decoded
     // image (as the window is handed it), or a null image when it could not be decoded; not at all
     // when nothing was started.
-    // `standInLongSide`: the least longer side of the stand-in in pixels; 0 makes none.
+    // `standInLongSide`: the least longer side of the stand-in in pixels; 0 makes none. `early`
+    // is used as the stand-in's decode when it is for `path` and asked for at least that side.
     LaunchDecode(const AppPreferences &preferences, QString path, ImageDecodeMode mode,
                  std::shared_ptr<ImagePreloadCache> cache,
-                 std::function<void(const DecodedImage &)> decoded = {}, int standInLongSide = 0);
+                 std::function<void(const DecodedImage &)> decoded = {}, int standInLongSide = 0,
+                 EarlyStandIn early = {});
 
     // The stand-in size for a new window on the primary screen: the longer side in device pixels
     // that a photo fitted in it does not exceed while its inspector column shows. Needs the
     // application object.
     static int newWindowStandInLongSide();
+    // The same for a screen of pixel ratio `ratio`.
+    static int newWindowStandInLongSide(double ratio);
 
     // Whether a decode was started.
     bool isDecoding() const { return m_isDecoding; }

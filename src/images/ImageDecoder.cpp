@@ -100,7 +100,7 @@ std::optional<QImage> decodeImage(const std::optional<EncodedImage> &source, Ima
     return decodeWithImageReader(bytes, source->isFile() ? suffixOf(fileName) : QByteArray());
 }
 
-std::optional<ReducedDecode> decodeReducedJpeg(const QString &path, int minimumLongSide)
+std::optional<ReducedDecode> decodeReducedJpegIgnoringName(const QString &path, int minimumLongSide)
 {
     if (path.isEmpty() || minimumLongSide <= 0)
         return std::nullopt;
@@ -118,12 +118,18 @@ std::optional<ReducedDecode> decodeReducedJpeg(const QString &path, int minimumL
     if (decoded.outcome != JpegDecoder::Outcome::decoded || decoded.image.isNull() ||
         decoded.image.size() == decoded.fullSize)
         return std::nullopt;
+    return ReducedDecode{std::move(decoded.image), decoded.fullSize};
+}
+
+std::optional<ReducedDecode> decodeReducedJpeg(const QString &path, int minimumLongSide)
+{
+    std::optional<ReducedDecode> reduced = decodeReducedJpegIgnoringName(path, minimumLongSide);
     // A RAW file by name is developed from its raw data, whatever its bytes begin with. Asked
     // last: the first question loads the MIME database and the image formats (several
     // milliseconds), which by then others have usually done.
-    if (isRawImageFile(path))
+    if (!reduced || isRawImageFile(path))
         return std::nullopt;
-    return ReducedDecode{std::move(decoded.image), decoded.fullSize};
+    return reduced;
 }
 
 } // namespace mirvak

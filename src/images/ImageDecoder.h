@@ -53,4 +53,9 @@ struct ReducedDecode {
 };
 std::optional<ReducedDecode> decodeReducedJpeg(const QString &path, int minimumLongSide);
 
+// The same without asking whether the file's name makes it a RAW file, which loads the image format
+// plugins and so needs the application object: a decode begun before it exists asks that
+// (isRawImageFile) once the application object is there.
+std::optional<ReducedDecode> decodeReducedJpegIgnoringName(const QString &path, int minimumLongSide);
+
 } // namespace mirvak

@@ -206,5 +206,68 @@ TEST_F(LaunchDecodeTest, WithoutAStandInTheFullImageIsTheFirstPicture)
     EXPECT_TRUE(standIn->result().isNull());
 }
 
+// A stand-in decode begun before the application object is made is the launch's stand-in when it
+// is for the launch photo and at least as large as asked: the file is rewritten in another colour
+// after that decode, so the stand-in's colour tells which decode it came from. Otherwise the
+// launch decodes its own stand-in.
+TEST_F(LaunchDecodeTest, AStandInBegunEarlyIsUsedOnlyForThatPhotoAtLeastAsLarge)
+{
+    struct Case {
+        const char *name;
+        bool otherPhoto;
+        int earlyLongSide;
+        int askedLongSide;
+        bool used;
+    };
+    const Case cases[] = {
+        {"same photo, same size", false, 80, 80, true},
+        {"same photo, a smaller screen", false, 80, 60, true},
+        {"same photo, a screen of more pixels", false, 40, 80, false},
+        {"another photo", true, 80, 80, false},
+    };
+    QImage red(640, 480, QImage::Format_RGB32);
+    red.fill(QColor(220, 30, 30));
+    QImage blue(640, 480, QImage::Format_RGB32);
+    blue.fill(QColor(30, 30, 220));
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        const QString jpeg = folder.filePath("launch.jpg");
+        const QString otherJpeg = folder.filePath("neighbour.jpg");
+        ASSERT_TRUE(writeFile(jpeg, encodeJpeg(red)));
+        ASSERT_TRUE(writeFile(otherJpeg, encodeJpeg(red)));
+        LaunchDecode::EarlyStandIn early =
+            LaunchDecode::startEarly(test.otherPhoto ? otherJpeg : jpeg, test.earlyLongSide);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return early.decode.isFinished(); }, 10000));
+        ASSERT_TRUE(writeFile(jpeg, encodeJpeg(blue)));
+
+        QList<DecodedImage> told;
+        LaunchDecode launch(
+            preferences, jpeg, ImageDecodeMode::standard, ImagePreloadCache::create(),
+            [&](const DecodedImage &image) { told.append(image); }, test.askedLongSide, std::move(early));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 10000));
+        ASSERT_TRUE(told.first().isStandIn());
+        EXPECT_EQ(told.first().size(), QSize(640, 480));
+        const QColor shown =
+            averageColor(told.first().image().convertToFormat(QImage::Format_RGB32), QPoint(40, 30));
+        EXPECT_TRUE(colorsClose(shown, test.used ? QColor(220, 30, 30) : QColor(30, 30, 220)))
+            << shown.name().toStdString();
+    }
+}
+
+// A file named as a RAW file gets no stand-in from an early decode either, whatever its bytes:
+// the name is asked once the application object exists.
+TEST_F(LaunchDecodeTest, AnEarlyStandInOfAFileNamedRawIsDropped)
+{
+    const QString raw = folder.filePath("photo.orf");
+    ASSERT_TRUE(writeFile(raw, encodeJpeg(quadrantImage(640, 480))));
+    LaunchDecode::EarlyStandIn early = LaunchDecode::startEarly(raw, 80);
+    QList<DecodedImage> told;
+    LaunchDecode launch(
+        preferences, raw, ImageDecodeMode::standard, ImagePreloadCache::create(),
+        [&](const DecodedImage &image) { told.append(image); }, 80, std::move(early));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 10000));
+    EXPECT_FALSE(told.first().isStandIn());
+}
+
 } // namespace
 } // namespace mirvak
