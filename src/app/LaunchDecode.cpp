@@ -32,6 +32,11 @@ QCoro::Task<> reportWhenDecoded(QCoro::Task<std::optional<DecodedImage>> request
     decoded(image.value_or(DecodedImage()));
 }
 
+DecodedImage standInOf(std::optional<ReducedDecode> reduced)
+{
+    return reduced ? DecodedImage::standIn(std::move(reduced->picture), reduced->fullSize) : DecodedImage();
+}
+
 // The same with a stand-in under way: the stand-in is told when one is made (the window asks for
 // the full decode once it has shown it); without one, the full decode starts now and is told.
 QCoro::Task<> decodeAfterStandIn(QFuture<DecodedImage> standIn, std::shared_ptr<ImagePreloadCache> cache,
@@ -79,16 +84,11 @@ LaunchDecode::LaunchDecode(const AppPreferences &preferences, QString path, Imag
         QFuture<DecodedImage> standIn =
             earlyFits ? early.decode.then(TaskPools::decoding(),
                                           [path = m_path](std::optional<ReducedDecode> reduced) {
-                                              return reduced && !isRawImageFile(path)
-                                                         ? DecodedImage::standIn(std::move(reduced->picture),
-                                                                                 reduced->fullSize)
-                                                         : DecodedImage();
+                                              return isRawImageFile(path) ? DecodedImage()
+                                                                          : standInOf(std::move(reduced));
                                           })
                       : QtConcurrent::run(TaskPools::decoding(), [path = m_path, standInLongSide] {
-                            std::optional<ReducedDecode> reduced = decodeReducedJpeg(path, standInLongSide);
-                            return reduced
-                                       ? DecodedImage::standIn(std::move(reduced->picture), reduced->fullSize)
-                                       : DecodedImage();
+                            return standInOf(decodeReducedJpeg(path, standInLongSide));
                         });
         m_cache->offerStandIn(m_path, standIn);
         (void)decodeAfterStandIn(standIn, m_cache, m_path, mode, std::move(decoded));

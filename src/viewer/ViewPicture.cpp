@@ -132,12 +132,17 @@ ViewPicture ViewPicture::render(const DecodedImage &image, const Placement &plac
     return picture;
 }
 
-bool ViewPicture::isFor(const DecodedImage &image, const Placement &placement) const
+bool ViewPicture::isFrom(const DecodedImage &image) const
 {
-    if (isNull() || image.isNull() || placement != m_placement)
+    if (isNull() || image.isNull())
         return false;
     const std::shared_ptr<const ImagePyramid> &pyramid = image.sharedPyramid();
     return !m_pyramid.owner_before(pyramid) && !pyramid.owner_before(m_pyramid);
+}
+
+bool ViewPicture::isFor(const DecodedImage &image, const Placement &placement) const
+{
+    return placement == m_placement && isFrom(image);
 }
 
 } // namespace mirvak

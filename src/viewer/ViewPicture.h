@@ -61,6 +61,8 @@ public:
     static ViewPicture render(const DecodedImage &image, const Placement &placement);
 
     bool isNull() const { return m_pixels.isNull(); }
+    // True when this picture was made from this image object (whatever the placement).
+    bool isFrom(const DecodedImage &image) const;
     // True when this picture was made from this image object for this placement.
     bool isFor(const DecodedImage &image, const Placement &placement) const;
     const Placement &placement() const { return m_placement; }

@@ -79,7 +79,7 @@ void ZoomableImageView::setImage(const DecodedImage &image)
     m_image = image;
     m_pendingLevel = -1;
     // A picture offered for this image stays; one of another image is no use any more.
-    if (!m_picture.isNull() && !m_picture.isFor(image, m_picture.placement()))
+    if (!m_picture.isNull() && !m_picture.isFrom(image))
         m_picture = ViewPicture();
     if (replacesStandIn) {
         update();
@@ -109,23 +109,24 @@ int ZoomableImageView::levelIndexToShow(const DecodedImage &image) const
 
 std::optional<ViewPicture::Placement> ZoomableImageView::placementToShow(const DecodedImage &image) const
 {
-    if (image.isNull() || size().isEmpty())
+    if (image.isNull())
         return std::nullopt;
-    const ViewportModel forecast = m_model.forecastForImage(QSizeF(image.size()));
-    if (!forecast.hasImage())
-        return std::nullopt;
-    const double ratio = devicePixelRatioF();
-    return ViewPicture::Placement{forecast.imageRectInView(), forecast.magnification(), size(), ratio,
-                                  image.pyramid().levelIndexFor(forecast.magnification() * ratio)};
+    return placementIn(m_model.forecastForImage(QSizeF(image.size())), image);
 }
 
 std::optional<ViewPicture::Placement> ZoomableImageView::placement() const
 {
-    if (m_image.isNull() || !m_model.hasImage() || size().isEmpty())
+    return placementIn(m_model, m_image);
+}
+
+std::optional<ViewPicture::Placement> ZoomableImageView::placementIn(const ViewportModel &model,
+                                                                     const DecodedImage &image) const
+{
+    if (image.isNull() || !model.hasImage() || size().isEmpty())
         return std::nullopt;
     const double ratio = devicePixelRatioF();
-    return ViewPicture::Placement{m_model.imageRectInView(), m_model.magnification(), size(), ratio,
-                                  m_image.pyramid().levelIndexFor(m_model.magnification() * ratio)};
+    return ViewPicture::Placement{model.imageRectInView(), model.magnification(), size(), ratio,
+                                  image.pyramid().levelIndexFor(model.magnification() * ratio)};
 }
 
 void ZoomableImageView::offerPicture(const ViewPicture &picture)
@@ -304,9 +305,9 @@ void ZoomableImageView::paintEvent(QPaintEvent *event)
 
     // The picture made ahead for this image and geometry is copied as it is; one made for a
     // geometry the image no longer has goes.
-    if (!m_picture.isNull() && m_picture.isFor(m_image, m_picture.placement())) {
+    if (m_picture.isFrom(m_image)) {
         const std::optional<ViewPicture::Placement> now = placement();
-        if (now && *now == m_picture.placement()) {
+        if (now && m_picture.isFor(m_image, *now)) {
             paintPicture(painter, dirty);
             if (m_imagePaints++ == 0)
                 StartupTrace::mark("first photo painted");

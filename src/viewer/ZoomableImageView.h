@@ -157,6 +157,9 @@ private:
     void touchEvent(QTouchEvent *event);
     // Has the decode pool make the level of the image shown, then paints again.
     void requestLevel(int index);
+    // Where `model`, laid out with `image`, paints it in this view.
+    std::optional<ViewPicture::Placement> placementIn(const ViewportModel &model,
+                                                      const DecodedImage &image) const;
     // Copies the picture into the dirty area.
     void paintPicture(QPainter &painter, const QRegion &dirty);
 

@@ -10,9 +10,9 @@
 //
 // A source may hold a stand-in of the image (a reduced decode made while the window was built):
 // the open ends with the stand-in, its full decode is asked for once the window has drawn it, and
-// the full image replaces it in
-// the document once decoded, or, when it cannot be decoded, the open's end is told again as a
-// failed one (imageReplacing, imageReplaced); standInReplaced follows once the window has drawn it.
+// the full image replaces it in the document once decoded, or, when it cannot be decoded, the
+// open's end is told again as a failed one (imageReplacing, imageReplaced); standInReplaced
+// follows once the window has drawn it.
 //
 // Results of cancelled or superseded work are dropped by the task's cancellation, the document's
 // load identity and, for folder searches, the latest folder request.
