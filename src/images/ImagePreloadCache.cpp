@@ -118,7 +118,7 @@ QCoro::Task<> ImagePreloadCache::serveImage(QString path, ImageDecodeMode mode, 
         const FileVersion before = co_await readVersion(path);
         if (m_decodeMode != mode || !isWanted(path))
             break;
-        std::optional<DecodedImage> decoded = co_await loadTask(path, before, mode);
+        std::optional<DecodedImage> decoded = co_await loadTask(path, before, mode, LoadKind::request);
         // A decode that had finished before it was awaited resumes without a turn of the loop:
         // operations queued while it ran (a mode change, removeAll) are applied before it is judged.
         co_await QueuedTurn{m_context};
@@ -167,7 +167,8 @@ void ImagePreloadCache::applyPreload(const QString &currentPath, const QList<Ima
     // The version the listing recorded: a request reuses the load only when a fresh read agrees.
     for (const ImageEntry &entry : adjacent) {
         if (entry.image.isFile())
-            loadTask(entry.image.filePath(), FileVersion{entry.modificationDate, entry.fileSize}, mode);
+            loadTask(entry.image.filePath(), FileVersion{entry.modificationDate, entry.fileSize}, mode,
+                     LoadKind::preload);
     }
 }
 
@@ -207,10 +208,12 @@ void ImagePreloadCache::applyRemoveAll()
     m_foregroundLoadCounts.clear();
 }
 
-QFuture<std::optional<DecodedImage>>
-ImagePreloadCache::loadTask(const QString &path, const FileVersion &version, ImageDecodeMode mode)
+QFuture<std::optional<DecodedImage>> ImagePreloadCache::loadTask(const QString &path,
+                                                                 const FileVersion &version,
+                                                                 ImageDecodeMode mode, LoadKind kind)
 {
     const auto existing = m_loads.find(path);
+    // A request joins a preload of the same version, running or queued, lowered as it is.
     if (existing != m_loads.end() && existing->version == version) {
         if (m_dependencies.loadObserver)
             m_dependencies.loadObserver(path, true);
@@ -221,17 +224,17 @@ ImagePreloadCache::loadTask(const QString &path, const FileVersion &version, Ima
 
     Load load;
     load.version = version;
-    const CancellationToken cancellation = load.cancellation.get_token();
     // A load cancelled before a pool thread picks it up decodes nothing; once started it runs to
     // its end and whoever still awaits it decides what to do with the result: a
     // request may still be waiting on a load that a preload of another listed version replaced.
-    load.task = QtConcurrent::run(
-        TaskPools::decoding(),
-        [decode = m_dependencies.decode, path, mode, cancellation]() -> std::optional<DecodedImage> {
-            if (isCancelled(cancellation))
-                return std::nullopt;
-            return DecodedImage::prepare(decode(path, mode));
-        });
+    auto work = [decode = m_dependencies.decode, path, mode,
+                 cancellation = load.cancellation.get_token()]() -> std::optional<DecodedImage> {
+        if (isCancelled(cancellation))
+            return std::nullopt;
+        return DecodedImage::prepare(decode(path, mode));
+    };
+    load.task = kind == LoadKind::preload ? runSpeculative(std::move(work))
+                                          : QtConcurrent::run(TaskPools::decoding(), std::move(work));
     QFuture<std::optional<DecodedImage>> task = load.task;
     m_loads.insert(path, std::move(load));
     if (m_dependencies.loadObserver)

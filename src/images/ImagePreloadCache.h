@@ -19,7 +19,10 @@
 // loads, not bytes).
 //
 // A load is the decode and then, in the same pool task, the image's paint format
-// (DecodedImage::prepare, level 0 alone). The cache makes no reduced level: those follow the zoom
+// (DecodedImage::prepare, level 0 alone). A request's load runs on TaskPools::decoding(); a
+// preload's, work ahead of need, on TaskPools::speculative(), whose lowered threads leave the
+// cores to the GUI thread and the shown image first; a request for a file being preloaded joins
+// that load as it is. The cache makes no reduced level: those follow the zoom
 // of the view that shows the image, which makes and releases them (see DecodedImage). Dropping a
 // load lets its pixels go once no one else holds them.
 
@@ -90,6 +93,7 @@ private:
         CancellationSource cancellation;
         QFuture<std::optional<DecodedImage>> task;
     };
+    enum class LoadKind { request, preload };
     using Reply = std::shared_ptr<QPromise<std::optional<DecodedImage>>>;
 
     explicit ImagePreloadCache(Dependencies dependencies);
@@ -105,7 +109,7 @@ private:
     void applyEnabled(bool enabled);
     void applyRemoveAll();
     QFuture<std::optional<DecodedImage>> loadTask(const QString &path, const FileVersion &version,
-                                                  ImageDecodeMode mode);
+                                                  ImageDecodeMode mode, LoadKind kind);
     void evictUnwantedLoads();
     void cancelLoads(const QList<QString> &paths);
     bool isWanted(const QString &path) const;

@@ -161,15 +161,16 @@ QImage reduce(const QImage &image, int steps)
     // for work that no thread can take. The calling thread and its helpers leave freeCores of the
     // pool's threads out, so that cores stay for the GUI thread and the paint helpers it wakes: a
     // level is made just as a step's window paints.
+    // Helpers of a lowered thread are lowered too (TaskPools::tryStartHelper()).
     QSemaphore helpersDone;
-    QThreadPool *pool = TaskPools::decoding();
-    const int maxHelpers =
-        std::min(bandCount - 1, std::max(0, pool->maxThreadCount() - ImagePyramid::freeCores - 1));
+    const int maxHelpers = std::min(
+        bandCount - 1, std::max(0, TaskPools::decoding()->maxThreadCount() - ImagePyramid::freeCores - 1));
     int helpers = 0;
-    while (helpers < maxHelpers && nextBand.load() < bandCount && pool->tryStart([&takeBands, &helpersDone] {
-        takeBands();
-        helpersDone.release();
-    }))
+    while (helpers < maxHelpers && nextBand.load() < bandCount &&
+           TaskPools::tryStartHelper([&takeBands, &helpersDone] {
+               takeBands();
+               helpersDone.release();
+           }))
         ++helpers;
     takeBands();
     helpersDone.acquire(helpers);

@@ -386,8 +386,8 @@ bool decodeBand(const QByteArray &bytes, const Banding &banding, int first, int 
 
 enum class BandOutcome { decoded, failed, noHelper };
 
-// The image in bands, one per thread: this one and the decoding pool's threads that are free at
-// this moment (up to three). Each band skips the rows above it, which costs only their entropy
+// The image in bands, one per thread: this one and the pool threads that are free at this moment
+// (up to three). Each band skips the rows above it, which costs only their entropy
 // decoding, about half of a row's work; the last band, the dearest, is taken first. noHelper when
 // no pool thread was free: nothing has been decoded then.
 BandOutcome decodeInBands(const QByteArray &bytes, const Banding &banding)
@@ -414,13 +414,13 @@ BandOutcome decodeInBands(const QByteArray &bytes, const Banding &banding)
         }
     };
     // The helpers are taken first and wait for the number of bands, which is theirs plus one.
-    QThreadPool *pool = TaskPools::decoding();
+    // A lowered thread (a preload) takes lowered helpers: see TaskPools::tryStartHelper().
     int helpers = 0;
-    while (helpers < maxHelpers && pool->tryStart([&shared, &takeBands] {
-        shared.go.acquire();
-        takeBands();
-        shared.done.release();
-    }))
+    while (helpers < maxHelpers && TaskPools::tryStartHelper([&shared, &takeBands] {
+               shared.go.acquire();
+               takeBands();
+               shared.done.release();
+           }))
         ++helpers;
     if (helpers == 0)
         return BandOutcome::noHelper;

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace mirvak {
 
 // The pools are created on first use and never destroyed: a pool's destructor waits for its running
@@ -44,11 +48,55 @@ QThreadPool *TaskPools::thumbnails()
     return pool;
 }
 
+QThreadPool *TaskPools::speculative()
+{
+    static QThreadPool *const pool = [] {
+        auto *made = new QThreadPool;
+        made->setObjectName(QStringLiteral("mirvak-speculative"));
+        made->setMaxThreadCount(qMax(2, QThread::idealThreadCount()));
+        return made;
+    }();
+    return pool;
+}
+
+namespace {
+thread_local bool lowered = false;
+} // namespace
+
+void TaskPools::lowerThisThread()
+{
+    if (lowered)
+        return;
+    lowered = true;
+    ::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), loweredNice);
+}
+
+void TaskPools::lowerThisSpeculativeThread()
+{
+    if (!lowered && speculative()->contains(QThread::currentThread()))
+        lowerThisThread();
+}
+
+bool TaskPools::isThisThreadLowered()
+{
+    return lowered;
+}
+
+bool TaskPools::tryStartHelper(std::function<void()> work)
+{
+    if (!lowered)
+        return decoding()->tryStart(std::move(work));
+    return speculative()->tryStart([work = std::move(work)] {
+        lowerThisSpeculativeThread();
+        work();
+    });
+}
+
 bool TaskPools::finish(std::chrono::milliseconds grace)
 {
     QDeadlineTimer deadline(grace);
     bool idle = true;
-    for (QThreadPool *pool : {decoding(), io()}) {
+    for (QThreadPool *pool : {decoding(), speculative(), io()}) {
         pool->clear();
         idle = pool->waitForDone(int(std::max<qint64>(0, deadline.remainingTime()))) && idle;
     }

@@ -25,6 +25,7 @@
 #include <QCoro/QCoroTask>
 
 #include <chrono>
+#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -39,13 +40,35 @@ public:
     // listing is never queued behind a burst of preloads.
     static QThreadPool *io();
     // Thumbnails of local files (ThumbnailCache): one thread per core at low priority, so that the
-    // shown image's decode and the preloads on decoding() never wait behind a folder of thumbnails.
-    // Its tasks also lower their own thread's nice value, which Linux keeps per thread.
+    // shown image's decode and the preloads on speculative() never wait behind a folder of
+    // thumbnails. Its tasks lower their own thread (lowerThisThread()).
     static QThreadPool *thumbnails();
+    // Work done ahead of need (the neighbours a viewer keeps decoded): one thread per core, each
+    // lowered (lowerThisThread()) by the first task it runs, so that the GUI thread and the shown
+    // image's own work get a core first whenever the processor is short. A pool of its own, apart
+    // from decoding(): a thread once lowered stays so. Start work here with runSpeculative().
+    static QThreadPool *speculative();
 
-    // The program is ending: work not started yet on decoding() and io() is dropped, and work
-    // already running there gets up to `grace` to finish (a copy being written is not cut off
-    // halfway). True when both pools are idle; false when some work still runs (a read the system
+    // Lowers the calling thread's scheduling weight to nice 10, once; Linux keeps a nice value per
+    // thread (QThread::LowPriority alone changes nothing under the default policy), and a thread
+    // without the privilege cannot raise it again. A lowered thread takes its helpers from
+    // speculative(), and must not start threads of another pool: a new thread inherits the nice
+    // value of the thread that starts it.
+    static void lowerThisThread();
+    static bool isThisThreadLowered();
+    // The same on a speculative() thread only: what a task there runs first.
+    static void lowerThisSpeculativeThread();
+    static constexpr int loweredNice = 10;
+
+    // Starts `work` on a thread that is free right now, for a task that shares its work out (the
+    // bands of a decode, of a level): a speculative() thread, lowered, when the calling thread is
+    // lowered, a decoding() thread otherwise (the two have as many threads). False when none could
+    // take it.
+    static bool tryStartHelper(std::function<void()> work);
+
+    // The program is ending: work not started yet on decoding(), speculative() and io() is dropped,
+    // and work already running there gets up to `grace` to finish (a copy being written is not cut off
+    // halfway). True when the three are idle; false when some work still runs (a read the system
     // never answers), which the caller must not wait for: the pools are never destroyed, so leaving
     // the process waits for nothing. thumbnails() is left as it is: its work is dropped by the cache
     // that queued it.
@@ -76,6 +99,18 @@ inline QCoro::Task<> awaitFuture(QFuture<void> future)
 //
 //     auto listing = runInBackground(TaskPools::io(), [path] { return listFolder(path); });
 //     co_return co_await listing;
+// Runs `function` on TaskPools::speculative(), its thread lowered first. A thread that blocks on
+// the future before the work has started may run it itself (QFuture::result(), waitForFinished());
+// it is then not lowered: it waits for the work anyway.
+template <class Function> auto runSpeculative(Function &&function)
+{
+    return QtConcurrent::run(TaskPools::speculative(),
+                             [function = std::forward<Function>(function)]() mutable {
+                                 TaskPools::lowerThisSpeculativeThread();
+                                 return function();
+                             });
+}
+
 template <class Function>
 auto runInBackground(QThreadPool *pool, Function &&function)
     -> QCoro::Task<std::invoke_result_t<std::decay_t<Function>>>

@@ -13,24 +13,8 @@
 #include <atomic>
 #include <mutex>
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 namespace mirvak {
 namespace {
-
-// The thumbnails' pool threads run at nice 10, below the decodes of the shown image and its
-// neighbours. Linux keeps a nice value per thread; QThread::LowPriority alone changes nothing under
-// the default scheduling policy.
-void lowerThisThreadOnce()
-{
-    thread_local bool lowered = false;
-    if (lowered)
-        return;
-    lowered = true;
-    ::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), 10);
-}
 
 // The smallest level of a decoded image that a thumbnail is still reduced from, not enlarged: made
 // now when the image does not have it yet (from the nearest larger level, a few milliseconds for a
@@ -156,7 +140,7 @@ struct ThumbnailCache::State {
                 });
                 return;
             }
-            lowerThisThreadOnce();
+            TaskPools::lowerThisThread(); // below the decodes of the shown image and its neighbours
             std::optional<QImage> image =
                 self->options.generate(path, [job, self] { return !job->wanted || self->closed; });
             ++self->generated;

@@ -9,6 +9,7 @@
 #include "support/ImageFixtures.h"
 
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@ using namespace std::chrono_literals;
 bool released(const std::weak_ptr<const ImagePyramid> &levels)
 {
     TaskPools::decoding()->waitForDone();
+    TaskPools::speculative()->waitForDone();
     TaskPools::io()->waitForDone();
     return levels.expired();
 }
@@ -339,6 +341,42 @@ TEST_F(ImagePreloadCacheTest, TurningPreloadingOffDropsIdleDecodesAndOnStartsAfr
     cache->preload(c, {listed(b)}, ImageDecodeMode::standard);
     request(b);
     EXPECT_TRUE(log.waitForReuse(b));
+}
+
+// A neighbour is decoded ahead of need on a lowered thread, so that the GUI thread and the shown
+// image get a core first; the shown image's own decode keeps the full weight, and a request for a
+// neighbour being preloaded joins that decode.
+TEST_F(ImagePreloadCacheTest, NeighboursDecodeOnLoweredThreadsAndRequestsAtFullWeight)
+{
+    std::mutex mutex;
+    QHash<QString, QList<bool>> lowered; // by file, one entry a decode
+    decoder.setBeforeRead([&](const QString &path, int) {
+        std::lock_guard lock(mutex);
+        lowered[path] << TaskPools::isThisThreadLowered();
+    });
+    const auto seen = [&](const QString &path) {
+        std::lock_guard lock(mutex);
+        return lowered.value(path);
+    };
+    EXPECT_EQ(widthOf(request(a)), 10);
+    decoder.closeGate();
+    cache->preload(a, {listed(b), listed(c)}, ImageDecodeMode::standard);
+    ASSERT_TRUE(decoder.waitForStarted(b, 1));
+    ASSERT_TRUE(decoder.waitForStarted(c, 1));
+    auto joining = cache->image(b, ImageDecodeMode::standard);
+    ASSERT_TRUE(log.waitForReuse(b));
+    decoder.openGate();
+    EXPECT_EQ(widthOf(awaitTask(std::move(joining))), 20);
+
+    EXPECT_EQ(seen(a), QList<bool>{false});
+    EXPECT_EQ(seen(b), QList<bool>{true});
+    EXPECT_EQ(seen(c), QList<bool>{true});
+    // A file no preload holds: the request decodes it itself, at full weight.
+    request(b);
+    request(c);
+    ASSERT_TRUE(writeFile(a, QByteArray(12, 'z')));
+    EXPECT_EQ(widthOf(request(a)), 12);
+    EXPECT_EQ(seen(a), (QList<bool>{false, false}));
 }
 
 TEST_F(ImagePreloadCacheTest, APreloadIsReusedOnlyWhileTheFileMatchesItsListing)

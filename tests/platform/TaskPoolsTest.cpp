@@ -10,6 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace mirvak {
 namespace {
 
@@ -19,7 +25,8 @@ TEST(TaskPoolsTest, WorkRunsOnItsPoolAndTheCallerResumesOnItsOwnThread)
 {
     QThread *const mainThread = QCoreApplication::instance()->thread();
     ASSERT_EQ(QThread::currentThread(), mainThread);
-    for (QThreadPool *pool : {TaskPools::decoding(), TaskPools::io(), TaskPools::thumbnails()}) {
+    for (QThreadPool *pool :
+         {TaskPools::decoding(), TaskPools::io(), TaskPools::thumbnails(), TaskPools::speculative()}) {
         QThread *worker = nullptr;
         QThread *resumedOn = nullptr;
         const auto run = [&]() -> QCoro::Task<int> {
@@ -39,6 +46,115 @@ TEST(TaskPoolsTest, WorkRunsOnItsPoolAndTheCallerResumesOnItsOwnThread)
     EXPECT_NE(TaskPools::decoding(), TaskPools::io());
     EXPECT_NE(TaskPools::thumbnails(), TaskPools::decoding());
     EXPECT_NE(TaskPools::thumbnails(), TaskPools::io());
+    EXPECT_NE(TaskPools::speculative(), TaskPools::decoding());
+    EXPECT_NE(TaskPools::speculative(), TaskPools::thumbnails());
+}
+
+// Where a piece of work ran, as the work itself saw it.
+struct Seen {
+    QThread *thread = nullptr;
+    int nice = 0;
+    bool lowered = false;
+};
+
+Seen seenHere()
+{
+    errno = 0;
+    const int nice = ::getpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)));
+    EXPECT_EQ(errno, 0);
+    return {QThread::currentThread(), nice, TaskPools::isThisThreadLowered()};
+}
+
+// What a task saw, and what a helper it started saw.
+struct TaskAndHelper {
+    Seen task;
+    bool helperStarted = false;
+    Seen helper;
+};
+
+TaskAndHelper seenWithHelper()
+{
+    TaskAndHelper seen{seenHere(), false, {}};
+    QSemaphore done;
+    seen.helperStarted = TaskPools::tryStartHelper([&seen, &done] {
+        seen.helper = seenHere();
+        done.release();
+    });
+    if (seen.helperStarted)
+        done.acquire();
+    return seen;
+}
+
+// Work ahead of need runs at the lowered weight, and so do the helpers it shares its work with;
+// the shown image's work and its helpers keep the full weight.
+TEST(TaskPoolsTest, SpeculativeWorkAndItsHelpersRunLoweredAndOtherWorkDoesNot)
+{
+    const TaskAndHelper speculative = awaitTask(detail::awaitFuture(runSpeculative(seenWithHelper)));
+    const TaskAndHelper decoding = awaitTask(runInBackground(TaskPools::decoding(), seenWithHelper));
+    struct Case {
+        const char *name;
+        TaskAndHelper seen;
+        QThreadPool *pool;
+        int nice;
+    };
+    for (const Case &c : {Case{"speculative", speculative, TaskPools::speculative(), TaskPools::loweredNice},
+                          Case{"decoding", decoding, TaskPools::decoding(), 0}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.pool->contains(c.seen.task.thread));
+        EXPECT_EQ(c.seen.task.nice, c.nice);
+        EXPECT_EQ(c.seen.task.lowered, c.nice != 0);
+        ASSERT_TRUE(c.seen.helperStarted) << "the pools are idle: a helper finds a free thread";
+        EXPECT_TRUE(c.pool->contains(c.seen.helper.thread));
+        EXPECT_NE(c.seen.helper.thread, c.seen.task.thread);
+        EXPECT_EQ(c.seen.helper.nice, c.nice);
+        EXPECT_EQ(c.seen.helper.lowered, c.nice != 0);
+    }
+    // The GUI thread itself is never lowered, not even when it waits for speculative work before
+    // a pool thread has taken it and so runs it itself.
+    QSemaphore holding;
+    QSemaphore release;
+    QList<QFuture<void>> holders;
+    for (int i = 0; i < TaskPools::speculative()->maxThreadCount(); ++i) {
+        holders << runSpeculative([&] {
+            holding.release();
+            release.acquire();
+        });
+    }
+    holding.acquire(TaskPools::speculative()->maxThreadCount());
+    QFuture<Seen> queued = runSpeculative(seenHere);
+    const Seen ranInline = queued.result();
+    release.release(TaskPools::speculative()->maxThreadCount());
+    for (QFuture<void> &holder : holders)
+        holder.waitForFinished();
+    EXPECT_EQ(ranInline.thread, QThread::currentThread());
+    const Seen main = seenHere();
+    EXPECT_EQ(main.nice, 0);
+    EXPECT_FALSE(main.lowered);
+}
+
+// A helper is started only on a thread that is free at once: a task on a full pool shares nothing
+// out, rather than waiting for a thread that the work it waits on may be holding.
+TEST(TaskPoolsTest, AHelperIsNotStartedWhenEveryThreadOfItsPoolIsBusy)
+{
+    QThreadPool *pool = TaskPools::speculative();
+    const int threads = pool->maxThreadCount();
+    QSemaphore holding;
+    QSemaphore release;
+    QList<QFuture<void>> holders;
+    for (int i = 0; i < threads - 1; ++i) {
+        holders << runSpeculative([&] {
+            holding.release();
+            release.acquire();
+        });
+    }
+    holding.acquire(threads - 1);
+    // The last thread asks for a helper.
+    const TaskAndHelper seen = awaitTask(detail::awaitFuture(runSpeculative(seenWithHelper)));
+    release.release(threads - 1);
+    for (QFuture<void> &holder : holders)
+        holder.waitForFinished();
+    EXPECT_TRUE(seen.task.lowered);
+    EXPECT_FALSE(seen.helperStarted);
 }
 
 // The pattern every owner of background work follows: a newer request cancels the older one; the
