@@ -91,9 +91,13 @@ void GalleryFilmstripDelegate::paint(QPainter *painter, const QStyleOptionViewIt
     const PhotoThumbnail &thumbnail = m_cells->cell(index.row(), entry.image);
     if (m_strip->isExposed(picture)) {
         painter->save();
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(picture), 3, 3);
-        painter->setClipPath(clip);
+        // Only a picture reaches the rounded corners; the loading mark and the failure badge lie
+        // well inside them, and a clip path is dear to set for every cell of every frame.
+        if (thumbnail.display() == PhotoThumbnail::Display::loaded) {
+            QPainterPath clip;
+            clip.addRoundedRect(QRectF(picture), 3, 3);
+            painter->setClipPath(clip);
+        }
         thumbnail.paint(*painter, picture, QColor(255, 255, 255, 140), m_strip->loadingTurn());
         painter->restore();
     }

@@ -3,6 +3,7 @@
 #include "thumbnails/ThumbnailStore.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -128,6 +129,42 @@ TEST(PhotoThumbnail, TheLoadingMarkTurnsWithinItsOwnSquare)
             EXPECT_TRUE(changedInside) << turn;
         }
     }
+}
+
+// The filmstrip clips only a loaded picture to its frame's rounded corners: what the other states
+// draw lies inside them, at a thumbnail's size. A loaded picture that fills its frame does reach
+// them, which the clip is for.
+TEST(PhotoThumbnail, OnlyALoadedPictureReachesTheRoundedCornersOfItsFrame)
+{
+    const QRect frame(6, 6, 104, 76); // GalleryFilmstrip::thumbnailWidth × thumbnailHeight
+    const auto drawn = [&](const PhotoThumbnail &thumbnail, double turn, bool clipped) {
+        QImage image(frame.right() + 7, frame.bottom() + 7, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(30, 40, 50));
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        if (clipped) {
+            QPainterPath clip;
+            clip.addRoundedRect(QRectF(frame), 3, 3);
+            painter.setClipPath(clip);
+        }
+        thumbnail.paint(painter, frame, QColor(255, 255, 255, 140), turn);
+        return image;
+    };
+    ThumbnailStore store;
+    PhotoThumbnail loading(kFileA);
+    PhotoThumbnail failed(cameraItem(QUuid::createUuid(), QStringLiteral("P2.JPG")));
+    failed.begin(store);
+    PhotoThumbnail loaded(kFileB);
+    loaded.finish(kFileB, solid(Qt::red).scaled(104, 76));
+    ASSERT_EQ(loading.display(), PhotoThumbnail::Display::loading);
+    ASSERT_EQ(failed.display(), PhotoThumbnail::Display::failed);
+    ASSERT_EQ(loaded.display(), PhotoThumbnail::Display::loaded);
+    for (const double turn : {0.0, 0.2, 0.45, 0.7, 0.95}) {
+        SCOPED_TRACE(turn);
+        EXPECT_EQ(drawn(loading, turn, true), drawn(loading, turn, false));
+        EXPECT_EQ(drawn(failed, turn, true), drawn(failed, turn, false));
+    }
+    EXPECT_NE(drawn(loaded, 0, true), drawn(loaded, 0, false));
 }
 
 TEST(PhotoThumbnail, TextsAreTheSystemsOwn)
