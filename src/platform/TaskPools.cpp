@@ -3,6 +3,9 @@
 #include <QDeadlineTimer>
 
 #include <algorithm>
+#include <latch>
+#include <memory>
+#include <mutex>
 
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -60,13 +63,32 @@ QThreadPool *TaskPools::speculative()
 }
 
 namespace {
+
 thread_local bool lowered = false;
+
+// Qt's own pool (QThreadPool::globalInstance()) takes a share of the raster engine's larger fills
+// and image conversions, the GUI thread's paints among them, which wait for it; and a new thread
+// inherits the nice value of the thread that starts it. So before the first thread is lowered,
+// that thread (still at full weight) starts every thread of Qt's pool at once, and they are kept:
+// a lowered thread that later converts an image never starts one there at the lowered weight.
+void keepQtPoolAtFullWeight()
+{
+    QThreadPool *pool = QThreadPool::globalInstance();
+    pool->setExpiryTimeout(-1);
+    const int count = pool->maxThreadCount();
+    const auto allStarted = std::make_shared<std::latch>(count);
+    for (int thread = 0; thread < count; ++thread)
+        pool->start([allStarted] { allStarted->arrive_and_wait(); });
+}
+
 } // namespace
 
 void TaskPools::lowerThisThread()
 {
     if (lowered)
         return;
+    static std::once_flag qtPoolKept;
+    std::call_once(qtPoolKept, keepQtPoolAtFullWeight);
     lowered = true;
     ::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), loweredNice);
 }

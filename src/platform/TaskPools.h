@@ -52,8 +52,8 @@ public:
     // Lowers the calling thread's scheduling weight to nice 10, once; Linux keeps a nice value per
     // thread (QThread::LowPriority alone changes nothing under the default policy), and a thread
     // without the privilege cannot raise it again. A lowered thread takes its helpers from
-    // speculative(), and must not start threads of another pool: a new thread inherits the nice
-    // value of the thread that starts it.
+    // speculative(), and must not start threads of another pool of ours: a new thread inherits the
+    // nice value of the thread that starts it (Qt's own pool is kept at full weight).
     static void lowerThisThread();
     static bool isThisThreadLowered();
     // The same on a speculative() thread only: what a task there runs first.

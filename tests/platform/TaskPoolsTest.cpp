@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <latch>
+#include <mutex>
 
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -130,6 +132,35 @@ TEST(TaskPoolsTest, SpeculativeWorkAndItsHelpersRunLoweredAndOtherWorkDoesNot)
     const Seen main = seenHere();
     EXPECT_EQ(main.nice, 0);
     EXPECT_FALSE(main.lowered);
+}
+
+// Qt's pool shares out the GUI thread's larger fills, which wait for it: its threads keep the full
+// weight, even when lowered work is the first to need all of them at once.
+TEST(TaskPoolsTest, QtsOwnPoolKeepsTheFullWeightAfterLoweredWorkUsesIt)
+{
+    const auto niceOfQtPoolThreads = [] {
+        QThreadPool *qtPool = QThreadPool::globalInstance();
+        const int count = qtPool->maxThreadCount();
+        std::latch allRunning(count);
+        QSemaphore done;
+        std::mutex mutex;
+        QList<int> nice;
+        for (int i = 0; i < count; ++i) {
+            qtPool->start([&] {
+                allRunning.arrive_and_wait(); // each on a thread of its own
+                const Seen seen = seenHere();
+                {
+                    std::lock_guard lock(mutex);
+                    nice << seen.nice;
+                }
+                done.release();
+            });
+        }
+        done.acquire(count);
+        return nice;
+    };
+    const QList<int> nice = awaitTask(detail::awaitFuture(runSpeculative(niceOfQtPoolThreads)));
+    EXPECT_EQ(nice, QList<int>(QThreadPool::globalInstance()->maxThreadCount(), 0));
 }
 
 // A helper is started only on a thread that is free at once: a task on a full pool shares nothing
