@@ -1,0 +1,232 @@
+#include "images/JpegSpeculativeScan.h"
+
+#include "images/DecodingThreadTeam.h"
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <limits>
+
+namespace mirvak {
+namespace {
+
+using Step = JpegBlockSkipper::Step;
+
+struct Record {
+    uint32_t position;
+    uint16_t slot;
+    int16_t difference;
+};
+
+// How a walk past a chunk's end stopped.
+struct Follow {
+    enum class Outcome { joined, endOfData, bound, invalid };
+    Outcome outcome = Outcome::invalid;
+    std::vector<Record> records; // the blocks it read
+    int chunk = 0;               // joined: the chunk whose record it reached ...
+    size_t record = 0;           // ... and which one
+    uint64_t position = 0;       // bound: the state it stopped in
+    int slot = 0;
+};
+
+struct Chunk {
+    uint64_t begin = 0;
+    uint64_t end = 0;
+    std::vector<Record> records;
+    // Where the walk stopped: the first block state at or past the end.
+    uint64_t position = 0;
+    int slot = 0;
+    bool endOfData = false; // the walk reached the end of the data
+    bool invalid = false;   // the first chunk met invalid data
+    Follow follow;
+};
+
+class Speculation
+{
+public:
+    Speculation(const JpegBlockSkipper &skipper, int chunkCount)
+        : m_skipper(skipper), m_chunks(size_t(chunkCount))
+    {
+        const uint64_t bits = skipper.bits();
+        for (int c = 0; c < chunkCount; ++c) {
+            m_chunks[size_t(c)].begin = bits * uint64_t(c) / uint64_t(chunkCount);
+            m_chunks[size_t(c)].end = bits * uint64_t(c + 1) / uint64_t(chunkCount);
+        }
+        m_bound = std::max<uint64_t>(2 * (bits / uint64_t(chunkCount)), 1 << 16);
+    }
+
+    // Walks chunk c from its start to its end.
+    void walk(int c, std::atomic<int> &droppedGuesses)
+    {
+        Chunk &chunk = m_chunks[size_t(c)];
+        uint64_t position = chunk.begin;
+        int slot = 0;
+        chunk.records.reserve(size_t((chunk.end - chunk.begin) / 64 + 16));
+        while (position < chunk.end) {
+            int difference = 0;
+            const uint64_t start = position;
+            const int startSlot = slot;
+            const Step step = m_skipper.step(position, slot, difference);
+            if (step == Step::block) {
+                chunk.records.push_back({uint32_t(start), uint16_t(startSlot), int16_t(difference)});
+                continue;
+            }
+            if (step == Step::endOfData) {
+                chunk.endOfData = true;
+                break;
+            }
+            if (c == 0) { // the one walk that starts where a block certainly does
+                chunk.invalid = true;
+                break;
+            }
+            // A wrong guess: none of its blocks can be one of the right walk's.
+            ++droppedGuesses;
+            chunk.records.clear();
+            position = start + 1;
+            slot = 0;
+        }
+        if (position >= m_skipper.bits())
+            chunk.endOfData = true;
+        chunk.position = position;
+        chunk.slot = slot;
+    }
+
+    // Walks on from where chunk c stopped until a later chunk's records join it.
+    void followChunk(int c)
+    {
+        Chunk &chunk = m_chunks[size_t(c)];
+        if (chunk.endOfData || chunk.invalid)
+            return;
+        chunk.follow = follow(chunk.position, chunk.slot, c + 1, chunk.position + m_bound);
+    }
+
+    Follow follow(uint64_t position, int slot, int nextChunk, uint64_t bound) const
+    {
+        Follow result;
+        size_t chunkIndex = size_t(nextChunk);
+        size_t record = 0;
+        for (;;) {
+            // The first later chunk whose records reach this far, and its first record not before it.
+            while (chunkIndex < m_chunks.size() &&
+                   (m_chunks[chunkIndex].records.empty() ||
+                    m_chunks[chunkIndex].records.back().position < position)) {
+                ++chunkIndex;
+                record = 0;
+            }
+            if (chunkIndex < m_chunks.size()) {
+                const std::vector<Record> &records = m_chunks[chunkIndex].records;
+                while (records[record].position < position)
+                    ++record;
+                if (records[record].position == position && records[record].slot == slot) {
+                    result.outcome = Follow::Outcome::joined;
+                    result.chunk = int(chunkIndex);
+                    result.record = record;
+                    return result;
+                }
+            }
+            if (position >= bound) {
+                result.outcome = Follow::Outcome::bound;
+                result.position = position;
+                result.slot = slot;
+                return result;
+            }
+            const uint64_t start = position;
+            const int startSlot = slot;
+            int difference = 0;
+            const Step step = m_skipper.step(position, slot, difference);
+            if (step != Step::block) {
+                result.outcome =
+                    step == Step::endOfData ? Follow::Outcome::endOfData : Follow::Outcome::invalid;
+                return result;
+            }
+            result.records.push_back({uint32_t(start), uint16_t(startSlot), int16_t(difference)});
+        }
+    }
+
+    // The chain of walks from the first chunk's: every block's DC difference in order.
+    std::optional<std::vector<int16_t>> chain(uint64_t blocks,
+                                              JpegSpeculativeScan::Diagnostics *diagnostics) const
+    {
+        std::vector<int16_t> differences;
+        differences.reserve(size_t(blocks));
+        const auto take = [&](const std::vector<Record> &records, size_t from) {
+            if (records.size() - from > blocks - differences.size())
+                return false; // more blocks than the image has
+            for (size_t k = from; k < records.size(); ++k)
+                differences.push_back(records[k].difference);
+            return true;
+        };
+        size_t c = 0;
+        size_t from = 0;
+        for (;;) {
+            const Chunk &chunk = m_chunks[c];
+            if (chunk.invalid || !take(chunk.records, from))
+                return std::nullopt;
+            if (chunk.endOfData)
+                break;
+            Follow follow = chunk.follow;
+            while (follow.outcome == Follow::Outcome::bound) {
+                if (!take(follow.records, 0))
+                    return std::nullopt;
+                if (diagnostics)
+                    ++diagnostics->unboundedRuns;
+                follow = this->follow(follow.position, follow.slot, int(c + 1),
+                                      std::numeric_limits<uint64_t>::max());
+            }
+            if (follow.outcome == Follow::Outcome::invalid || !take(follow.records, 0))
+                return std::nullopt;
+            if (follow.outcome == Follow::Outcome::endOfData)
+                break;
+            c = size_t(follow.chunk);
+            from = follow.record;
+            if (diagnostics)
+                diagnostics->joinBits.push_back(
+                    uint32_t(m_chunks[c].records[from].position - m_chunks[c].begin));
+        }
+        if (differences.size() != blocks)
+            return std::nullopt;
+        return differences;
+    }
+
+private:
+    const JpegBlockSkipper &m_skipper;
+    std::vector<Chunk> m_chunks;
+    uint64_t m_bound = 0; // how far a walk goes past its chunk's end looking for a join
+};
+
+// Runs work(i) for i in [0, count) on the team's members (or this thread).
+void forEach(DecodingThreadTeam *team, int count, const std::function<void(int)> &work)
+{
+    std::atomic<int> next{0};
+    const std::function<void(int)> member = [&](int) {
+        for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1))
+            work(i);
+    };
+    if (team && team->size() > 1 && count > 1)
+        team->run(member);
+    else
+        member(0);
+}
+
+} // namespace
+
+std::optional<std::vector<int16_t>> JpegSpeculativeScan::read(const JpegBlockSkipper &skipper,
+                                                              uint64_t blocks, int chunks,
+                                                              DecodingThreadTeam *team,
+                                                              Diagnostics *diagnostics)
+{
+    // Positions are kept in 32 bits; slots in 16.
+    if (skipper.bits() >= (uint64_t(1) << 32) || skipper.blocksPerMcu() > 0xFFFF || blocks == 0)
+        return std::nullopt;
+    // No chunk shorter than a few bytes.
+    const int chunkCount = int(std::clamp<uint64_t>(skipper.bits() / 64, 1, uint64_t(std::max(1, chunks))));
+    Speculation speculation(skipper, chunkCount);
+    std::atomic<int> droppedGuesses{0};
+    forEach(team, chunkCount, [&](int c) { speculation.walk(c, droppedGuesses); });
+    forEach(team, chunkCount - 1, [&](int c) { speculation.followChunk(c); });
+    if (diagnostics)
+        diagnostics->droppedGuesses += droppedGuesses;
+    return speculation.chain(blocks, diagnostics);
+}
+
+} // namespace mirvak
