@@ -6,6 +6,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 
 namespace mirvak {
 
@@ -61,6 +62,20 @@ void DecodingThreadTeam::run(const std::function<void(int)> &work)
         m_shared->go[helper].release();
     work(0);
     m_shared->done.acquire(m_shared->helpers);
+}
+
+void DecodingThreadTeam::forEach(DecodingThreadTeam *team, int count, const std::function<void(int)> &work)
+{
+    std::atomic<int> next{0};
+    const std::function<void(int)> member = [&](int) {
+        for (int i = next.fetch_add(1, std::memory_order_relaxed); i < count;
+             i = next.fetch_add(1, std::memory_order_relaxed))
+            work(i);
+    };
+    if (team && team->size() > 1 && count > 1)
+        team->run(member);
+    else
+        member(0);
 }
 
 } // namespace mirvak

@@ -24,6 +24,9 @@ public:
     int size() const;
     // Runs `work(member)` for member 0 (the calling thread) to size() - 1 at the same time.
     void run(const std::function<void(int member)> &work);
+    // Runs `work(i)` for every i in [0, count), each once, on the team's members as they come free
+    // (on the calling thread alone without a team).
+    static void forEach(DecodingThreadTeam *team, int count, const std::function<void(int)> &work);
 
 private:
     struct Shared;

@@ -62,47 +62,45 @@ private:
     // most kLongestSymbol bits, so never more than 1800 bits past `position`.
     uint64_t skipBlock(uint64_t position, const Tables &tables, int &difference) const
     {
+        const JpegHuffmanTable &dcTable = *tables.dc;
+        const JpegHuffmanTable &acTable = *tables.ac;
+        const uint8_t *const data = m_data;
         uint64_t base = position;
-        uint64_t window = jpegBitWindow(m_data, base);
+        uint64_t window = jpegBitWindow(data, base);
         int available = 64 - int(base & 7);
         int used = 0;
 
-        const JpegHuffmanTable::Symbol dc = tables.dc->decode(window);
+        const JpegHuffmanTable::Symbol dc = dcTable.decode(window);
         if (dc.length == 0)
             return kInvalid;
         window <<= dc.length;
         used += dc.length;
-        difference = 0;
+        int value = 0;
         if (const int category = dc.value) {
             const int bits = int(window >> (64 - category));
-            difference = bits < (1 << (category - 1)) ? bits - (1 << category) + 1 : bits;
+            value = bits < (1 << (category - 1)) ? bits - (1 << category) + 1 : bits;
             window <<= category;
             used += category;
         }
         for (int k = 1; k < 64;) {
             if (available - used < kLongestSymbol) {
                 base += uint64_t(used);
-                window = jpegBitWindow(m_data, base);
+                window = jpegBitWindow(data, base);
                 available = 64 - int(base & 7);
                 used = 0;
             }
-            const JpegHuffmanTable::Symbol ac = tables.ac->decode(window);
-            if (ac.length == 0)
+            const JpegHuffmanTable::Skip ac = acTable.skip(window);
+            if (ac.bits == 0)
                 return kInvalid;
-            const int run = ac.value >> 4;
-            const int size = ac.value & 15;
-            window <<= ac.length + size;
-            used += ac.length + size;
-            if (size == 0) {
-                if (run != 15)
-                    break; // end of block
-                k += 16;   // sixteen zeros
-            } else {
-                k += run + 1;
-            }
+            window <<= ac.bits;
+            used += ac.bits;
+            if (ac.advance == 0)
+                break; // end of block
+            k += ac.advance;
             if (k > 64)
                 return kInvalid;
         }
+        difference = value;
         return base + uint64_t(used);
     }
 

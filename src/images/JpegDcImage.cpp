@@ -110,50 +110,70 @@ std::optional<Prepared> prepare(const jpeg_decompress_struct &info)
     return prepared;
 }
 
-std::optional<std::vector<JpegDcScan::Plane>> readPlanes(const Prepared &prepared,
+std::optional<std::vector<JpegDcScan::Plane>> readPlanes(const Prepared &prepared, DecodingThreadTeam &team,
                                                          const JpegDcImage::Options &options)
 {
-    DecodingThreadTeam team(options.maxHelpers);
-    const int chunks = options.chunks > 0 ? options.chunks : team.size();
+    // Several chunks a thread: a thread that another process holds up then delays only a small one.
+    const int chunks = options.chunks > 0 ? options.chunks : 4 * team.size();
     return JpegDcScan::read(prepared.layout, *prepared.data, chunks, &team, options.diagnostics);
 }
 
-// A component's samples at an eighth: each block's DC coefficient dequantised, as libjpeg's 1 × 1
-// inverse DCT rounds it, on the grid of the full-resolution component (its blocks that hold
-// image), then brought up to the image's eighth grid: a triangle filter (3/4 of the nearer sample,
-// 1/4 of the other) where the component is subsampled, as libjpeg's fancy upsampling.
-std::vector<uint8_t> samplesOf(const Prepared &prepared, const JpegDcScan::Plane &plane, int k)
+// A component's samples on the image's eighth grid: each block's DC coefficient dequantised, as
+// libjpeg's 1 × 1 inverse DCT rounds it; where the component is subsampled, brought up to the grid
+// by a triangle filter (3/4 of the nearer sample, 1/4 of the other), as libjpeg's fancy upsampling.
+class ComponentSamples
 {
-    const int width = divideUp(prepared.width, 8);
-    const int height = divideUp(prepared.height, 8);
-    const int fx = prepared.maxH / prepared.h[size_t(k)];
-    const int fy = prepared.maxV / prepared.v[size_t(k)];
-    const int blocksAcross = std::min(
-        plane.width, divideUp(divideUp(qint64(prepared.width) * prepared.h[size_t(k)], prepared.maxH), 8));
-    const int blocksDown = std::min(
-        plane.height, divideUp(divideUp(qint64(prepared.height) * prepared.v[size_t(k)], prepared.maxV), 8));
-    const qint64 step = prepared.quantisation[size_t(k)];
-    std::vector<uint8_t> small(size_t(blocksAcross) * size_t(blocksDown));
-    for (int y = 0; y < blocksDown; ++y) {
-        for (int x = 0; x < blocksAcross; ++x) {
-            const qint64 value =
-                ((qint64(plane.dc[size_t(y) * size_t(plane.width) + size_t(x)]) * step + 4) >> 3) + 128;
-            small[size_t(y) * size_t(blocksAcross) + size_t(x)] = uint8_t(std::clamp<qint64>(value, 0, 255));
+public:
+    ComponentSamples(const Prepared &prepared, const JpegDcScan::Plane &plane, int k)
+        : m_plane(&plane), m_step(prepared.quantisation[size_t(k)])
+    {
+        const int fx = prepared.maxH / prepared.h[size_t(k)];
+        const int fy = prepared.maxV / prepared.v[size_t(k)];
+        // The blocks that hold image (the plane also has those that only fill out MCUs).
+        const int blocksAcross =
+            std::min(plane.width,
+                     divideUp(divideUp(qint64(prepared.width) * prepared.h[size_t(k)], prepared.maxH), 8));
+        const int blocksDown =
+            std::min(plane.height,
+                     divideUp(divideUp(qint64(prepared.height) * prepared.v[size_t(k)], prepared.maxV), 8));
+        m_across = taps(divideUp(prepared.width, 8), fx, blocksAcross);
+        m_down = taps(divideUp(prepared.height, 8), fy, blocksDown);
+        m_subsampled = fx > 1 || fy > 1;
+    }
+
+    void row(int y, uint8_t *out) const
+    {
+        const Tap &down = m_down[size_t(y)];
+        const int32_t *nearRow = m_plane->dc.data() + size_t(down.nearer) * size_t(m_plane->width);
+        if (!m_subsampled) {
+            for (size_t x = 0; x < m_across.size(); ++x)
+                out[x] = sample(nearRow[m_across[x].nearer]);
+            return;
+        }
+        const int32_t *farRow = m_plane->dc.data() + size_t(down.farther) * size_t(m_plane->width);
+        for (size_t x = 0; x < m_across.size(); ++x) {
+            const Tap &across = m_across[x];
+            const int nearSum = down.weight * sample(nearRow[across.nearer]) +
+                                (4 - down.weight) * sample(farRow[across.nearer]);
+            const int farSum = down.weight * sample(nearRow[across.farther]) +
+                               (4 - down.weight) * sample(farRow[across.farther]);
+            out[x] = uint8_t((across.weight * nearSum + (4 - across.weight) * farSum + 8) >> 4);
         }
     }
-    if (fx == 1 && fy == 1 && blocksAcross == width && blocksDown == height)
-        return small;
-    // For each output coordinate, its nearer and farther source sample and the nearer one's weight
-    // in quarters.
+
+private:
+    // An output coordinate's nearer and farther source samples and the nearer one's weight in
+    // quarters.
     struct Tap {
         int nearer;
         int farther;
         int weight;
     };
-    const auto taps = [](int count, int factor, int sources) {
+    static std::vector<Tap> taps(int count, int factor, int sources)
+    {
         std::vector<Tap> result(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {
-            const int nearer = std::min(i / factor, sources - 1);
+            const int nearer = std::clamp(i / factor, 0, sources - 1);
             if (factor == 1) {
                 result[size_t(i)] = {nearer, nearer, 4};
                 continue;
@@ -162,26 +182,18 @@ std::vector<uint8_t> samplesOf(const Prepared &prepared, const JpegDcScan::Plane
             result[size_t(i)] = {nearer, farther, 3};
         }
         return result;
-    };
-    const std::vector<Tap> across = taps(width, fx, blocksAcross);
-    const std::vector<Tap> down = taps(height, fy, blocksDown);
-    std::vector<uint8_t> samples(size_t(width) * size_t(height));
-    for (int y = 0; y < height; ++y) {
-        const Tap &row = down[size_t(y)];
-        const uint8_t *nearRow = small.data() + size_t(row.nearer) * size_t(blocksAcross);
-        const uint8_t *farRow = small.data() + size_t(row.farther) * size_t(blocksAcross);
-        uint8_t *out = samples.data() + size_t(y) * size_t(width);
-        for (int x = 0; x < width; ++x) {
-            const Tap &column = across[size_t(x)];
-            const int nearSum =
-                row.weight * nearRow[column.nearer] + (4 - row.weight) * farRow[column.nearer];
-            const int farSum =
-                row.weight * nearRow[column.farther] + (4 - row.weight) * farRow[column.farther];
-            out[x] = uint8_t((column.weight * nearSum + (4 - column.weight) * farSum + 8) >> 4);
-        }
     }
-    return samples;
-}
+    int sample(int32_t dc) const
+    {
+        return int(std::clamp<qint64>(((qint64(dc) * m_step + 4) >> 3) + 128, 0, 255));
+    }
+
+    const JpegDcScan::Plane *m_plane;
+    qint64 m_step;
+    std::vector<Tap> m_across;
+    std::vector<Tap> m_down;
+    bool m_subsampled = false;
+};
 
 // libjpeg's YCbCr to RGB conversion (JFIF), in its fixed point, so that equal samples give equal
 // pixels.
@@ -205,38 +217,45 @@ struct YccTables {
     }
 };
 
-QImage toImage(const Prepared &prepared, const std::vector<JpegDcScan::Plane> &planes)
+QImage toImage(const Prepared &prepared, const std::vector<JpegDcScan::Plane> &planes,
+               DecodingThreadTeam &team)
 {
     const int width = divideUp(prepared.width, 8);
     const int height = divideUp(prepared.height, 8);
-    std::vector<std::vector<uint8_t>> samples(planes.size());
-    for (size_t k = 0; k < planes.size(); ++k)
-        samples[size_t(prepared.frameIndex[k])] = samplesOf(prepared, planes[k], int(k));
+    std::vector<ComponentSamples> components;
+    for (size_t f = 0; f < planes.size(); ++f) {
+        const int k = int(std::find(prepared.frameIndex.begin(), prepared.frameIndex.end(), int(f)) -
+                          prepared.frameIndex.begin());
+        components.emplace_back(prepared, planes[size_t(k)], k);
+    }
     QImage image(width, height, QImage::Format_RGB32);
     if (image.isNull())
         return image;
     static const YccTables tables;
     const auto clamp = [](qint64 value) { return quint32(std::clamp<qint64>(value, 0, 255)); };
-    for (int y = 0; y < height; ++y) {
-        auto *out = reinterpret_cast<quint32 *>(image.scanLine(y));
-        const size_t row = size_t(y) * size_t(width);
-        if (samples.size() == 1) {
-            for (int x = 0; x < width; ++x) {
-                const quint32 grey = samples[0][row + size_t(x)];
-                out[x] = 0xFF000000u | grey << 16 | grey << 8 | grey;
+    constexpr int bandRows = 16;
+    DecodingThreadTeam::forEach(&team, divideUp(height, bandRows), [&](int band) {
+        std::vector<uint8_t> samples(size_t(width) * components.size());
+        uint8_t *const luma = samples.data();
+        uint8_t *const cb = luma + width;
+        uint8_t *const cr = cb + width;
+        for (int y = band * bandRows; y < std::min(height, (band + 1) * bandRows); ++y) {
+            for (size_t c = 0; c < components.size(); ++c)
+                components[c].row(y, samples.data() + c * size_t(width));
+            auto *out = reinterpret_cast<quint32 *>(image.scanLine(y));
+            if (components.size() == 1) {
+                for (int x = 0; x < width; ++x)
+                    out[x] = 0xFF000000u | quint32(luma[x]) * 0x010101u;
+                continue;
             }
-            continue;
+            for (int x = 0; x < width; ++x) {
+                const quint32 r = clamp(luma[x] + tables.crToR[cr[x]]);
+                const quint32 g = clamp(luma[x] + ((tables.cbToG[cb[x]] + tables.crToG[cr[x]]) >> 16));
+                const quint32 b = clamp(luma[x] + tables.cbToB[cb[x]]);
+                out[x] = 0xFF000000u | r << 16 | g << 8 | b;
+            }
         }
-        for (int x = 0; x < width; ++x) {
-            const int luma = samples[0][row + size_t(x)];
-            const size_t cb = samples[1][row + size_t(x)];
-            const size_t cr = samples[2][row + size_t(x)];
-            const quint32 r = clamp(luma + tables.crToR[cr]);
-            const quint32 g = clamp(luma + ((tables.cbToG[cb] + tables.crToG[cr]) >> 16));
-            const quint32 b = clamp(luma + tables.cbToB[cb]);
-            out[x] = 0xFF000000u | r << 16 | g << 8 | b;
-        }
-    }
+    });
     return image;
 }
 
@@ -288,8 +307,9 @@ QImage JpegDcImage::fromHeader(const jpeg_decompress_struct &info, const Options
     const std::optional<Prepared> prepared = prepare(info);
     if (!prepared)
         return QImage();
-    const std::optional<std::vector<JpegDcScan::Plane>> planes = readPlanes(*prepared, options);
-    return planes ? toImage(*prepared, *planes) : QImage();
+    DecodingThreadTeam team(options.maxHelpers);
+    const std::optional<std::vector<JpegDcScan::Plane>> planes = readPlanes(*prepared, team, options);
+    return planes ? toImage(*prepared, *planes, team) : QImage();
 }
 
 QImage JpegDcImage::decode(const QByteArray &jpeg, const Options &options)
@@ -297,8 +317,9 @@ QImage JpegDcImage::decode(const QByteArray &jpeg, const Options &options)
     const std::optional<Prepared> prepared = prepareFile(jpeg);
     if (!prepared)
         return QImage();
-    const std::optional<std::vector<JpegDcScan::Plane>> planes = readPlanes(*prepared, options);
-    return planes ? toImage(*prepared, *planes) : QImage();
+    DecodingThreadTeam team(options.maxHelpers);
+    const std::optional<std::vector<JpegDcScan::Plane>> planes = readPlanes(*prepared, team, options);
+    return planes ? toImage(*prepared, *planes, team) : QImage();
 }
 
 std::optional<JpegDcImage::Coefficients> JpegDcImage::coefficients(const QByteArray &jpeg,
@@ -307,7 +328,8 @@ std::optional<JpegDcImage::Coefficients> JpegDcImage::coefficients(const QByteAr
     const std::optional<Prepared> prepared = prepareFile(jpeg);
     if (!prepared)
         return std::nullopt;
-    std::optional<std::vector<JpegDcScan::Plane>> planes = readPlanes(*prepared, options);
+    DecodingThreadTeam team(options.maxHelpers);
+    std::optional<std::vector<JpegDcScan::Plane>> planes = readPlanes(*prepared, team, options);
     if (!planes)
         return std::nullopt;
     Coefficients result;

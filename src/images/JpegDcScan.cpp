@@ -4,8 +4,9 @@
 #include "images/JpegBlockSkipper.h"
 #include "images/JpegEntropyData.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
-#include <functional>
 
 namespace mirvak {
 namespace {
@@ -24,32 +25,27 @@ bool readIntervals(const JpegDcScan::Layout &layout, const JpegEntropyData &data
 {
     const size_t intervals = data.intervalCount();
     const uint64_t perMcu = mcuTables.size();
-    std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
-    const std::function<void(int)> member = [&](int) {
-        for (size_t i = next.fetch_add(1); i < intervals && !failed; i = next.fetch_add(1)) {
-            const uint64_t firstMcu = uint64_t(i) * uint64_t(layout.restartInterval);
-            const uint64_t blocks = std::min<uint64_t>(layout.restartInterval, mcus - firstMcu) * perMcu;
-            const JpegBlockSkipper skipper(data.bytes() + data.intervalStart(i),
-                                           uint64_t(data.intervalStart(i + 1) - data.intervalStart(i)) * 8,
-                                           mcuTables);
-            int16_t *out = differences.data() + firstMcu * perMcu;
-            uint64_t position = 0;
-            int slot = 0;
-            for (uint64_t b = 0; b < blocks; ++b) {
-                int difference = 0;
-                if (skipper.step(position, slot, difference) != JpegBlockSkipper::Step::block) {
-                    failed = true;
-                    break;
-                }
-                out[b] = int16_t(difference);
+    DecodingThreadTeam::forEach(team, int(intervals), [&](int i) {
+        if (failed)
+            return;
+        const uint64_t firstMcu = uint64_t(i) * uint64_t(layout.restartInterval);
+        const uint64_t blocks = std::min<uint64_t>(layout.restartInterval, mcus - firstMcu) * perMcu;
+        const JpegBlockSkipper skipper(
+            data.bytes() + data.intervalStart(size_t(i)),
+            uint64_t(data.intervalStart(size_t(i) + 1) - data.intervalStart(size_t(i))) * 8, mcuTables);
+        int16_t *out = differences.data() + firstMcu * perMcu;
+        uint64_t position = 0;
+        int slot = 0;
+        for (uint64_t b = 0; b < blocks; ++b) {
+            int difference = 0;
+            if (skipper.step(position, slot, difference) != JpegBlockSkipper::Step::block) {
+                failed = true;
+                return;
             }
+            out[b] = int16_t(difference);
         }
-    };
-    if (team && team->size() > 1 && intervals > 1)
-        team->run(member);
-    else
-        member(0);
+    });
     return !failed;
 }
 
@@ -83,7 +79,7 @@ std::optional<std::vector<JpegDcScan::Plane>> JpegDcScan::read(const Layout &lay
         plane.dc.resize(size_t(plane.width) * size_t(plane.height));
         planes.push_back(std::move(plane));
     }
-    if (mcuTables.size() > 10)
+    if (mcuTables.size() > 10 || layout.components.size() > 4)
         return std::nullopt;
     const uint64_t mcus = uint64_t(layout.mcusAcross) * uint64_t(layout.mcusDown);
     const uint64_t blocks = mcus * mcuTables.size();
@@ -110,24 +106,60 @@ std::optional<std::vector<JpegDcScan::Plane>> JpegDcScan::read(const Layout &lay
     }
 
     // Each component's DC coefficients are the running sums of its differences, which start again
-    // from 0 at every restart interval.
-    std::vector<int32_t> predictors(planes.size(), 0);
-    const int16_t *difference = differences.data();
-    for (uint64_t mcu = 0; mcu < mcus; ++mcu) {
-        if (layout.restartInterval > 0 && mcu % uint64_t(layout.restartInterval) == 0)
-            std::fill(predictors.begin(), predictors.end(), 0);
-        const int mcuX = int(mcu % uint64_t(layout.mcusAcross));
-        const int mcuY = int(mcu / uint64_t(layout.mcusAcross));
-        for (const SlotPlace &place : places) {
-            const Component &component = layout.components[size_t(place.component)];
-            Plane &plane = planes[size_t(place.component)];
-            int32_t &predictor = predictors[size_t(place.component)];
-            predictor = int32_t(uint32_t(predictor) + uint32_t(int32_t(*difference++)));
-            const int x = mcuX * component.horizontalBlocks + place.dx;
-            const int y = mcuY * component.verticalBlocks + place.dy;
-            plane.dc[size_t(y) * size_t(plane.width) + size_t(x)] = predictor;
+    // from 0 at every restart interval. The MCUs are placed in parts side by side: restart intervals,
+    // or else rows of MCUs, each starting from the sums of the rows before it.
+    const uint64_t partMcus =
+        layout.restartInterval > 0 ? uint64_t(layout.restartInterval) : uint64_t(layout.mcusAcross);
+    const uint64_t parts = (mcus + partMcus - 1) / partMcus;
+    const size_t componentCount = planes.size();
+    std::vector<int32_t> starts(size_t(parts) * componentCount, 0);
+    // Parts are handed out in batches, a few hundred in all.
+    const uint64_t batch = std::max<uint64_t>(1, parts / 256);
+    const int batches = int((parts + batch - 1) / batch);
+    const auto partsOf = [&](int b, const auto &work) {
+        for (uint64_t part = uint64_t(b) * batch; part < std::min(parts, uint64_t(b + 1) * batch); ++part)
+            work(part, part * partMcus, std::min(mcus, (part + 1) * partMcus));
+    };
+    if (layout.restartInterval == 0) {
+        DecodingThreadTeam::forEach(team, batches, [&](int b) {
+            partsOf(b, [&](uint64_t part, uint64_t first, uint64_t end) {
+                int32_t *sums = starts.data() + part * componentCount;
+                const int16_t *difference = differences.data() + first * places.size();
+                for (uint64_t mcu = first; mcu < end; ++mcu)
+                    for (const SlotPlace &place : places)
+                        sums[place.component] =
+                            int32_t(uint32_t(sums[place.component]) + uint32_t(int32_t(*difference++)));
+            });
+        });
+        std::vector<int32_t> running(componentCount, 0);
+        for (uint64_t part = 0; part < parts; ++part) {
+            for (size_t c = 0; c < componentCount; ++c) {
+                const int32_t sum = starts[part * componentCount + c];
+                starts[part * componentCount + c] = running[c];
+                running[c] = int32_t(uint32_t(running[c]) + uint32_t(sum));
+            }
         }
     }
+    DecodingThreadTeam::forEach(team, batches, [&](int b) {
+        partsOf(b, [&](uint64_t part, uint64_t first, uint64_t end) {
+            std::array<int32_t, 4> predictors{};
+            std::copy_n(starts.data() + part * componentCount, componentCount, predictors.begin());
+            const int16_t *difference = differences.data() + first * places.size();
+            for (uint64_t mcu = first; mcu < end; ++mcu) {
+                const int mcuX = int(mcu % uint64_t(layout.mcusAcross));
+                const int mcuY = int(mcu / uint64_t(layout.mcusAcross));
+                for (const SlotPlace &place : places) {
+                    const Component &component = layout.components[size_t(place.component)];
+                    Plane &plane = planes[size_t(place.component)];
+                    int32_t &predictor = predictors[size_t(place.component)];
+                    predictor = int32_t(uint32_t(predictor) + uint32_t(int32_t(*difference++)));
+                    const int x = mcuX * component.horizontalBlocks + place.dx;
+                    const int y = mcuY * component.verticalBlocks + place.dy;
+                    plane.dc[size_t(y) * size_t(plane.width) + size_t(x)] = predictor;
+                }
+            }
+        });
+    });
     return planes;
 }
 

@@ -30,8 +30,12 @@ std::optional<JpegHuffmanTable> JpegHuffmanTable::build(const uint8_t (&counts)[
             if (length <= lookaheadBits) {
                 const int spare = lookaheadBits - length;
                 const uint16_t entry = uint16_t((length << 8) | table.m_symbols[size_t(index)]);
-                for (int32_t low = 0; low < (int32_t(1) << spare); ++low)
+                const Skip skip = skipOf({length, table.m_symbols[size_t(index)]});
+                const uint16_t skipEntry = uint16_t((skip.advance << 8) | skip.bits);
+                for (int32_t low = 0; low < (int32_t(1) << spare); ++low) {
                     table.m_fast[size_t((code << spare) | low)] = entry;
+                    table.m_skip[size_t((code << spare) | low)] = skipEntry;
+                }
             }
         }
         table.m_maxCode[size_t(length)] = count > 0 ? code - 1 : -1;

@@ -40,11 +40,36 @@ public:
         return decodeLong(window);
     }
 
+    // For an AC table: the bits one coefficient takes at the window's start (its code and its
+    // extra bits) and how far it moves the coefficient index on: run + 1, 16 for sixteen zeros, 0
+    // for the end of the block.
+    struct Skip {
+        int bits = 0; // 0: no code starts with these bits
+        int advance = 0;
+    };
+    Skip skip(uint64_t window) const
+    {
+        const uint16_t entry = m_skip[size_t(window >> (64 - lookaheadBits))];
+        if (entry != 0)
+            return {entry & 0xFF, entry >> 8};
+        return skipOf(decodeLong(window));
+    }
+
 private:
     Symbol decodeLong(uint64_t window) const;
+    static Skip skipOf(Symbol symbol)
+    {
+        if (symbol.length == 0)
+            return {};
+        const int run = symbol.value >> 4;
+        const int size = symbol.value & 15;
+        return {symbol.length + size, size != 0 ? run + 1 : run == 15 ? 16 : 0};
+    }
 
     // (length << 8) | symbol for every window start whose code has at most lookaheadBits bits.
     std::array<uint16_t, size_t(1) << lookaheadBits> m_fast{};
+    // (advance << 8) | bits, as skip() gives them, for the same window starts.
+    std::array<uint16_t, size_t(1) << lookaheadBits> m_skip{};
     // The largest code of each length (-1: none) and what to add to a code of that length to find
     // its symbol's index.
     std::array<int32_t, 17> m_maxCode{};

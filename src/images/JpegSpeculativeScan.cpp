@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <functional>
 #include <limits>
+#include <memory>
 
 namespace mirvak {
 namespace {
@@ -61,7 +61,7 @@ public:
         Chunk &chunk = m_chunks[size_t(c)];
         uint64_t position = chunk.begin;
         int slot = 0;
-        chunk.records.reserve(size_t((chunk.end - chunk.begin) / 64 + 16));
+        chunk.records.reserve(size_t((chunk.end - chunk.begin) / 40 + 16));
         while (position < chunk.end) {
             int difference = 0;
             const uint64_t start = position;
@@ -144,17 +144,22 @@ public:
     }
 
     // The chain of walks from the first chunk's: every block's DC difference in order.
-    std::optional<std::vector<int16_t>> chain(uint64_t blocks,
+    std::optional<std::vector<int16_t>> chain(uint64_t blocks, DecodingThreadTeam *team,
                                               JpegSpeculativeScan::Diagnostics *diagnostics) const
     {
-        std::vector<int16_t> differences;
-        differences.reserve(size_t(blocks));
+        // The runs of records that make the chain; `follows` keeps those read on by this thread.
+        struct Run {
+            const Record *first;
+            size_t count;
+        };
+        std::vector<Run> runs;
+        std::vector<std::unique_ptr<Follow>> follows;
+        uint64_t total = 0;
         const auto take = [&](const std::vector<Record> &records, size_t from) {
-            if (records.size() - from > blocks - differences.size())
-                return false; // more blocks than the image has
-            for (size_t k = from; k < records.size(); ++k)
-                differences.push_back(records[k].difference);
-            return true;
+            total += records.size() - from;
+            if (from < records.size())
+                runs.push_back({records.data() + from, records.size() - from});
+            return total <= blocks; // otherwise more blocks than the image has
         };
         size_t c = 0;
         size_t from = 0;
@@ -164,27 +169,38 @@ public:
                 return std::nullopt;
             if (chunk.endOfData)
                 break;
-            Follow follow = chunk.follow;
-            while (follow.outcome == Follow::Outcome::bound) {
-                if (!take(follow.records, 0))
+            const Follow *follow = &chunk.follow;
+            while (follow->outcome == Follow::Outcome::bound) {
+                if (!take(follow->records, 0))
                     return std::nullopt;
                 if (diagnostics)
                     ++diagnostics->unboundedRuns;
-                follow = this->follow(follow.position, follow.slot, int(c + 1),
-                                      std::numeric_limits<uint64_t>::max());
+                follows.push_back(std::make_unique<Follow>(this->follow(
+                    follow->position, follow->slot, int(c + 1), std::numeric_limits<uint64_t>::max())));
+                follow = follows.back().get();
             }
-            if (follow.outcome == Follow::Outcome::invalid || !take(follow.records, 0))
+            if (follow->outcome == Follow::Outcome::invalid || !take(follow->records, 0))
                 return std::nullopt;
-            if (follow.outcome == Follow::Outcome::endOfData)
+            if (follow->outcome == Follow::Outcome::endOfData)
                 break;
-            c = size_t(follow.chunk);
-            from = follow.record;
+            c = size_t(follow->chunk);
+            from = follow->record;
             if (diagnostics)
                 diagnostics->joinBits.push_back(
                     uint32_t(m_chunks[c].records[from].position - m_chunks[c].begin));
         }
-        if (differences.size() != blocks)
+        if (total != blocks)
             return std::nullopt;
+        std::vector<size_t> offsets(runs.size());
+        for (size_t r = 1; r < runs.size(); ++r)
+            offsets[r] = offsets[r - 1] + runs[r - 1].count;
+        std::vector<int16_t> differences(static_cast<size_t>(blocks));
+        DecodingThreadTeam::forEach(team, int(runs.size()), [&](int r) {
+            const Run &run = runs[size_t(r)];
+            int16_t *out = differences.data() + offsets[size_t(r)];
+            for (size_t k = 0; k < run.count; ++k)
+                out[k] = run.first[k].difference;
+        });
         return differences;
     }
 
@@ -193,20 +209,6 @@ private:
     std::vector<Chunk> m_chunks;
     uint64_t m_bound = 0; // how far a walk goes past its chunk's end looking for a join
 };
-
-// Runs work(i) for i in [0, count) on the team's members (or this thread).
-void forEach(DecodingThreadTeam *team, int count, const std::function<void(int)> &work)
-{
-    std::atomic<int> next{0};
-    const std::function<void(int)> member = [&](int) {
-        for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1))
-            work(i);
-    };
-    if (team && team->size() > 1 && count > 1)
-        team->run(member);
-    else
-        member(0);
-}
 
 } // namespace
 
@@ -222,11 +224,11 @@ std::optional<std::vector<int16_t>> JpegSpeculativeScan::read(const JpegBlockSki
     const int chunkCount = int(std::clamp<uint64_t>(skipper.bits() / 64, 1, uint64_t(std::max(1, chunks))));
     Speculation speculation(skipper, chunkCount);
     std::atomic<int> droppedGuesses{0};
-    forEach(team, chunkCount, [&](int c) { speculation.walk(c, droppedGuesses); });
-    forEach(team, chunkCount - 1, [&](int c) { speculation.followChunk(c); });
+    DecodingThreadTeam::forEach(team, chunkCount, [&](int c) { speculation.walk(c, droppedGuesses); });
+    DecodingThreadTeam::forEach(team, chunkCount - 1, [&](int c) { speculation.followChunk(c); });
     if (diagnostics)
         diagnostics->droppedGuesses += droppedGuesses;
-    return speculation.chain(blocks, diagnostics);
+    return speculation.chain(blocks, team, diagnostics);
 }
 
 } // namespace mirvak
