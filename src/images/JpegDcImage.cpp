@@ -144,13 +144,13 @@ public:
     void row(int y, uint8_t *out) const
     {
         const Tap &down = m_down[size_t(y)];
-        const int32_t *nearRow = m_plane->dc.data() + size_t(down.nearer) * size_t(m_plane->width);
+        const int16_t *nearRow = m_plane->dc.data() + size_t(down.nearer) * size_t(m_plane->width);
         if (!m_subsampled) {
             for (size_t x = 0; x < m_across.size(); ++x)
                 out[x] = sample(nearRow[m_across[x].nearer]);
             return;
         }
-        const int32_t *farRow = m_plane->dc.data() + size_t(down.farther) * size_t(m_plane->width);
+        const int16_t *farRow = m_plane->dc.data() + size_t(down.farther) * size_t(m_plane->width);
         for (size_t x = 0; x < m_across.size(); ++x) {
             const Tap &across = m_across[x];
             const int nearSum = down.weight * sample(nearRow[across.nearer]) +
@@ -183,7 +183,7 @@ private:
         }
         return result;
     }
-    int sample(int32_t dc) const
+    int sample(int16_t dc) const
     {
         return int(std::clamp<qint64>(((qint64(dc) * m_step + 4) >> 3) + 128, 0, 255));
     }

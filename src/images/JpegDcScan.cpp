@@ -112,6 +112,10 @@ std::optional<std::vector<JpegDcScan::Plane>> JpegDcScan::read(const Layout &lay
         layout.restartInterval > 0 ? uint64_t(layout.restartInterval) : uint64_t(layout.mcusAcross);
     const uint64_t parts = (mcus + partMcus - 1) / partMcus;
     const size_t componentCount = planes.size();
+    const size_t perMcu = places.size();
+    std::array<uint8_t, 10> slotComponent{};
+    for (size_t slot = 0; slot < perMcu; ++slot)
+        slotComponent[slot] = uint8_t(places[slot].component);
     std::vector<int32_t> starts(size_t(parts) * componentCount, 0);
     // Parts are handed out in batches, a few hundred in all.
     const uint64_t batch = std::max<uint64_t>(1, parts / 256);
@@ -123,12 +127,13 @@ std::optional<std::vector<JpegDcScan::Plane>> JpegDcScan::read(const Layout &lay
     if (layout.restartInterval == 0) {
         DecodingThreadTeam::forEach(team, batches, [&](int b) {
             partsOf(b, [&](uint64_t part, uint64_t first, uint64_t end) {
-                int32_t *sums = starts.data() + part * componentCount;
-                const int16_t *difference = differences.data() + first * places.size();
-                for (uint64_t mcu = first; mcu < end; ++mcu)
-                    for (const SlotPlace &place : places)
-                        sums[place.component] =
-                            int32_t(uint32_t(sums[place.component]) + uint32_t(int32_t(*difference++)));
+                std::array<uint32_t, 4> sums{};
+                const int16_t *difference = differences.data() + first * perMcu;
+                for (uint64_t mcu = first; mcu < end; ++mcu, difference += perMcu)
+                    for (size_t slot = 0; slot < perMcu; ++slot)
+                        sums[slotComponent[slot]] += uint32_t(int32_t(difference[slot]));
+                for (size_t c = 0; c < componentCount; ++c)
+                    starts[part * componentCount + c] = int32_t(sums[c]);
             });
         });
         std::vector<int32_t> running(componentCount, 0);
@@ -155,7 +160,8 @@ std::optional<std::vector<JpegDcScan::Plane>> JpegDcScan::read(const Layout &lay
                     predictor = int32_t(uint32_t(predictor) + uint32_t(int32_t(*difference++)));
                     const int x = mcuX * component.horizontalBlocks + place.dx;
                     const int y = mcuY * component.verticalBlocks + place.dy;
-                    plane.dc[size_t(y) * size_t(plane.width) + size_t(x)] = predictor;
+                    plane.dc[size_t(y) * size_t(plane.width) + size_t(x)] =
+                        int16_t(predictor); // as libjpeg stores it
                 }
             }
         });

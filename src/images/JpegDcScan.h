@@ -38,7 +38,7 @@ public:
     struct Plane {
         int width = 0; // blocks: mcusAcross × horizontalBlocks
         int height = 0;
-        std::vector<int32_t> dc; // the quantised DC coefficients, row by row
+        std::vector<int16_t> dc; // the quantised DC coefficients, row by row
     };
     struct Diagnostics {
         int intervals = 0;
