@@ -2,80 +2,100 @@
 
 #include "platform/TaskPools.h"
 
-#include <QSemaphore>
 #include <QThreadPool>
 
-#include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
 
 namespace mirvak {
+namespace {
 
-struct DecodingThreadTeam::Shared {
-    explicit Shared(int maxHelpers) : go(std::make_unique<QSemaphore[]>(size_t(maxHelpers))) {}
-    std::unique_ptr<QSemaphore[]> go; // one per helper, so that each runs its own member's work
-    QSemaphore done;
-    const std::function<void(int)> *work = nullptr; // null: the helpers leave
-    int helpers = 0;
+// One forEach(): its parts are taken one by one by whoever comes.
+struct Job {
+    const std::function<void(int)> *work = nullptr;
+    int count = 0;
+    std::atomic<int> next{0};
+    std::atomic<int> done{0};
 };
 
-DecodingThreadTeam::DecodingThreadTeam(int maxHelpers)
-    : m_shared(std::make_unique<Shared>(std::max(0, maxHelpers)))
-{
-    Shared *shared = m_shared.get();
-    QThreadPool *pool = TaskPools::decoding();
-    while (shared->helpers < maxHelpers) {
-        const int member = shared->helpers + 1;
-        const bool started = pool->tryStart([shared, member] {
-            for (;;) {
-                shared->go[member - 1].acquire();
-                const std::function<void(int)> *work = shared->work;
-                if (work)
-                    (*work)(member);
-                shared->done.release();
-                if (!work)
-                    return;
+} // namespace
+
+struct DecodingThreadTeam::Shared {
+    std::mutex mutex;
+    std::condition_variable wake;     // a new job, or the team is gone
+    std::condition_variable finished; // a job's last part is done
+    std::shared_ptr<Job> job;
+    uint64_t generation = 0;
+    bool leaving = false;
+
+    // Takes and does parts of `job` until none is left. A thread that comes after the last part
+    // was taken does nothing: `work` may be gone by then.
+    void help(Job &job)
+    {
+        for (int i = job.next.fetch_add(1); i < job.count; i = job.next.fetch_add(1)) {
+            (*job.work)(i);
+            if (job.done.fetch_add(1) + 1 == job.count) {
+                const std::lock_guard lock(mutex);
+                finished.notify_all();
             }
-        });
-        if (!started)
-            break;
-        ++shared->helpers;
+        }
     }
+};
+
+DecodingThreadTeam::DecodingThreadTeam(int maxHelpers) : m_shared(std::make_shared<Shared>())
+{
+    QThreadPool *pool = TaskPools::decoding();
+    while (m_helpers < maxHelpers && pool->tryStart([shared = m_shared] {
+        uint64_t seen = 0;
+        for (;;) {
+            std::shared_ptr<Job> job;
+            {
+                std::unique_lock lock(shared->mutex);
+                shared->wake.wait(lock, [&] { return shared->leaving || shared->generation != seen; });
+                if (shared->leaving)
+                    return;
+                seen = shared->generation;
+                job = shared->job;
+            }
+            shared->help(*job);
+        }
+    }))
+        ++m_helpers;
 }
 
 DecodingThreadTeam::~DecodingThreadTeam()
 {
-    m_shared->work = nullptr;
-    for (int helper = 0; helper < m_shared->helpers; ++helper)
-        m_shared->go[helper].release();
-    m_shared->done.acquire(m_shared->helpers);
-}
-
-int DecodingThreadTeam::size() const
-{
-    return m_shared->helpers + 1;
-}
-
-void DecodingThreadTeam::run(const std::function<void(int)> &work)
-{
-    m_shared->work = &work;
-    for (int helper = 0; helper < m_shared->helpers; ++helper)
-        m_shared->go[helper].release();
-    work(0);
-    m_shared->done.acquire(m_shared->helpers);
+    // The borrowed threads go back to the pool as soon as they see this; nobody waits for them.
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->leaving = true;
+        m_shared->job.reset();
+    }
+    m_shared->wake.notify_all();
 }
 
 void DecodingThreadTeam::forEach(DecodingThreadTeam *team, int count, const std::function<void(int)> &work)
 {
-    std::atomic<int> next{0};
-    const std::function<void(int)> member = [&](int) {
-        for (int i = next.fetch_add(1, std::memory_order_relaxed); i < count;
-             i = next.fetch_add(1, std::memory_order_relaxed))
+    if (!team || team->m_helpers == 0 || count <= 1) {
+        for (int i = 0; i < count; ++i)
             work(i);
-    };
-    if (team && team->size() > 1 && count > 1)
-        team->run(member);
-    else
-        member(0);
+        return;
+    }
+    Shared &shared = *team->m_shared;
+    const auto job = std::make_shared<Job>();
+    job->work = &work;
+    job->count = count;
+    {
+        const std::lock_guard lock(shared.mutex);
+        shared.job = job;
+        ++shared.generation;
+    }
+    shared.wake.notify_all();
+    shared.help(*job);
+    std::unique_lock lock(shared.mutex);
+    shared.finished.wait(lock, [&] { return job->done.load() == count; });
 }
 
 } // namespace mirvak

@@ -1,10 +1,12 @@
 #pragma once
 // The calling thread and the TaskPools::decoding() threads that are free when the team is made,
-// working together on one decode. Threads busy elsewhere are never waited for: a team made while
-// the pool is busy is the calling thread alone. Works before the application object exists.
+// sharing the parts of one decode. Threads busy elsewhere are never waited for: a team made while
+// the pool is busy is the calling thread alone, and a borrowed thread that is slow to start (the
+// machine is busy) only takes the parts that are left when it does. Works before the application
+// object exists.
 //
 //     DecodingThreadTeam team(7);
-//     team.run([&](int member) { ... }); // on every member at once; returns when all are done
+//     DecodingThreadTeam::forEach(&team, parts, [&](int part) { ... }); // returns when all are done
 
 #include <functional>
 #include <memory>
@@ -21,16 +23,17 @@ public:
     DecodingThreadTeam &operator=(const DecodingThreadTeam &) = delete;
 
     // The members: the borrowed threads and the calling thread.
-    int size() const;
-    // Runs `work(member)` for member 0 (the calling thread) to size() - 1 at the same time.
-    void run(const std::function<void(int member)> &work);
-    // Runs `work(i)` for every i in [0, count), each once, on the team's members as they come free
-    // (on the calling thread alone without a team).
+    int size() const { return m_helpers + 1; }
+
+    // Runs `work(i)` for every i in [0, count), each once, on the calling thread and the team's
+    // threads as they take them; returns when every one is done. Without a team, or with no
+    // borrowed thread, the calling thread does them all.
     static void forEach(DecodingThreadTeam *team, int count, const std::function<void(int)> &work);
 
 private:
     struct Shared;
-    std::unique_ptr<Shared> m_shared;
+    std::shared_ptr<Shared> m_shared; // also held by the borrowed threads
+    int m_helpers = 0;
 };
 
 } // namespace mirvak

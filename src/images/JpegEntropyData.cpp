@@ -1,14 +1,42 @@
 #include "images/JpegEntropyData.h"
 
+#include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
+
 namespace mirvak {
+
+void JpegEntropyData::Free::operator()(uint8_t *bytes) const
+{
+    std::free(bytes);
+}
+
+namespace {
+
+// Memory for `size` bytes. Megabytes of it are aligned to 2 MiB and marked for transparent huge
+// pages: a few page faults instead of one every 4 KiB as the data is written.
+uint8_t *allocate(size_t size)
+{
+    constexpr size_t hugePage = size_t(2) * 1024 * 1024;
+    if (size < hugePage)
+        return static_cast<uint8_t *>(std::malloc(size));
+    const size_t rounded = (size + hugePage - 1) / hugePage * hugePage;
+    auto *bytes = static_cast<uint8_t *>(std::aligned_alloc(hugePage, rounded));
+    if (bytes)
+        ::madvise(bytes, rounded, MADV_HUGEPAGE); // a hint; without it the pages are just smaller
+    return bytes;
+}
+
+} // namespace
 
 std::optional<JpegEntropyData> JpegEntropyData::read(std::span<const uint8_t> scan,
                                                      bool restartMarkersExpected)
 {
     JpegEntropyData data;
-    data.m_bytes = std::make_unique_for_overwrite<uint8_t[]>(scan.size() + padding);
+    data.m_bytes.reset(allocate(scan.size() + padding));
+    if (!data.m_bytes)
+        return std::nullopt;
     data.m_starts.push_back(0);
     uint8_t *const begin = data.m_bytes.get();
     uint8_t *out = begin;

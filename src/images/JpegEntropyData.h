@@ -33,7 +33,10 @@ public:
     size_t intervalStart(size_t interval) const { return m_starts[interval]; }
 
 private:
-    std::unique_ptr<uint8_t[]> m_bytes; // not zeroed before it is written
+    struct Free {
+        void operator()(uint8_t *bytes) const;
+    };
+    std::unique_ptr<uint8_t[], Free> m_bytes; // not zeroed before it is written
     size_t m_size = 0;
     std::vector<size_t> m_starts;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -12,27 +13,32 @@ namespace {
 
 using Step = JpegBlockSkipper::Step;
 
-struct Record {
+// Where a block starts.
+struct State {
     uint32_t position;
     uint16_t slot;
-    int16_t difference;
 };
+
+// The states kept of the first blocks of each chunk's walk, which are all a walk from an earlier
+// chunk can join (the walks fall in step within a few hundred bits).
+constexpr size_t kKeptStates = 2048;
 
 // How a walk past a chunk's end stopped.
 struct Follow {
     enum class Outcome { joined, endOfData, bound, invalid };
     Outcome outcome = Outcome::invalid;
-    std::vector<Record> records; // the blocks it read
-    int chunk = 0;               // joined: the chunk whose record it reached ...
-    size_t record = 0;           // ... and which one
-    uint64_t position = 0;       // bound: the state it stopped in
+    std::vector<int16_t> differences; // of the blocks it read
+    int chunk = 0;                    // joined: the chunk whose block it reached ...
+    size_t block = 0;                 // ... and which one
+    uint64_t position = 0;            // bound: the state it stopped in
     int slot = 0;
 };
 
 struct Chunk {
     uint64_t begin = 0;
     uint64_t end = 0;
-    std::vector<Record> records;
+    std::vector<State> states;        // of its walk's first blocks
+    std::vector<int16_t> differences; // of all its walk's blocks
     // Where the walk stopped: the first block state at or past the end.
     uint64_t position = 0;
     int slot = 0;
@@ -61,14 +67,16 @@ public:
         Chunk &chunk = m_chunks[size_t(c)];
         uint64_t position = chunk.begin;
         int slot = 0;
-        chunk.records.reserve(size_t((chunk.end - chunk.begin) / 40 + 16));
+        chunk.differences.reserve(size_t((chunk.end - chunk.begin) / 40 + 16));
         while (position < chunk.end) {
             int difference = 0;
             const uint64_t start = position;
             const int startSlot = slot;
             const Step step = m_skipper.step(position, slot, difference);
             if (step == Step::block) {
-                chunk.records.push_back({uint32_t(start), uint16_t(startSlot), int16_t(difference)});
+                if (chunk.states.size() < kKeptStates && chunk.states.size() == chunk.differences.size())
+                    chunk.states.push_back({uint32_t(start), uint16_t(startSlot)});
+                chunk.differences.push_back(int16_t(difference));
                 continue;
             }
             if (step == Step::endOfData) {
@@ -81,7 +89,8 @@ public:
             }
             // A wrong guess: none of its blocks can be one of the right walk's.
             ++droppedGuesses;
-            chunk.records.clear();
+            chunk.states.clear();
+            chunk.differences.clear();
             position = start + 1;
             slot = 0;
         }
@@ -91,7 +100,7 @@ public:
         chunk.slot = slot;
     }
 
-    // Walks on from where chunk c stopped until a later chunk's records join it.
+    // Walks on from where chunk c stopped until it joins a later chunk's walk.
     void followChunk(int c)
     {
         Chunk &chunk = m_chunks[size_t(c)];
@@ -104,23 +113,22 @@ public:
     {
         Follow result;
         size_t chunkIndex = size_t(nextChunk);
-        size_t record = 0;
+        size_t block = 0;
         for (;;) {
-            // The first later chunk whose records reach this far, and its first record not before it.
-            while (chunkIndex < m_chunks.size() &&
-                   (m_chunks[chunkIndex].records.empty() ||
-                    m_chunks[chunkIndex].records.back().position < position)) {
+            // The first later chunk whose kept states reach this far, and its first state not before it.
+            while (chunkIndex < m_chunks.size() && (m_chunks[chunkIndex].states.empty() ||
+                                                    m_chunks[chunkIndex].states.back().position < position)) {
                 ++chunkIndex;
-                record = 0;
+                block = 0;
             }
             if (chunkIndex < m_chunks.size()) {
-                const std::vector<Record> &records = m_chunks[chunkIndex].records;
-                while (records[record].position < position)
-                    ++record;
-                if (records[record].position == position && records[record].slot == slot) {
+                const std::vector<State> &states = m_chunks[chunkIndex].states;
+                while (states[block].position < position)
+                    ++block;
+                if (states[block].position == position && states[block].slot == slot) {
                     result.outcome = Follow::Outcome::joined;
                     result.chunk = int(chunkIndex);
-                    result.record = record;
+                    result.block = block;
                     return result;
                 }
             }
@@ -130,8 +138,6 @@ public:
                 result.slot = slot;
                 return result;
             }
-            const uint64_t start = position;
-            const int startSlot = slot;
             int difference = 0;
             const Step step = m_skipper.step(position, slot, difference);
             if (step != Step::block) {
@@ -139,7 +145,7 @@ public:
                     step == Step::endOfData ? Follow::Outcome::endOfData : Follow::Outcome::invalid;
                 return result;
             }
-            result.records.push_back({uint32_t(start), uint16_t(startSlot), int16_t(difference)});
+            result.differences.push_back(int16_t(difference));
         }
     }
 
@@ -147,31 +153,31 @@ public:
     std::optional<std::vector<int16_t>> chain(uint64_t blocks, DecodingThreadTeam *team,
                                               JpegSpeculativeScan::Diagnostics *diagnostics) const
     {
-        // The runs of records that make the chain; `follows` keeps those read on by this thread.
+        // The runs of differences that make the chain; `follows` keeps those read on by this thread.
         struct Run {
-            const Record *first;
+            const int16_t *first;
             size_t count;
         };
         std::vector<Run> runs;
         std::vector<std::unique_ptr<Follow>> follows;
         uint64_t total = 0;
-        const auto take = [&](const std::vector<Record> &records, size_t from) {
-            total += records.size() - from;
-            if (from < records.size())
-                runs.push_back({records.data() + from, records.size() - from});
+        const auto take = [&](const std::vector<int16_t> &differences, size_t from) {
+            total += differences.size() - from;
+            if (from < differences.size())
+                runs.push_back({differences.data() + from, differences.size() - from});
             return total <= blocks; // otherwise more blocks than the image has
         };
         size_t c = 0;
         size_t from = 0;
         for (;;) {
             const Chunk &chunk = m_chunks[c];
-            if (chunk.invalid || !take(chunk.records, from))
+            if (chunk.invalid || !take(chunk.differences, from))
                 return std::nullopt;
             if (chunk.endOfData)
                 break;
             const Follow *follow = &chunk.follow;
             while (follow->outcome == Follow::Outcome::bound) {
-                if (!take(follow->records, 0))
+                if (!take(follow->differences, 0))
                     return std::nullopt;
                 if (diagnostics)
                     ++diagnostics->unboundedRuns;
@@ -179,15 +185,15 @@ public:
                     follow->position, follow->slot, int(c + 1), std::numeric_limits<uint64_t>::max())));
                 follow = follows.back().get();
             }
-            if (follow->outcome == Follow::Outcome::invalid || !take(follow->records, 0))
+            if (follow->outcome == Follow::Outcome::invalid || !take(follow->differences, 0))
                 return std::nullopt;
             if (follow->outcome == Follow::Outcome::endOfData)
                 break;
             c = size_t(follow->chunk);
-            from = follow->record;
+            from = follow->block;
             if (diagnostics)
                 diagnostics->joinBits.push_back(
-                    uint32_t(m_chunks[c].records[from].position - m_chunks[c].begin));
+                    uint32_t(m_chunks[c].states[from].position - m_chunks[c].begin));
         }
         if (total != blocks)
             return std::nullopt;
@@ -197,9 +203,7 @@ public:
         std::vector<int16_t> differences(static_cast<size_t>(blocks));
         DecodingThreadTeam::forEach(team, int(runs.size()), [&](int r) {
             const Run &run = runs[size_t(r)];
-            int16_t *out = differences.data() + offsets[size_t(r)];
-            for (size_t k = 0; k < run.count; ++k)
-                out[k] = run.first[k].difference;
+            std::memcpy(differences.data() + offsets[size_t(r)], run.first, run.count * sizeof(int16_t));
         });
         return differences;
     }

@@ -5,12 +5,13 @@
 //
 // The data is cut into chunks. The first chunk's walk starts where the data does, in MCU slot 0;
 // every other chunk's walk starts at its first bit, guessing that a block in slot 0 starts there,
-// and records the state (position, slot) and DC difference of each block it reads up to its end.
+// and records the DC difference of each block it reads up to its end, and the state (position,
+// slot) of its first blocks.
 // A guess that meets data no block can be read from is dropped and tried again a bit further on.
 // Huffman-coded data synchronises itself: a walk that started in the wrong place soon reaches a
 // state the right walk also reaches, and from then on both read the same blocks. So each walk then
 // goes on past its chunk's end until it reaches a state recorded by a later chunk's walk; from that
-// record on, the later walk is the right one when this one is. Starting from the first chunk, the
+// block on, the later walk is the right one when this one is. Starting from the first chunk, the
 // joins make a chain of walks that reads every block once. Where no join is found within a bound,
 // the chain goes on reading by itself until one is.
 
