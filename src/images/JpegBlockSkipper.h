@@ -89,6 +89,16 @@ private:
                 available = 64 - int(base & 7);
                 used = 0;
             }
+            // Most often several short coefficients at once.
+            const JpegHuffmanTable::Run run = acTable.run(window);
+            if (run.bits != 0 && k + run.advance < 64) {
+                window <<= run.bits;
+                used += run.bits;
+                if (run.endOfBlock)
+                    break;
+                k += run.advance;
+                continue;
+            }
             const JpegHuffmanTable::Skip ac = acTable.skip(window);
             if (ac.bits == 0)
                 return kInvalid;

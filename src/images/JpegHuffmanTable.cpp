@@ -43,6 +43,21 @@ std::optional<JpegHuffmanTable> JpegHuffmanTable::build(const uint8_t (&counts)[
             return std::nullopt;
         code <<= 1;
     }
+    if (kind == Kind::ac) {
+        for (uint32_t bits = 0; bits < (uint32_t(1) << runBits); ++bits) {
+            Run run;
+            for (int count = 0; count < 4 && !run.endOfBlock; ++count) {
+                const uint64_t window = uint64_t(bits) << (64 - runBits) << run.bits;
+                const Skip skip = table.skip(window);
+                if (skip.bits == 0 || run.bits + skip.bits > runBits)
+                    break;
+                run.bits += skip.bits;
+                run.advance += skip.advance;
+                run.endOfBlock = skip.advance == 0;
+            }
+            table.m_runs[bits] = uint16_t((run.endOfBlock ? 1 << 12 : 0) | run.advance << 5 | run.bits);
+        }
+    }
     return table;
 }
 

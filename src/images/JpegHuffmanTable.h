@@ -55,6 +55,22 @@ public:
         return skipOf(decodeLong(window));
     }
 
+    // For an AC table: the coefficients whose codes and extra bits all lie within the window's
+    // first runBits bits, up to four and up to an end of block: their bits together, how far they
+    // move the coefficient index on, and whether the last is the end of the block. {0, 0, false}
+    // when not even the first lies within them.
+    static constexpr int runBits = 12;
+    struct Run {
+        int bits = 0;
+        int advance = 0;
+        bool endOfBlock = false;
+    };
+    Run run(uint64_t window) const
+    {
+        const uint16_t entry = m_runs[size_t(window >> (64 - runBits))];
+        return {entry & 31, (entry >> 5) & 127, (entry >> 12) != 0};
+    }
+
 private:
     Symbol decodeLong(uint64_t window) const;
     static Skip skipOf(Symbol symbol)
@@ -70,6 +86,8 @@ private:
     std::array<uint16_t, size_t(1) << lookaheadBits> m_fast{};
     // (advance << 8) | bits, as skip() gives them, for the same window starts.
     std::array<uint16_t, size_t(1) << lookaheadBits> m_skip{};
+    // (endOfBlock << 12) | (advance << 5) | bits, as run() gives them (AC tables only).
+    std::array<uint16_t, size_t(1) << runBits> m_runs{};
     // The largest code of each length (-1: none) and what to add to a code of that length to find
     // its symbol's index.
     std::array<int32_t, 17> m_maxCode{};
