@@ -61,7 +61,6 @@ std::optional<std::vector<JpegDcScan::Plane>> JpegDcScan::read(const Layout &lay
         return std::nullopt;
     std::vector<JpegBlockSkipper::Tables> mcuTables;
     std::vector<SlotPlace> places;
-    std::vector<Plane> planes;
     for (size_t c = 0; c < layout.components.size(); ++c) {
         const Component &component = layout.components[c];
         if (!component.dcTable || !component.acTable || component.horizontalBlocks < 1 ||
@@ -73,16 +72,15 @@ std::optional<std::vector<JpegDcScan::Plane>> JpegDcScan::read(const Layout &lay
                 places.push_back({int(c), dx, dy});
             }
         }
-        Plane plane;
-        plane.width = layout.mcusAcross * component.horizontalBlocks;
-        plane.height = layout.mcusDown * component.verticalBlocks;
-        plane.dc.resize(size_t(plane.width) * size_t(plane.height));
-        planes.push_back(std::move(plane));
     }
     if (mcuTables.size() > 10 || layout.components.size() > 4)
         return std::nullopt;
     const uint64_t mcus = uint64_t(layout.mcusAcross) * uint64_t(layout.mcusDown);
     const uint64_t blocks = mcus * mcuTables.size();
+    // A block takes at least two bits (a DC code and an AC code): a header that promises more
+    // blocks than the data can hold is refused before anything is allocated for them.
+    if (blocks > uint64_t(data.size()) * 4)
+        return std::nullopt;
     const uint64_t intervals = layout.restartInterval > 0 ? (mcus + uint64_t(layout.restartInterval) - 1) /
                                                                 uint64_t(layout.restartInterval)
                                                           : 1;
@@ -91,6 +89,14 @@ std::optional<std::vector<JpegDcScan::Plane>> JpegDcScan::read(const Layout &lay
     if (diagnostics)
         diagnostics->intervals = int(intervals);
 
+    std::vector<Plane> planes;
+    for (const Component &component : layout.components) {
+        Plane plane;
+        plane.width = layout.mcusAcross * component.horizontalBlocks;
+        plane.height = layout.mcusDown * component.verticalBlocks;
+        plane.dc.resize(size_t(plane.width) * size_t(plane.height));
+        planes.push_back(std::move(plane));
+    }
     std::vector<int16_t> differences;
     if (intervals == 1) {
         const JpegBlockSkipper skipper(data.bytes(), uint64_t(data.size()) * 8, mcuTables);

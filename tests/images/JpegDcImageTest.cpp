@@ -241,6 +241,16 @@ TEST(JpegDcImageTest, RefusesTruncatedAndMisnumberedData)
     undeclared.insert(start + 200, QByteArray("\xFF\xD0", 2));
     EXPECT_TRUE(JpegDcImage::decode(undeclared, {1, 0}).isNull());
     EXPECT_FALSE(JpegDcImage::decode(restarts, {1, 0}).isNull());
+
+    // A frame header that promises far more blocks than the data can hold.
+    const qsizetype sof = plain.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(sof, 0);
+    QByteArray huge = plain;
+    huge[sof + 5] = char(0xEA); // height 60000
+    huge[sof + 6] = char(0x60);
+    huge[sof + 7] = char(0xEA); // width 60000
+    huge[sof + 8] = char(0x60);
+    EXPECT_TRUE(JpegDcImage::decode(huge, {1, 3}).isNull());
 }
 
 TEST(JpegDcImageTest, RefusesHuffmanTablesWhoseCodesDoNotFit)
