@@ -129,8 +129,6 @@ ImageStage::ImageStage(ImageDocument *document, ViewerWindowPresentation *presen
             return QRegion();
         return QRegion(m_imageView->opaqueImageRect().translated(m_imageView->pos()));
     });
-    m_welcome = new TinvaWelcomeView(clock, accessibility, this);
-    connect(m_welcome, &TinvaWelcomeView::openRequested, this, &ImageStage::openRequested);
     m_brand = new BrandBlock(this);
     buildCaption();
     buildMessages();
@@ -160,6 +158,35 @@ ImageStage::ImageStage(ImageDocument *document, ViewerWindowPresentation *presen
 }
 
 ImageStage::~ImageStage() = default;
+
+void ImageStage::buildWelcome()
+{
+    m_welcome = new TinvaWelcomeView(m_clock, m_accessibility, this);
+    // Over the backdrop and the image view, under everything else.
+    m_welcome->stackUnder(m_brand);
+    // The welcome screen is made when it is to be seen: not while the window is still being built
+    // (the launch photo may be there before it is shown).
+    if (m_state == State::welcome && !m_welcome && isVisible())
+        buildWelcome();
+    if (m_welcome)
+        m_welcome->setVisible(m_state == State::welcome);
+    m_welcome->setGeometry(rect());
+    connect(m_welcome, &TinvaWelcomeView::openRequested, this, &ImageStage::openRequested);
+}
+
+TinvaWelcomeView *ImageStage::welcome()
+{
+    if (!m_welcome)
+        buildWelcome();
+    return m_welcome;
+}
+
+void ImageStage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_state == State::welcome && !m_welcome)
+        buildWelcome();
+}
 
 void ImageStage::buildCaption()
 {
@@ -242,7 +269,12 @@ void ImageStage::refresh()
     m_brand->setVisible(showsImage);
     m_caption->setVisible(showsImage);
     m_message->setVisible(m_state == State::loading || m_state == State::decodeError);
-    m_welcome->setVisible(m_state == State::welcome);
+    // The welcome screen is made when it is to be seen: not while the window is still being built
+    // (the launch photo may be there before it is shown).
+    if (m_state == State::welcome && !m_welcome && isVisible())
+        buildWelcome();
+    if (m_welcome)
+        m_welcome->setVisible(m_state == State::welcome);
     // The welcome screen draws its own backdrop.
     m_backdrop->setVisible(m_state != State::welcome);
     updateCaption();
@@ -306,7 +338,8 @@ void ImageStage::layoutContent()
     const int w = width();
     const int h = height();
     m_backdrop->setGeometry(rect());
-    m_welcome->setGeometry(rect());
+    if (m_welcome)
+        m_welcome->setGeometry(rect());
     m_message->setGeometry(rect());
     m_outline->setGeometry(rect());
 

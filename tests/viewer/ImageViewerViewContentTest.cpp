@@ -455,6 +455,31 @@ TEST(ImageViewerViewContentTest, HiddenPartsAreBuiltWhenFirstShownAndOnlyOnce)
     }
 }
 
+// The welcome screen is made when it is to be seen: a window whose photo is there by the time it
+// is shown never makes it; an empty window makes it when shown, once.
+TEST(ImageViewerViewContentTest, TheWelcomeScreenIsBuiltOnlyWhenItIsToBeSeen)
+{
+    for (const bool photoFirst : {true, false}) {
+        SCOPED_TRACE(photoFirst);
+        test::ContentFixture f;
+        if (photoFirst)
+            f.open(QStringLiteral("/photos/a.jpg"));
+        ImageViewerView &view = f.build();
+        ImageStage *stage = view.imageStage();
+        EXPECT_EQ(stage->hasWelcome(), !photoFirst);
+        EXPECT_EQ(int(stage->findChildren<TinvaWelcomeView *>().size()), photoFirst ? 0 : 1);
+        if (!photoFirst) {
+            EXPECT_TRUE(stage->welcome()->isVisible());
+            f.open(QStringLiteral("/photos/a.jpg"));
+        }
+        ASSERT_EQ(stage->state(), ImageStage::State::image);
+        EXPECT_EQ(int(stage->findChildren<TinvaWelcomeView *>().size()), photoFirst ? 0 : 1);
+        // Shown once made, hidden while a photo is shown.
+        EXPECT_FALSE(stage->welcome()->isVisible());
+        EXPECT_EQ(int(stage->findChildren<TinvaWelcomeView *>().size()), 1);
+    }
+}
+
 // A column made on demand is made when it first takes part in the layout, once: never for a window
 // without a photo, nor while the user keeps the column closed.
 TEST(ImageViewerViewContentTest, AColumnMadeOnDemandIsMadeWhenFirstWantedAndOnlyOnce)
