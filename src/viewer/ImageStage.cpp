@@ -181,11 +181,36 @@ TinvaWelcomeView *ImageStage::welcome()
     return m_welcome;
 }
 
+ImageStage::State ImageStage::documentState() const
+{
+    if (m_document && m_document->isShowingLoadingIndicator())
+        return State::loading;
+    if (m_document && !m_document->decodedImage().isNull())
+        return State::image;
+    if (m_document && m_document->hasDecodeError())
+        return State::decodeError;
+    return State::welcome;
+}
+
 void ImageStage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_state == State::welcome && !m_welcome)
+    // What the document holds now, which the next refresh shows.
+    if (documentState() != State::welcome || m_welcome)
+        return;
+    if (!m_document || !m_document->isLoading()) {
         buildWelcome();
+        return;
+    }
+    // Shown while its first photo loads: a decode that finished while the window was being built
+    // has its answer queued already, and when it comes first the welcome screen is never made.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (documentState() == State::welcome && !m_welcome && isVisible())
+                buildWelcome();
+        },
+        Qt::QueuedConnection);
 }
 
 void ImageStage::buildCaption()
@@ -253,17 +278,11 @@ void ImageStage::refresh()
     }
     m_imageView->setAccessibleName(m_document ? m_document->displayName() : QString());
 
-    if (m_document && m_document->isShowingLoadingIndicator()) {
-        m_state = State::loading;
+    m_state = documentState();
+    if (m_state == State::loading)
         showMessage(localized("正在載入相片⋯"), QString(), true, false);
-    } else if (!image.isNull()) {
-        m_state = State::image;
-    } else if (m_document && m_document->hasDecodeError()) {
-        m_state = State::decodeError;
+    else if (m_state == State::decodeError)
         showMessage(localized("無法開啟相片"), m_document->errorMessage(), false, true);
-    } else {
-        m_state = State::welcome;
-    }
     const bool showsImage = m_state == State::image;
     m_imageView->setVisible(showsImage);
     m_brand->setVisible(showsImage);

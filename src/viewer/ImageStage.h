@@ -117,6 +117,8 @@ protected:
 
 private:
     void buildWelcome();
+    // The state the document's image, error and loading indicator call for.
+    State documentState() const;
     void buildCaption();
     void buildMessages();
     void layoutContent();
