@@ -34,6 +34,7 @@
 #include "recipe/PublicRecipeCatalog.h"
 #include "resources/BundledResources.h"
 #include "thumbnails/ThumbnailCache.h"
+#include "viewer/TinvaBokehBackground.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -43,6 +44,7 @@
 #include <QFontInfo>
 #include <QLocale>
 #include <QPointer>
+#include <QScreen>
 
 #include <memory>
 #include <optional>
@@ -199,6 +201,11 @@ int BriskletApp::run(int argc, char **argv)
     // (the window's first standard icon reads it).
     StartupWarmup warmup;
     warmup.start({StartupWarmup::imageFormats()});
+    // The backdrop's circles, drawn at the screen's ratio while the window is built.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        warmup.start(
+            {[ratio = screen->devicePixelRatio()] { TinvaBokehBackground::prepareCirclePictures(ratio); }});
+    }
     // The program's one copy of each shared object, handed to whatever uses it.
     DefaultsStore defaults(DefaultsStore::defaultFilePath());
     AppPreferences preferences(&defaults);
