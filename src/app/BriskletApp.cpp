@@ -4,6 +4,7 @@
 #include "app/BriskletCommands.h"
 #include "app/FirstFrameGate.h"
 #include "app/LaunchDecode.h"
+#include "app/LaunchFacts.h"
 #include "app/StartupTraceWatcher.h"
 #include "app/WindowManager.h"
 #include "app/settings/AboutWindowController.h"
@@ -104,7 +105,7 @@ BriskletApp::BriskletApp(AppPreferences *preferences, EquipmentBlueprints *equip
                          CameraBrowser *cameraBrowser, ThumbnailCache *thumbnailCache,
                          DesktopAccessibility *accessibility, PublicRecipeCatalog *recipeCatalog,
                          PhotoLocationSheets *locationSheets, LaunchDecode *launchDecode,
-                         FirstFrameGate *firstFrame, QObject *parent)
+                         LaunchFacts *launchFacts, FirstFrameGate *firstFrame, QObject *parent)
     : QObject(parent)
 {
     WindowManager::Dependencies parts;
@@ -116,6 +117,7 @@ BriskletApp::BriskletApp(AppPreferences *preferences, EquipmentBlueprints *equip
     parts.accessibility = accessibility;
     parts.thumbnailCache = thumbnailCache;
     parts.launchDecode = launchDecode;
+    parts.launchFacts = launchFacts;
     m_windowManager = new WindowManager(std::move(parts), this);
 
     BriskletCommands::Handlers handlers;
@@ -239,6 +241,9 @@ int BriskletApp::run(int argc, char **argv)
     StartupTrace::mark("preferences read, launch decode asked for");
     ExifPropertyReader::initialize(); // before any background metadata read
     StartupTrace::mark("exiv2 ready");
+    // The one photo's facts are read beside the window's construction, so its first frame can
+    // show them (a folder's read fails at once and is dropped).
+    LaunchFacts launchFacts = paths.size() == 1 ? LaunchFacts(paths.first(), TaskPools::io()) : LaunchFacts();
     EquipmentBlueprints equipmentCatalogue(EquipmentBlueprints::defaultRoot(),
                                            EquipmentBlueprints::endpointFor(recipeServiceBaseUrl(&defaults)));
     StartupTrace::mark("equipment catalogue made");
@@ -288,7 +293,7 @@ int BriskletApp::run(int argc, char **argv)
 
     StartupTrace::mark("recipe catalogue, map tiles, location sheets made");
     BriskletApp app(&preferences, &equipmentCatalogue, &cameraBrowser, &thumbnailCache, &accessibility,
-                    &recipeCatalog, &locationSheets, &launchDecode, &firstFrame);
+                    &recipeCatalog, &locationSheets, &launchDecode, &launchFacts, &firstFrame);
     StartupTrace::mark("application controller made");
     AppDelegate &delegate = app.delegate();
     delegate.install();
