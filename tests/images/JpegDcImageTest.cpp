@@ -3,6 +3,9 @@
 
 #include "support/ImageFixtures.h"
 #include "support/LibjpegEncoding.h"
+#include "support/PoolGate.h"
+
+#include "platform/TaskPools.h"
 
 #include <QTransform>
 
@@ -184,6 +187,19 @@ TEST(JpegDcImageTest, GivesTheSameImageOnOneThreadAndOnMany)
                     << "the chunks were never joined";
         }
     }
+}
+
+// With every decoding thread busy elsewhere, the calling thread reads all chunks itself: nothing
+// waits for a thread that is not free.
+TEST(JpegDcImageTest, ReadsAloneWhenNoDecodingThreadIsFree)
+{
+    const QByteArray jpeg = encodeWithLibjpeg(texturedImage(611, 419, 5), sampled(2, 2));
+    const QImage one = JpegDcImage::decode(jpeg, {0, 1});
+    ASSERT_FALSE(one.isNull());
+    PoolGate gate(TaskPools::decoding());
+    JpegDcScan::Diagnostics diagnostics;
+    EXPECT_EQ(JpegDcImage::decode(jpeg, {7, 0, &diagnostics}), one);
+    EXPECT_EQ(diagnostics.speculation.joinBits.size(), 3u) << "one thread: four chunks";
 }
 
 // Files it does not read are left to libjpeg: nothing is made of them.
