@@ -29,7 +29,7 @@ struct Prepared {
     std::vector<int> quantisation; // the DC step
     std::vector<int> h;
     std::vector<int> v;
-    std::optional<JpegEntropyData> data;
+    std::span<const uint8_t> scan; // the rest of the file, from the scan's data on
 };
 
 int divideUp(qint64 value, qint64 divisor)
@@ -102,20 +102,21 @@ std::optional<Prepared> prepare(const jpeg_decompress_struct &info)
     prepared.layout.mcusAcross = divideUp(prepared.width, mcuWidth);
     prepared.layout.mcusDown = divideUp(prepared.height, mcuHeight);
     prepared.layout.restartInterval = int(info.restart_interval);
-    prepared.data =
-        JpegEntropyData::read(std::span<const uint8_t>(info.src->next_input_byte, info.src->bytes_in_buffer),
-                              info.restart_interval > 0);
-    if (!prepared.data)
-        return std::nullopt;
+    prepared.scan = std::span<const uint8_t>(info.src->next_input_byte, info.src->bytes_in_buffer);
     return prepared;
 }
 
 std::optional<std::vector<JpegDcScan::Plane>> readPlanes(const Prepared &prepared, DecodingThreadTeam &team,
                                                          const JpegDcImage::Options &options)
 {
+    // Made once the team is, so that its threads start meanwhile.
+    const std::optional<JpegEntropyData> data =
+        JpegEntropyData::read(prepared.scan, prepared.layout.restartInterval > 0);
+    if (!data)
+        return std::nullopt;
     // Several chunks a thread: a thread that another process holds up then delays only a small one.
     const int chunks = options.chunks > 0 ? options.chunks : 4 * team.size();
-    return JpegDcScan::read(prepared.layout, *prepared.data, chunks, &team, options.diagnostics);
+    return JpegDcScan::read(prepared.layout, *data, chunks, &team, options.diagnostics);
 }
 
 // A component's samples on the image's eighth grid: each block's DC coefficient dequantised, as
