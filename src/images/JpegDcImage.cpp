@@ -22,7 +22,8 @@ struct Prepared {
     int height = 0;
     int maxH = 1;
     int maxV = 1;
-    std::deque<JpegHuffmanTable> tables; // the layout points into it
+    std::deque<JpegHuffmanTable> tables; // the layout points into it (a Prepared is moved, never copied)
+    std::vector<std::pair<const JHUFF_TBL *, const JpegHuffmanTable *>> built; // each table once
     JpegDcScan::Layout layout;
     // Per component of the scan.
     std::vector<int> frameIndex;
@@ -41,10 +42,15 @@ const JpegHuffmanTable *tableOf(Prepared &prepared, const JHUFF_TBL *table, Jpeg
 {
     if (!table)
         return nullptr;
+    for (const auto &[from, made] : prepared.built) {
+        if (from == table) // DC and AC tables are apart in libjpeg: one pointer is one kind
+            return made;
+    }
     std::optional<JpegHuffmanTable> built = JpegHuffmanTable::build(table->bits, table->huffval, kind);
     if (!built)
         return nullptr;
     prepared.tables.push_back(*built);
+    prepared.built.emplace_back(table, &prepared.tables.back());
     return &prepared.tables.back();
 }
 

@@ -114,8 +114,8 @@ std::optional<std::vector<JpegDcScan::Plane>> JpegDcScan::read(const Layout &lay
     // Each component's DC coefficients are the running sums of its differences, which start again
     // from 0 at every restart interval. The MCUs are placed in parts side by side: restart intervals,
     // or else rows of MCUs, each starting from the sums of the rows before it.
-    const uint64_t partMcus =
-        layout.restartInterval > 0 ? uint64_t(layout.restartInterval) : uint64_t(layout.mcusAcross);
+    const int restartInterval = intervals > 1 ? layout.restartInterval : 0;
+    const uint64_t partMcus = restartInterval > 0 ? uint64_t(restartInterval) : uint64_t(layout.mcusAcross);
     const uint64_t parts = (mcus + partMcus - 1) / partMcus;
     const size_t componentCount = planes.size();
     const size_t perMcu = places.size();
@@ -130,7 +130,7 @@ std::optional<std::vector<JpegDcScan::Plane>> JpegDcScan::read(const Layout &lay
         for (uint64_t part = uint64_t(b) * batch; part < std::min(parts, uint64_t(b + 1) * batch); ++part)
             work(part, part * partMcus, std::min(mcus, (part + 1) * partMcus));
     };
-    if (layout.restartInterval == 0) {
+    if (restartInterval == 0) {
         DecodingThreadTeam::forEach(team, batches, [&](int b) {
             partsOf(b, [&](uint64_t part, uint64_t first, uint64_t end) {
                 std::array<uint32_t, 4> sums{};
