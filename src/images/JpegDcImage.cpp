@@ -122,7 +122,8 @@ std::optional<std::vector<JpegDcScan::Plane>> readPlanes(const Prepared &prepare
         return std::nullopt;
     // Several chunks a thread: a thread that another process holds up then delays only a small one.
     const int chunks = options.chunks > 0 ? options.chunks : 4 * team.size();
-    return JpegDcScan::read(prepared.layout, *data, chunks, &team, options.diagnostics);
+    return JpegDcScan::read(prepared.layout, *data, {chunks, options.joinSearchBits}, &team,
+                            options.diagnostics);
 }
 
 // A component's samples on the image's eighth grid: each block's DC coefficient dequantised, as

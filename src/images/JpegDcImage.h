@@ -28,6 +28,7 @@ public:
         int maxHelpers = 0; // pool threads borrowed when free
         int chunks = 0;     // parts of a scan without restart markers; 0: one per thread
         JpegDcScan::Diagnostics *diagnostics = nullptr;
+        uint64_t joinSearchBits = 0; // see JpegSpeculativeScan::Chunking
     };
 
     // The image, ceil(width / 8) × ceil(height / 8) as stored (no orientation applied), in

@@ -52,7 +52,8 @@ bool readIntervals(const JpegDcScan::Layout &layout, const JpegEntropyData &data
 } // namespace
 
 std::optional<std::vector<JpegDcScan::Plane>> JpegDcScan::read(const Layout &layout,
-                                                               const JpegEntropyData &data, int chunks,
+                                                               const JpegEntropyData &data,
+                                                               const JpegSpeculativeScan::Chunking &chunking,
                                                                DecodingThreadTeam *team,
                                                                Diagnostics *diagnostics)
 {
@@ -101,7 +102,7 @@ std::optional<std::vector<JpegDcScan::Plane>> JpegDcScan::read(const Layout &lay
     if (intervals == 1) {
         const JpegBlockSkipper skipper(data.bytes(), uint64_t(data.size()) * 8, mcuTables);
         std::optional<std::vector<int16_t>> read = JpegSpeculativeScan::read(
-            skipper, blocks, chunks, team, diagnostics ? &diagnostics->speculation : nullptr);
+            skipper, blocks, chunking, team, diagnostics ? &diagnostics->speculation : nullptr);
         if (!read)
             return std::nullopt;
         differences = std::move(*read);

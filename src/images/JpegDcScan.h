@@ -45,11 +45,13 @@ public:
         JpegSpeculativeScan::Diagnostics speculation;
     };
 
-    // The planes of the scan's components, in scan order. `chunks`: how many parts a scan without
-    // restart markers is cut into (usually the team's size). Nothing when the data does not match
-    // the layout: too few or too many blocks, invalid codes, intervals of the wrong length.
+    // The planes of the scan's components, in scan order. `chunking`: how a scan without restart
+    // markers is cut into parts (usually a few for each member of the team). Nothing when the data
+    // does not match the layout: too few or too many blocks, invalid codes, intervals of the wrong
+    // length.
     static std::optional<std::vector<Plane>> read(const Layout &layout, const JpegEntropyData &data,
-                                                  int chunks, DecodingThreadTeam *team,
+                                                  const JpegSpeculativeScan::Chunking &chunking,
+                                                  DecodingThreadTeam *team,
                                                   Diagnostics *diagnostics = nullptr);
 };
 

@@ -50,7 +50,7 @@ struct Chunk {
 class Speculation
 {
 public:
-    Speculation(const JpegBlockSkipper &skipper, int chunkCount)
+    Speculation(const JpegBlockSkipper &skipper, int chunkCount, uint64_t joinSearchBits)
         : m_skipper(skipper), m_chunks(size_t(chunkCount))
     {
         const uint64_t bits = skipper.bits();
@@ -58,7 +58,8 @@ public:
             m_chunks[size_t(c)].begin = bits * uint64_t(c) / uint64_t(chunkCount);
             m_chunks[size_t(c)].end = bits * uint64_t(c + 1) / uint64_t(chunkCount);
         }
-        m_bound = std::max<uint64_t>(2 * (bits / uint64_t(chunkCount)), 1 << 16);
+        m_bound = joinSearchBits > 0 ? joinSearchBits
+                                     : std::max<uint64_t>(2 * (bits / uint64_t(chunkCount)), 1 << 16);
     }
 
     // Walks chunk c from its start to its end.
@@ -217,7 +218,7 @@ private:
 } // namespace
 
 std::optional<std::vector<int16_t>> JpegSpeculativeScan::read(const JpegBlockSkipper &skipper,
-                                                              uint64_t blocks, int chunks,
+                                                              uint64_t blocks, const Chunking &chunking,
                                                               DecodingThreadTeam *team,
                                                               Diagnostics *diagnostics)
 {
@@ -225,13 +226,16 @@ std::optional<std::vector<int16_t>> JpegSpeculativeScan::read(const JpegBlockSki
     if (skipper.bits() >= (uint64_t(1) << 32) || skipper.blocksPerMcu() > 0xFFFF || blocks == 0)
         return std::nullopt;
     // No chunk shorter than a few bytes.
-    const int chunkCount = int(std::clamp<uint64_t>(skipper.bits() / 64, 1, uint64_t(std::max(1, chunks))));
-    Speculation speculation(skipper, chunkCount);
+    const int chunkCount =
+        int(std::clamp<uint64_t>(skipper.bits() / 64, 1, uint64_t(std::max(1, chunking.chunks))));
+    Speculation speculation(skipper, chunkCount, chunking.joinSearchBits);
     std::atomic<int> droppedGuesses{0};
     DecodingThreadTeam::forEach(team, chunkCount, [&](int c) { speculation.walk(c, droppedGuesses); });
     DecodingThreadTeam::forEach(team, chunkCount - 1, [&](int c) { speculation.followChunk(c); });
-    if (diagnostics)
+    if (diagnostics) {
+        diagnostics->chunks = chunkCount;
         diagnostics->droppedGuesses += droppedGuesses;
+    }
     return speculation.chain(blocks, team, diagnostics);
 }
 

@@ -29,17 +29,25 @@ class JpegSpeculativeScan
 {
 public:
     struct Diagnostics {
+        int chunks = 0; // the data's length allowing: no chunk is shorter than 64 bits
         // For every join the chain made: how many bits the later walk had read by then.
         std::vector<uint32_t> joinBits;
         int unboundedRuns = 0; // times the chain read on by itself past a walk's bound
         int droppedGuesses = 0;
     };
 
-    // The `blocks` DC differences read from bit 0 of the skipper's data in `chunks` chunks, by the
-    // team's members (by this thread alone without a team). Nothing when the data does not hold
-    // exactly `blocks` valid blocks.
+    struct Chunking {
+        int chunks = 1;
+        // How far a walk looks past its chunk's end for a join before the chain reads on by itself;
+        // 0: twice a chunk's length, and at least 65536 bits.
+        uint64_t joinSearchBits = 0;
+    };
+
+    // The `blocks` DC differences read from bit 0 of the skipper's data in chunks, by the team's
+    // members (by this thread alone without a team). Nothing when the data does not hold exactly
+    // `blocks` valid blocks.
     static std::optional<std::vector<int16_t>> read(const JpegBlockSkipper &skipper, uint64_t blocks,
-                                                    int chunks, DecodingThreadTeam *team,
+                                                    const Chunking &chunking, DecodingThreadTeam *team,
                                                     Diagnostics *diagnostics = nullptr);
 };
 

@@ -84,9 +84,15 @@ const EncodingCase encodingCases[] = {
     {"one MCU", 9, 7, sampled(2, 2)},
 };
 
-// Parts a scan is cut into: one; a few; many chunks of a few hundred bits, far shorter than the
-// distance a wrong guess needs to fall in step.
-const int chunkCounts[] = {1, 2, 7, 64, 1500};
+// How a scan is cut: in one piece; a few chunks; many chunks of a few hundred bits, and of 64 bits
+// (as short as a chunk gets), far shorter than the distance a wrong guess needs to fall in step;
+// and chunks whose walks look only one bit past their end for a join, so that the chain reads on
+// by itself until it meets a later walk.
+struct Chunking {
+    int chunks;
+    uint64_t joinSearchBits;
+};
+const Chunking chunkings[] = {{1, 0}, {2, 0}, {7, 0}, {64, 0}, {1500, 0}, {1000000, 0}, {7, 1}, {300, 1}};
 
 TEST(JpegDcImageTest, ReadsTheDcCoefficientsLibjpegReadsWhateverTheChunks)
 {
@@ -97,11 +103,15 @@ TEST(JpegDcImageTest, ReadsTheDcCoefficientsLibjpegReadsWhateverTheChunks)
         ASSERT_FALSE(jpeg.isEmpty());
         const std::optional<std::vector<LibjpegDcPlane>> expected = libjpegDcCoefficients(jpeg);
         ASSERT_TRUE(expected.has_value());
-        for (const int chunks : chunkCounts) {
-            SCOPED_TRACE(testing::Message() << chunks << " chunks");
+        for (const Chunking &chunking : chunkings) {
+            SCOPED_TRACE(testing::Message() << chunking.chunks << " chunks, joins searched for "
+                                            << chunking.joinSearchBits << " bits");
+            JpegDcScan::Diagnostics diagnostics;
             const std::optional<JpegDcImage::Coefficients> read =
-                JpegDcImage::coefficients(jpeg, {3, chunks});
+                JpegDcImage::coefficients(jpeg, {3, chunking.chunks, &diagnostics, chunking.joinSearchBits});
             ASSERT_TRUE(read.has_value());
+            if (chunking.joinSearchBits == 1 && diagnostics.speculation.chunks > 1)
+                EXPECT_GT(diagnostics.speculation.unboundedRuns, 0);
             ASSERT_EQ(read->planes.size(), expected->size());
             for (size_t c = 0; c < expected->size(); ++c) {
                 const LibjpegDcPlane &want = (*expected)[c];
