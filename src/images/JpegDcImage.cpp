@@ -117,7 +117,7 @@ std::optional<std::vector<JpegDcScan::Plane>> readPlanes(const Prepared &prepare
 {
     // Made once the team is, so that its threads start meanwhile.
     const std::optional<JpegEntropyData> data =
-        JpegEntropyData::read(prepared.scan, prepared.layout.restartInterval > 0);
+        JpegEntropyData::read(prepared.scan, prepared.layout.restartInterval > 0, &team);
     if (!data)
         return std::nullopt;
     // Several chunks a thread: a thread that another process holds up then delays only a small one.

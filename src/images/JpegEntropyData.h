@@ -12,6 +12,8 @@
 
 namespace mirvak {
 
+class DecodingThreadTeam;
+
 class JpegEntropyData
 {
 public:
@@ -22,7 +24,9 @@ public:
     // The data that starts at `scan` (right after the SOS segment). Nothing when it does not end
     // with a marker inside `scan` (a truncated file), when restart markers come although
     // `restartMarkersExpected` is false, or when they are not numbered 0, 1, ... 7, 0, ... in turn.
-    static std::optional<JpegEntropyData> read(std::span<const uint8_t> scan, bool restartMarkersExpected);
+    // Long data is unstuffed in parts side by side on the team's members.
+    static std::optional<JpegEntropyData> read(std::span<const uint8_t> scan, bool restartMarkersExpected,
+                                               DecodingThreadTeam *team = nullptr);
 
     // All intervals one after another, followed by `padding` zero bytes.
     const uint8_t *bytes() const { return m_bytes.get(); }
