@@ -224,11 +224,11 @@ int BriskletApp::run(int argc, char **argv)
     const ImageDecodeMode launchMode = decodeMode(preferences.imageDynamicRange());
     std::function<void(const DecodedImage &)> launchDecoded;
     if (paths.size() == 1) {
-        launchDecoded = [cache = QPointer<ThumbnailCache>(&thumbnailCache),
-                         path = paths.first()](const DecodedImage &image) {
+        // Called on a decoding thread for a stand-in; the cache outlives every decode (the pools
+        // are finished before it goes).
+        launchDecoded = [cache = &thumbnailCache, path = paths.first()](const DecodedImage &image) {
             StartupTrace::mark("launch decode answered");
-            if (cache)
-                cache->supply(path, image);
+            cache->supply(path, image);
         };
     }
     LaunchDecode launchDecode =
