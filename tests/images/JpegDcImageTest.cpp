@@ -110,8 +110,9 @@ TEST(JpegDcImageTest, ReadsTheDcCoefficientsLibjpegReadsWhateverTheChunks)
             const std::optional<JpegDcImage::Coefficients> read =
                 JpegDcImage::coefficients(jpeg, {3, chunking.chunks, &diagnostics, chunking.joinSearchBits});
             ASSERT_TRUE(read.has_value());
-            if (chunking.joinSearchBits == 1 && diagnostics.speculation.chunks > 1)
+            if (chunking.joinSearchBits == 1 && diagnostics.speculation.chunks > 1) {
                 EXPECT_GT(diagnostics.speculation.unboundedRuns, 0);
+            }
             ASSERT_EQ(read->planes.size(), expected->size());
             for (size_t c = 0; c < expected->size(); ++c) {
                 const LibjpegDcPlane &want = (*expected)[c];
@@ -191,10 +192,11 @@ TEST(JpegDcImageTest, GivesTheSameImageOnOneThreadAndOnMany)
             SCOPED_TRACE(testing::Message() << helpers << " helpers, " << chunks << " chunks");
             JpegDcScan::Diagnostics diagnostics;
             EXPECT_EQ(JpegDcImage::decode(jpeg, {helpers, chunks, &diagnostics}), one);
-            if (chunks > 1)
+            if (chunks > 1) {
                 EXPECT_FALSE(diagnostics.speculation.joinBits.empty() &&
                              diagnostics.speculation.unboundedRuns == 0)
                     << "the chunks were never joined";
+            }
         }
     }
 }
@@ -309,8 +311,9 @@ TEST(JpegDcImageTest, SurvivesDamagedData)
             for (int k = 0; k < 1 + round % 5; ++k)
                 damaged[start + qsizetype(next() % quint32(jpeg.size() - start))] = char(next());
             const QImage image = JpegDcImage::decode(damaged, {2, int(1 + next() % 9)});
-            if (!image.isNull())
+            if (!image.isNull()) {
                 EXPECT_EQ(image.size(), QSize(33, 24));
+            }
         }
     }
 }
