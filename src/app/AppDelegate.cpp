@@ -107,9 +107,17 @@ void AppDelegate::applicationWillFinishLaunching()
 {
     // A missing or broken font or icon only leaves the system's defaults.
     BundledResources::displayFontFamily();
-    const QIcon icon(BundledResources::brandLogoPath());
-    if (!icon.isNull())
-        QGuiApplication::setWindowIcon(icon);
+    // The window icon is drawn at several sizes from its drawing when a window is made; at launch
+    // that waits until the first frame is on screen (windows made before then get it with the rest).
+    auto setIcon = [] {
+        const QIcon icon(BundledResources::brandLogoPath());
+        if (!icon.isNull())
+            QGuiApplication::setWindowIcon(icon);
+    };
+    if (m_dependencies.firstFrame)
+        m_dependencies.firstFrame->defer(std::move(setIcon));
+    else
+        setIcon();
 }
 
 void AppDelegate::openURLs(const QList<QUrl> &urls)

@@ -4,6 +4,7 @@
 #include "app/BriskletCommands.h"
 #include "app/FirstFrameGate.h"
 #include "app/LaunchDecode.h"
+#include "app/LaunchFacts.h"
 #include "app/StartupTraceWatcher.h"
 #include "app/WindowManager.h"
 #include "app/settings/AboutWindowController.h"
@@ -34,6 +35,7 @@
 #include "recipe/PublicRecipeCatalog.h"
 #include "resources/BundledResources.h"
 #include "thumbnails/ThumbnailCache.h"
+#include "viewer/TinvaBokehBackground.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -43,6 +45,7 @@
 #include <QFontInfo>
 #include <QLocale>
 #include <QPointer>
+#include <QScreen>
 
 #include <memory>
 #include <optional>
@@ -102,7 +105,7 @@ BriskletApp::BriskletApp(AppPreferences *preferences, EquipmentBlueprints *equip
                          CameraBrowser *cameraBrowser, ThumbnailCache *thumbnailCache,
                          DesktopAccessibility *accessibility, PublicRecipeCatalog *recipeCatalog,
                          PhotoLocationSheets *locationSheets, LaunchDecode *launchDecode,
-                         FirstFrameGate *firstFrame, QObject *parent)
+                         LaunchFacts *launchFacts, FirstFrameGate *firstFrame, QObject *parent)
     : QObject(parent)
 {
     WindowManager::Dependencies parts;
@@ -114,6 +117,7 @@ BriskletApp::BriskletApp(AppPreferences *preferences, EquipmentBlueprints *equip
     parts.accessibility = accessibility;
     parts.thumbnailCache = thumbnailCache;
     parts.launchDecode = launchDecode;
+    parts.launchFacts = launchFacts;
     m_windowManager = new WindowManager(std::move(parts), this);
 
     BriskletCommands::Handlers handlers;
@@ -199,6 +203,11 @@ int BriskletApp::run(int argc, char **argv)
     // (the window's first standard icon reads it).
     StartupWarmup warmup;
     warmup.start({StartupWarmup::imageFormats()});
+    // The backdrop's circles, drawn at the screen's ratio while the window is built.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        warmup.start(
+            {[ratio = screen->devicePixelRatio()] { TinvaBokehBackground::prepareCirclePictures(ratio); }});
+    }
     // The program's one copy of each shared object, handed to whatever uses it.
     DefaultsStore defaults(DefaultsStore::defaultFilePath());
     AppPreferences preferences(&defaults);
@@ -215,11 +224,11 @@ int BriskletApp::run(int argc, char **argv)
     const ImageDecodeMode launchMode = decodeMode(preferences.imageDynamicRange());
     std::function<void(const DecodedImage &)> launchDecoded;
     if (paths.size() == 1) {
-        launchDecoded = [cache = QPointer<ThumbnailCache>(&thumbnailCache),
-                         path = paths.first()](const DecodedImage &image) {
+        // Called on a decoding thread for a stand-in; the cache outlives every decode (the pools
+        // are finished before it goes).
+        launchDecoded = [cache = &thumbnailCache, path = paths.first()](const DecodedImage &image) {
             StartupTrace::mark("launch decode answered");
-            if (cache)
-                cache->supply(path, image);
+            cache->supply(path, image);
         };
     }
     LaunchDecode launchDecode =
@@ -232,6 +241,9 @@ int BriskletApp::run(int argc, char **argv)
     StartupTrace::mark("preferences read, launch decode asked for");
     ExifPropertyReader::initialize(); // before any background metadata read
     StartupTrace::mark("exiv2 ready");
+    // The one photo's facts are read beside the window's construction, so its first frame can
+    // show them (a folder's read fails at once and is dropped).
+    LaunchFacts launchFacts = paths.size() == 1 ? LaunchFacts(paths.first(), TaskPools::io()) : LaunchFacts();
     EquipmentBlueprints equipmentCatalogue(EquipmentBlueprints::defaultRoot(),
                                            EquipmentBlueprints::endpointFor(recipeServiceBaseUrl(&defaults)));
     StartupTrace::mark("equipment catalogue made");
@@ -281,7 +293,7 @@ int BriskletApp::run(int argc, char **argv)
 
     StartupTrace::mark("recipe catalogue, map tiles, location sheets made");
     BriskletApp app(&preferences, &equipmentCatalogue, &cameraBrowser, &thumbnailCache, &accessibility,
-                    &recipeCatalog, &locationSheets, &launchDecode, &firstFrame);
+                    &recipeCatalog, &locationSheets, &launchDecode, &launchFacts, &firstFrame);
     StartupTrace::mark("application controller made");
     AppDelegate &delegate = app.delegate();
     delegate.install();

@@ -28,6 +28,7 @@ class DesktopAccessibility;
 class EquipmentBlueprints;
 class FirstFrameGate;
 class LaunchDecode;
+class LaunchFacts;
 class PhotoLocationSheets;
 class PublicRecipeCatalog;
 class SettingsWindowController;
@@ -51,7 +52,8 @@ public:
                 CameraBrowser *cameraBrowser = nullptr, ThumbnailCache *thumbnailCache = nullptr,
                 DesktopAccessibility *accessibility = nullptr, PublicRecipeCatalog *recipeCatalog = nullptr,
                 PhotoLocationSheets *locationSheets = nullptr, LaunchDecode *launchDecode = nullptr,
-                FirstFrameGate *firstFrame = nullptr, QObject *parent = nullptr);
+                LaunchFacts *launchFacts = nullptr, FirstFrameGate *firstFrame = nullptr,
+                QObject *parent = nullptr);
     ~BriskletApp() override;
 
     WindowManager &windowManager() const { return *m_windowManager; }

@@ -37,18 +37,16 @@ DecodedImage standInOf(std::optional<ReducedDecode> reduced)
     return reduced ? DecodedImage::standIn(std::move(reduced->picture), reduced->fullSize) : DecodedImage();
 }
 
-// The same with a stand-in under way: the stand-in is told when one is made (the window asks for
-// the full decode once it has shown it); without one, the full decode starts now and is told.
+// The same with a stand-in under way: the stand-in was told on its own thread when one was made
+// (the window asks for the full decode once it has shown it); without one, the full decode starts
+// now and is told.
 QCoro::Task<> decodeAfterStandIn(QFuture<DecodedImage> standIn, std::shared_ptr<ImagePreloadCache> cache,
                                  QString path, ImageDecodeMode mode,
                                  std::function<void(const DecodedImage &)> decoded)
 {
     const DecodedImage first = co_await standIn;
-    if (!first.isNull()) {
-        if (decoded)
-            decoded(first);
+    if (!first.isNull())
         co_return;
-    }
     QCoro::Task<std::optional<DecodedImage>> request = cache->image(path, mode);
     if (!decoded)
         co_return;
@@ -90,6 +88,15 @@ LaunchDecode::LaunchDecode(const AppPreferences &preferences, QString path, Imag
                       : QtConcurrent::run(TaskPools::decoding(), [path = m_path, standInLongSide] {
                             return standInOf(decodeReducedJpeg(path, standInLongSide));
                         });
+        // Told at once, on the thread that made it: the thumbnail made from it can then be stored
+        // before the window is built, rather than after its first frame.
+        if (decoded) {
+            standIn = standIn.then(QtFuture::Launch::Sync, [decoded](DecodedImage first) {
+                if (!first.isNull())
+                    decoded(first);
+                return first;
+            });
+        }
         m_cache->offerStandIn(m_path, standIn);
         (void)decodeAfterStandIn(standIn, m_cache, m_path, mode, std::move(decoded));
         return;

@@ -60,10 +60,10 @@ public:
     // No decode: takeCache() answers null.
     LaunchDecode() = default;
     // Starts decoding `path` (absolute and clean) in `mode` through `cache`; `preferences` is read
-    // at once and not kept. `decoded`, when given, is called once on the main thread when the
-    // first picture of the photo is there: the stand-in when one is made, otherwise the decoded
-    // image (as the window is handed it), or a null image when it could not be decoded; not at all
-    // when nothing was started.
+    // at once and not kept. `decoded`, when given, is called once when the first picture of the
+    // photo is there: the stand-in when one is made (on the thread that made it, at once),
+    // otherwise the decoded image (as the window is handed it) or a null image when it could not
+    // be decoded (on the main thread); not at all when nothing was started.
     // `standInLongSide`: the least longer side of the stand-in in pixels; 0 makes none. `early`
     // is used as the stand-in's decode when it is for `path` and asked for at least that side.
     LaunchDecode(const AppPreferences &preferences, QString path, ImageDecodeMode mode,

@@ -4,6 +4,7 @@
 #include "app/FileManagerReveal.h"
 #include "app/KeyboardNavigation.h"
 #include "app/LaunchDecode.h"
+#include "app/LaunchFacts.h"
 #include "app/OpenPanel.h"
 #include "app/RecentDocuments.h"
 #include "app/WindowSessionKeeper.h"
@@ -128,9 +129,11 @@ QList<ViewerWindowController *> WindowManager::windowControllersInActivationOrde
 }
 
 std::unique_ptr<ViewerWindowController>
-WindowManager::makeWindowController(std::shared_ptr<ImagePreloadCache> launchCache)
+WindowManager::makeWindowController(std::shared_ptr<ImagePreloadCache> launchCache,
+                                    std::shared_ptr<const EarlyPhotoFacts> launchFacts)
 {
-    std::unique_ptr<ViewerWindowController> controller = m_factory->make(std::move(launchCache));
+    std::unique_ptr<ViewerWindowController> controller =
+        m_factory->make(std::move(launchCache), std::move(launchFacts));
     if (!controller)
         return controller;
     watch(*controller);
@@ -204,7 +207,11 @@ ViewerWindowController *WindowManager::openWindow(const std::optional<QUrl> &url
     std::shared_ptr<ImagePreloadCache> launchCache;
     if (url && m_dependencies.launchDecode)
         launchCache = m_dependencies.launchDecode->takeCache(*url);
-    ViewerWindowController *controller = registerController(makeWindowController(std::move(launchCache)));
+    std::shared_ptr<const EarlyPhotoFacts> launchFacts;
+    if (url && m_dependencies.launchFacts)
+        launchFacts = m_dependencies.launchFacts->take(*url);
+    ViewerWindowController *controller =
+        registerController(makeWindowController(std::move(launchCache), std::move(launchFacts)));
     if (!controller)
         return nullptr;
     // Only starts the listing and decoding: the window shows at once and fills in later.

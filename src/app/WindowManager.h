@@ -49,6 +49,8 @@ class CameraPicker;
 class ImagePreloadCache;
 class KeyboardNavigation;
 class LaunchDecode;
+class LaunchFacts;
+struct EarlyPhotoFacts;
 class PhotoLocationSheets;
 class PublicRecipeCatalog;
 class RecentDocuments;
@@ -97,6 +99,9 @@ public:
         // The command-line photo's early decode, taken by the window opened for that photo (may be
         // null); must outlive the manager.
         LaunchDecode *launchDecode = nullptr;
+        // The command-line photo's facts read ahead, taken by the window opened for that photo (may
+        // be null); must outlive the manager.
+        LaunchFacts *launchFacts = nullptr;
     };
 
     // What the menus read; see updateActiveDocumentState() and updateActiveZoomState().
@@ -137,7 +142,8 @@ public:
     // window's first folder source uses `launchCache` when one is given (a new cache otherwise, as
     // for every later source).
     std::unique_ptr<ViewerWindowController>
-    makeWindowController(std::shared_ptr<ImagePreloadCache> launchCache = nullptr);
+    makeWindowController(std::shared_ptr<ImagePreloadCache> launchCache = nullptr,
+                         std::shared_ptr<const EarlyPhotoFacts> launchFacts = nullptr);
     // A new registered window, opening `url` when given, shown centred and active.
     ViewerWindowController *openWindow(const std::optional<QUrl> &url = std::nullopt);
     // A new registered window shown centred and active, for an action that needs one.

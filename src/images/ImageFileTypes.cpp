@@ -44,7 +44,6 @@ const Readable &readableTypes()
 
 struct Classification {
     bool readable = false;
-    bool raw = false;
 };
 
 Classification classify(QStringView extension)
@@ -58,7 +57,6 @@ Classification classify(QStringView extension)
         return {};
 
     Classification result;
-    result.raw = type.inherits(rawParentType);
     const Readable &readable = readableTypes();
     if (readable.names.contains(type.name())) {
         result.readable = true;
@@ -76,21 +74,34 @@ Classification classify(QStringView extension)
     return result;
 }
 
+// Whether the extension names a RAW type, from its MIME type alone: the RAW question alone (asked
+// of the launch photo while it decodes) needs neither the image plugins' list nor the whole MIME
+// database that readableTypes() reads.
+bool classifyRaw(QStringView extension)
+{
+    if (extension.isEmpty())
+        return false;
+    const QMimeDatabase database;
+    const QMimeType type = database.mimeTypeForFile(QStringLiteral("name.") + extension.toString(),
+                                                    QMimeDatabase::MatchExtension);
+    return type.isValid() && !type.isDefault() && type.inherits(rawParentType);
+}
+
 // Listings ask about thousands of names with a handful of extensions, often in turn (a camera's
 // JPEG and RAW pairs); each thread remembers its answers so that the MIME database is asked once
 // per extension. The last few answers are checked first, without allocating: only an extension
-// not among them is looked up in the table.
-Classification classifyCached(QStringView extension)
+// not among them is looked up in the table. One cache per question.
+template <class Answer, Answer (*classifyExtension)(QStringView)> Answer classifyCached(QStringView extension)
 {
     struct Recent {
         QString extension;
-        Classification result;
+        Answer result;
     };
     constexpr size_t recentCount = 8;
     thread_local std::array<Recent, recentCount> recent;
     thread_local size_t recentUsed = 0;
     thread_local size_t nextSlot = 0;
-    thread_local QHash<QString, Classification> cache;
+    thread_local QHash<QString, Answer> cache;
     for (size_t i = 0; i < recentUsed; ++i) {
         if (recent[i].extension == extension)
             return recent[i].result;
@@ -100,9 +111,9 @@ Classification classifyCached(QStringView extension)
     if (found == cache.constEnd()) {
         if (cache.size() >= 4096) // a folder of made-up extensions must not grow it without bound
             cache.clear();
-        found = cache.insert(key, classify(extension));
+        found = cache.insert(key, classifyExtension(extension));
     }
-    const Classification result = *found;
+    const Answer result = *found;
     recent[nextSlot] = {key, result};
     nextSlot = (nextSlot + 1) % recentCount;
     recentUsed = std::min(recentUsed + 1, recentCount);
@@ -122,12 +133,12 @@ QStringView pathExtension(QStringView fileName)
 
 bool isSupportedImageFile(QStringView fileName)
 {
-    return classifyCached(pathExtension(fileName)).readable;
+    return classifyCached<Classification, classify>(pathExtension(fileName)).readable;
 }
 
 bool isRawImageFile(QStringView fileName)
 {
-    return classifyCached(pathExtension(fileName)).raw;
+    return classifyCached<bool, classifyRaw>(pathExtension(fileName));
 }
 
 } // namespace mirvak

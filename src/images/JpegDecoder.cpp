@@ -1,5 +1,6 @@
 #include "images/JpegDecoder.h"
 
+#include "images/JpegDcImage.h"
 #include "platform/JpegSignature.h"
 #include "platform/TaskPools.h"
 #include "platform/TiffReader.h"
@@ -70,6 +71,7 @@ struct DecodeState {
     std::vector<uchar> band;
     std::vector<JSAMPROW> rows;
     QByteArray iccProfile;
+    QImage stored; // an eighth made from the DC coefficients, as stored (not turned)
     int orientation = 1;
     QSize fullSize; // upright, before scaling
 };
@@ -340,6 +342,26 @@ void readRows(DecodeState &state, bool direct, int first, int end)
     }
 }
 
+// Writes the stored image (the size of libjpeg's output) to its displayed places, as readRows()
+// writes libjpeg's rows.
+void placeStored(DecodeState &state, bool direct)
+{
+    const int width = state.stored.width();
+    const int height = state.stored.height();
+    prepareRows(state, direct);
+    for (int row = 0; row < height; row += kBandRows) {
+        const int count = qMin(kBandRows, height - row);
+        for (int k = 0; k < count; ++k) {
+            const int y = row + k;
+            uchar *to = direct ? state.image.scanLine(state.orientation == 4 ? height - 1 - y : y)
+                               : state.band.data() + size_t(k) * size_t(width) * 4;
+            std::memcpy(to, state.stored.constScanLine(y), size_t(width) * 4);
+        }
+        if (!direct)
+            writeBand(state, row, count);
+    }
+}
+
 // What every band of one banded decode shares: the file's set-up and where its rows go.
 struct Banding {
     int rows = 0;    // the output height; 0: not banded
@@ -549,6 +571,14 @@ JpegDecoder::Decoded JpegDecoder::decodeInto(const QByteArray &bytes, qint64 max
 
     const int width = int(info.output_width);
     const int height = int(info.output_height);
+    // A large photo's eighth is one pixel a block: it is made from the blocks' DC coefficients
+    // alone, their data read on the decoding threads that are free too. What that does not handle
+    // libjpeg decodes below.
+    if (scaling == Scaling::eighthOnly &&
+        qint64(info.image_width) * info.image_height >= parallelDecodePixels)
+        state->stored = JpegDcImage::fromHeader(info, {dcHelpers, 0, nullptr});
+    if (state->stored.size() != QSize(width, height))
+        state->stored = QImage();
     state->image = swapsSides(state->orientation) ? allocateImage(height, width, format)
                                                   : allocateImage(width, height, format);
     if (state->image.isNull()) { // the allocation was refused
@@ -557,8 +587,9 @@ JpegDecoder::Decoded JpegDecoder::decodeInto(const QByteArray &bytes, qint64 max
     }
     // A file of one scan is read row by row, so bands of it can be decoded side by side; a
     // progressive file is read whole before its first row.
-    if (threads == Threads::idleDecodingThreads && qint64(width) * height >= parallelDecodePixels &&
-        !info.progressive_mode && !jpeg_has_multiple_scans(&info)) {
+    if (state->stored.isNull() && threads == Threads::idleDecodingThreads &&
+        qint64(width) * height >= parallelDecodePixels && !info.progressive_mode &&
+        !jpeg_has_multiple_scans(&info)) {
         banding.rows = height;
         banding.rowStep =
             std::lcm(std::lcm(kBandRows, kPackedBandRows), info.max_v_samp_factor * info.min_DCT_scaled_size);
@@ -570,7 +601,10 @@ JpegDecoder::Decoded JpegDecoder::decodeInto(const QByteArray &bytes, qint64 max
         banding.bytesPerLine = state->image.bytesPerLine();
         banding.format = format;
     }
-    if (banding.rows > 0) {
+    if (!state->stored.isNull()) {
+        jpeg_destroy_decompress(&info);
+        placeStored(*state, direct);
+    } else if (banding.rows > 0) {
         jpeg_destroy_decompress(&info);
         const BandOutcome outcome = decodeInBands(bytes, banding);
         if (outcome == BandOutcome::failed ||

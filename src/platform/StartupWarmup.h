@@ -1,8 +1,8 @@
 #pragma once
-// Libraries the process loads once and then keeps, warmed on threads of their own while the GUI
-// thread builds the window, so that it finds them ready rather than loading them from disk itself:
-// the list of image format plugins (each plugin file's metadata is read), read by the first image
-// file opened, which is a standard icon of the window's menu bar.
+// What the process loads or draws once and then keeps, made on threads of their own while the GUI
+// thread builds the window, so that it finds them ready rather than making them itself: the list
+// of image format plugins (each plugin file's metadata is read), read by the first image file
+// opened, which is a standard icon of the window's menu bar; the launch adds pictures of its own.
 //
 // Each batch of steps runs once, in its order, on a thread of its own; batches are independent of
 // one another. wait() and the destructor wait for every batch started. Steps must be safe to run

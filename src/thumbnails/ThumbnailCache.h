@@ -72,7 +72,7 @@ public:
     // GUI thread. Requests for `path` wait for supply() from now on (not when its thumbnail is
     // being made already).
     void expect(const QString &path);
-    // GUI thread. The decoded image of an expected `path`, or a null image when it could not be
+    // Any thread. The decoded image of an expected `path`, or a null image when it could not be
     // decoded. Nothing for a path that is not expected. The thumbnail is reduced from the smallest
     // of its levels that is not smaller than a thumbnail.
     void supply(const QString &path, const DecodedImage &image);

@@ -30,6 +30,24 @@ size_t qHash(const Key &key, size_t seed = 0)
     return qHashMulti(seed, key.name, quint64(key.color), key.pixels, key.ratio);
 }
 
+// The symbol's coverage at `pixels` square, drawn black, made once per symbol and size: each colour
+// (an icon's normal and dimmed states among them) is a fill through it.
+QImage coverage(const QString &name, int pixels)
+{
+    static QHash<std::pair<QString, int>, QImage> made;
+    const std::pair key(name, pixels);
+    if (const auto found = made.constFind(key); found != made.cend())
+        return *found;
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const QString path = BundledResources::symbolPath(name);
+    if (!SvgPictures::defaultSize(path).isEmpty()) {
+        QPainter painter(&image);
+        SvgPictures::render(path, painter, QRectF(0, 0, pixels, pixels));
+    }
+    return *made.insert(key, image);
+}
+
 } // namespace
 
 QPixmap SymbolIcon::pixmap(const QString &name, const QColor &color, int size, qreal devicePixelRatio)
@@ -41,17 +59,14 @@ QPixmap SymbolIcon::pixmap(const QString &name, const QColor &color, int size, q
     if (const auto found = made.constFind(key); found != made.cend())
         return *found;
 
-    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    const QString path = BundledResources::symbolPath(name);
-    if (!SvgPictures::defaultSize(path).isEmpty()) {
+    QImage image = coverage(name, pixels).copy();
+    {
+        // Keep the coverage, take the colour.
         QPainter painter(&image);
-        SvgPictures::render(path, painter, QRectF(0, 0, pixels, pixels));
-        // Drawn black: keep the coverage, take the colour.
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
         painter.fillRect(image.rect(), color);
     }
-    QPixmap result = QPixmap::fromImage(image);
+    QPixmap result = QPixmap::fromImage(std::move(image));
     result.setDevicePixelRatio(devicePixelRatio);
     made.insert(key, result);
     return result;

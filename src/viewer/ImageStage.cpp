@@ -129,8 +129,6 @@ ImageStage::ImageStage(ImageDocument *document, ViewerWindowPresentation *presen
             return QRegion();
         return QRegion(m_imageView->opaqueImageRect().translated(m_imageView->pos()));
     });
-    m_welcome = new TinvaWelcomeView(clock, accessibility, this);
-    connect(m_welcome, &TinvaWelcomeView::openRequested, this, &ImageStage::openRequested);
     m_brand = new BrandBlock(this);
     buildCaption();
     buildMessages();
@@ -160,6 +158,60 @@ ImageStage::ImageStage(ImageDocument *document, ViewerWindowPresentation *presen
 }
 
 ImageStage::~ImageStage() = default;
+
+void ImageStage::buildWelcome()
+{
+    m_welcome = new TinvaWelcomeView(m_clock, m_accessibility, this);
+    // Over the backdrop and the image view, under everything else.
+    m_welcome->stackUnder(m_brand);
+    // The welcome screen is made when it is to be seen: not while the window is still being built
+    // (the launch photo may be there before it is shown).
+    if (m_state == State::welcome && !m_welcome && isVisible())
+        buildWelcome();
+    if (m_welcome)
+        m_welcome->setVisible(m_state == State::welcome);
+    m_welcome->setGeometry(rect());
+    connect(m_welcome, &TinvaWelcomeView::openRequested, this, &ImageStage::openRequested);
+}
+
+TinvaWelcomeView *ImageStage::welcome()
+{
+    if (!m_welcome)
+        buildWelcome();
+    return m_welcome;
+}
+
+ImageStage::State ImageStage::documentState() const
+{
+    if (m_document && m_document->isShowingLoadingIndicator())
+        return State::loading;
+    if (m_document && !m_document->decodedImage().isNull())
+        return State::image;
+    if (m_document && m_document->hasDecodeError())
+        return State::decodeError;
+    return State::welcome;
+}
+
+void ImageStage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // What the document holds now, which the next refresh shows.
+    if (documentState() != State::welcome || m_welcome)
+        return;
+    if (!m_document || !m_document->isLoading()) {
+        buildWelcome();
+        return;
+    }
+    // Shown while its first photo loads: a decode that finished while the window was being built
+    // has its answer queued already, and when it comes first the welcome screen is never made.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (documentState() == State::welcome && !m_welcome && isVisible())
+                buildWelcome();
+        },
+        Qt::QueuedConnection);
+}
 
 void ImageStage::buildCaption()
 {
@@ -226,23 +278,22 @@ void ImageStage::refresh()
     }
     m_imageView->setAccessibleName(m_document ? m_document->displayName() : QString());
 
-    if (m_document && m_document->isShowingLoadingIndicator()) {
-        m_state = State::loading;
+    m_state = documentState();
+    if (m_state == State::loading)
         showMessage(localized("正在載入相片⋯"), QString(), true, false);
-    } else if (!image.isNull()) {
-        m_state = State::image;
-    } else if (m_document && m_document->hasDecodeError()) {
-        m_state = State::decodeError;
+    else if (m_state == State::decodeError)
         showMessage(localized("無法開啟相片"), m_document->errorMessage(), false, true);
-    } else {
-        m_state = State::welcome;
-    }
     const bool showsImage = m_state == State::image;
     m_imageView->setVisible(showsImage);
     m_brand->setVisible(showsImage);
     m_caption->setVisible(showsImage);
     m_message->setVisible(m_state == State::loading || m_state == State::decodeError);
-    m_welcome->setVisible(m_state == State::welcome);
+    // The welcome screen is made when it is to be seen: not while the window is still being built
+    // (the launch photo may be there before it is shown).
+    if (m_state == State::welcome && !m_welcome && isVisible())
+        buildWelcome();
+    if (m_welcome)
+        m_welcome->setVisible(m_state == State::welcome);
     // The welcome screen draws its own backdrop.
     m_backdrop->setVisible(m_state != State::welcome);
     updateCaption();
@@ -306,7 +357,8 @@ void ImageStage::layoutContent()
     const int w = width();
     const int h = height();
     m_backdrop->setGeometry(rect());
-    m_welcome->setGeometry(rect());
+    if (m_welcome)
+        m_welcome->setGeometry(rect());
     m_message->setGeometry(rect());
     m_outline->setGeometry(rect());
 

@@ -84,7 +84,10 @@ public:
 
     ZoomableImageView *imageView() const { return m_imageView; }
     TinvaBokehBackground *backdrop() const { return m_backdrop; }
-    TinvaWelcomeView *welcome() const { return m_welcome; }
+    // Built when first asked for or first to be seen: a window that has its photo by the time it
+    // is shown never builds it.
+    TinvaWelcomeView *welcome();
+    bool hasWelcome() const { return m_welcome != nullptr; }
     QWidget *brandBlock() const { return m_brand; }
     QWidget *caption() const { return m_caption; }
     QLabel *frameNumberLabel() const { return m_frameNumber; }
@@ -106,12 +109,16 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
+    void buildWelcome();
+    // The state the document's image, error and loading indicator call for.
+    State documentState() const;
     void buildCaption();
     void buildMessages();
     void layoutContent();
@@ -130,7 +137,7 @@ private:
 
     TinvaBokehBackground *m_backdrop;
     ZoomableImageView *m_imageView;
-    TinvaWelcomeView *m_welcome;
+    TinvaWelcomeView *m_welcome = nullptr;
     QWidget *m_brand = nullptr;
     QWidget *m_caption = nullptr;
     QLabel *m_frameNumber = nullptr;

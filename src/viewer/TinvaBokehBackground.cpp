@@ -9,8 +9,10 @@
 #include <QPainter>
 #include <QRadialGradient>
 
+#include <atomic>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <numbers>
 
 namespace mirvak {
@@ -82,18 +84,25 @@ QImage makeCirclePicture(const TinvaBokehBackground::Circle &c, qreal devicePixe
     return picture;
 }
 
-// Made once per circle and device pixel ratio (GUI thread only).
+// Made once per circle and device pixel ratio, by whichever thread asks first (a start-up thread
+// makes them ahead of the first window). Entries are never removed, so a reference stays valid.
+std::mutex g_picturesMutex;
+std::atomic<int> g_picturesMade = 0;
+std::map<std::pair<int, qreal>, QImage> g_pictures;
+
 const QImage &circlePicture(int circle, qreal devicePixelRatio)
 {
-    static std::map<std::pair<int, qreal>, QImage> pictures;
-    auto found = pictures.find({circle, devicePixelRatio});
-    if (found == pictures.end())
-        found =
-            pictures
-                .emplace(std::pair(circle, devicePixelRatio),
-                         makeCirclePicture(TinvaBokehBackground::circles()[size_t(circle)], devicePixelRatio))
-                .first;
-    return found->second;
+    const std::pair key(circle, devicePixelRatio);
+    {
+        const std::lock_guard lock(g_picturesMutex);
+        if (const auto found = g_pictures.find(key); found != g_pictures.end())
+            return found->second;
+    }
+    // Drawn outside the lock: another thread making the same picture only wastes its own time.
+    QImage made = makeCirclePicture(TinvaBokehBackground::circles()[size_t(circle)], devicePixelRatio);
+    ++g_picturesMade;
+    const std::lock_guard lock(g_picturesMutex);
+    return g_pictures.emplace(key, std::move(made)).first->second;
 }
 
 // Where circle i's picture goes at time t: its top-left corner, on a whole device pixel.
@@ -105,6 +114,17 @@ QPointF pictureOrigin(int circle, double t, const QSizeF &size, qreal devicePixe
 }
 
 } // namespace
+
+int TinvaBokehBackground::circlePicturesMade()
+{
+    return g_picturesMade;
+}
+
+void TinvaBokehBackground::prepareCirclePictures(qreal devicePixelRatio)
+{
+    for (int circle = 0; circle < kCircleCount; ++circle)
+        circlePicture(circle, devicePixelRatio);
+}
 
 const std::array<TinvaBokehBackground::Circle, TinvaBokehBackground::kCircleCount> &
 TinvaBokehBackground::circles()

@@ -53,6 +53,11 @@ public:
         QColor color;
     };
     static const std::array<Circle, kCircleCount> &circles();
+    // Makes the circles' pictures at `devicePixelRatio` now, so the first backdrop drawn at that
+    // ratio finds them made. Any thread.
+    static void prepareCirclePictures(qreal devicePixelRatio);
+    // How many circle pictures this process has drawn.
+    static int circlePicturesMade();
 
     // Circle i's drift progress (x, y), each 0 ... 1, at time t.
     static QPointF driftProgress(int circle, double t);

@@ -3,6 +3,9 @@
 #include "app/AppDelegate.h"
 #include "app/FirstFrameGate.h"
 
+#include <QGuiApplication>
+#include <QIcon>
+
 namespace mirvak {
 namespace {
 
@@ -144,6 +147,28 @@ TEST_F(AppDelegateTest, TheEquipmentRefreshWaitsForTheFirstFrame)
         window->window()->close();
         test::flush();
     }
+}
+
+// The window icon is drawn from its drawing at several sizes whenever a window is made: with a
+// first-frame gate it is set once that frame is on screen, without one at once.
+TEST_F(AppDelegateTest, TheWindowIconIsSetAfterTheFirstFrame)
+{
+    for (const bool gated : {true, false}) {
+        SCOPED_TRACE(gated);
+        QGuiApplication::setWindowIcon(QIcon());
+        FirstFrameGate gate;
+        AppDelegate::Dependencies parts;
+        parts.windowManager = f.manager.get();
+        parts.preferences = &f.controllers.preferences;
+        parts.firstFrame = gated ? &gate : nullptr;
+        parts.terminate = [] {};
+        AppDelegate delegate(std::move(parts));
+        delegate.applicationWillFinishLaunching();
+        EXPECT_EQ(QGuiApplication::windowIcon().isNull(), gated);
+        gate.open();
+        EXPECT_FALSE(QGuiApplication::windowIcon().isNull());
+    }
+    QGuiApplication::setWindowIcon(QIcon());
 }
 
 TEST_F(AppDelegateTest, ALaunchWithoutSessionOrFilesOpensOneEmptyWindow)

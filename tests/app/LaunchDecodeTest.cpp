@@ -9,6 +9,8 @@
 #include "support/ImageFixtures.h"
 
 #include <QCoreApplication>
+#include <QMutex>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -155,19 +157,40 @@ TEST_F(LaunchDecodeTest, NoDecodeTellsNothing)
 
 // With a stand-in size, a JPEG gets a stand-in beside its full decode: handed once to the window's
 // source for exactly that file, told first to whoever waits for the photo's first picture (its
-// thumbnail), and never handed out by the cache in place of the full image.
+// thumbnail) at once on the thread that made it (while the main thread is still busy building the
+// window), and never handed out by the cache in place of the full image.
 TEST_F(LaunchDecodeTest, AJpegGetsAStandInThatTheCacheNeverHandsOutAsTheImage)
 {
     const QString jpeg = folder.filePath("large.jpg");
     ASSERT_TRUE(writeFile(jpeg, encodeJpeg(quadrantImage(640, 480))));
+    QMutex mutex;
     QList<DecodedImage> told;
+    QList<QThread *> tellers;
+    QSemaphore toldOnce;
     LaunchDecode launch(
         preferences, jpeg, ImageDecodeMode::standard, ImagePreloadCache::create(),
-        [&](const DecodedImage &image) { told.append(image); }, 80);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 10000));
-    ASSERT_TRUE(told.first().isStandIn());
-    EXPECT_EQ(told.first().size(), QSize(640, 480));
-    EXPECT_EQ(told.first().image().size(), QSize(80, 60));
+        [&](const DecodedImage &image) {
+            {
+                const QMutexLocker lock(&mutex);
+                told.append(image);
+                tellers.append(QThread::currentThread());
+            }
+            toldOnce.release();
+        },
+        80);
+    // No event loop runs meanwhile.
+    ASSERT_TRUE(toldOnce.tryAcquire(1, 10000));
+    const auto toldSoFar = [&] {
+        const QMutexLocker lock(&mutex);
+        return told;
+    };
+    {
+        const QMutexLocker lock(&mutex);
+        EXPECT_NE(tellers.first(), QThread::currentThread());
+    }
+    ASSERT_TRUE(toldSoFar().first().isStandIn());
+    EXPECT_EQ(toldSoFar().first().size(), QSize(640, 480));
+    EXPECT_EQ(toldSoFar().first().image().size(), QSize(80, 60));
 
     FileImageSource source(&preferences, launch.takeCache(QUrl::fromLocalFile(jpeg)));
     EXPECT_FALSE(source.takeStandIn(ImageReference::file(other)));
@@ -175,7 +198,7 @@ TEST_F(LaunchDecodeTest, AJpegGetsAStandInThatTheCacheNeverHandsOutAsTheImage)
     ASSERT_TRUE(standIn);
     EXPECT_FALSE(source.takeStandIn(ImageReference::file(jpeg))); // taken once
     standIn->waitForFinished();
-    EXPECT_TRUE(standIn->result().isSameAs(told.first()));
+    EXPECT_TRUE(standIn->result().isSameAs(toldSoFar().first()));
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
@@ -186,7 +209,7 @@ TEST_F(LaunchDecodeTest, AJpegGetsAStandInThatTheCacheNeverHandsOutAsTheImage)
         EXPECT_EQ(full.value()->image().size(), QSize(640, 480));
     }
     QCoreApplication::processEvents();
-    EXPECT_EQ(told.size(), 1);
+    EXPECT_EQ(toldSoFar().size(), 1);
 }
 
 // A file that is no JPEG gets no stand-in: the first picture told is its full decode.

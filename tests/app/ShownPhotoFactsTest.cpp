@@ -3,6 +3,7 @@
 // shown file opened once for them, the caption, the header bar and the inspector fed from it.
 #include "ControllerFixture.h"
 
+#include "app/LaunchFacts.h"
 #include "app/window/ShownPhotoFacts.h"
 #include "images/ImageDocument.h"
 #include "inspector/RecipeInspector.h"
@@ -184,6 +185,48 @@ TEST_F(ShownPhotoFactsTest, ALateAnswerForAnotherPhotoIsDropped)
     settle();
     EXPECT_EQ(m_heard, QList<QUrl>{fileUrl("b.jpg")});
     EXPECT_EQ(facts->facts()->url, fileUrl("b.jpg"));
+}
+
+// The launch photo's facts read ahead: handed over once, and only for that photo.
+TEST_F(ShownPhotoFactsTest, TheLaunchReadIsHandedOverOnceAndOnlyForItsPhoto)
+{
+    HeldReads launchReads;
+    LaunchFacts launch(fileUrl("a.jpg").toLocalFile(), &m_pool, launchReads.reader());
+    EXPECT_EQ(launch.take(fileUrl("b.jpg")), nullptr);
+    const std::shared_ptr<const EarlyPhotoFacts> early = launch.take(fileUrl("a.jpg"));
+    ASSERT_NE(early, nullptr);
+    EXPECT_EQ(early->url, fileUrl("a.jpg"));
+    EXPECT_EQ(launch.take(fileUrl("a.jpg")), nullptr);
+    settle();
+    EXPECT_EQ(early->read.result().url, fileUrl("a.jpg"));
+    EXPECT_EQ(launchReads.read(), QList<QUrl>{fileUrl("a.jpg")});
+    EXPECT_TRUE(LaunchFacts().take(fileUrl("a.jpg")) == nullptr);
+}
+
+// A window given the launch read uses it for its first photo when that is the launch photo (no
+// read of its own); when it shows another photo first, the launch read is dropped for good.
+TEST_F(ShownPhotoFactsTest, TheLaunchReadServesTheFirstPhotoShownIfItIsThatOne)
+{
+    for (const bool launchPhotoFirst : {true, false}) {
+        SCOPED_TRACE(launchPhotoFirst);
+        HeldReads launchReads;
+        HeldReads ownReads;
+        LaunchFacts launch(fileUrl("a.jpg").toLocalFile(), &m_pool, launchReads.reader());
+        settle();
+        ImageDocument document(m_clock);
+        ShownPhotoFacts facts(&document, &m_pool, ownReads.reader(), launch.take(fileUrl("a.jpg")));
+        if (!launchPhotoFirst) {
+            showIn(document, ImageReference::file(fileUrl("b.jpg")));
+            settle();
+        }
+        showIn(document, ImageReference::file(fileUrl("a.jpg")));
+        settle();
+        ASSERT_TRUE(facts.facts());
+        EXPECT_EQ(facts.facts()->url, fileUrl("a.jpg"));
+        EXPECT_EQ(launchReads.read(), QList<QUrl>{fileUrl("a.jpg")});
+        EXPECT_EQ(ownReads.read(),
+                  launchPhotoFirst ? QList<QUrl>() : (QList<QUrl>{fileUrl("b.jpg"), fileUrl("a.jpg")}));
+    }
 }
 
 TEST_F(ShownPhotoFactsTest, AWriteIntoTheShownFileReadsItAgainAndOthersAreIgnored)

@@ -90,7 +90,6 @@ TEST(ByteBudgetGateTest, ManyThreadsNeverHoldMoreThanTheBudgetPlusOneLoad)
     const qint64 largest = *std::max_element(sizes.begin(), sizes.end());
     std::atomic<qint64> holding = 0;
     std::atomic<qint64> most = 0;
-    std::atomic<int> overlaps = 0;
     std::vector<std::thread> threads;
     for (int thread = 0; thread < 8; ++thread) {
         threads.emplace_back([&, thread] {
@@ -101,8 +100,6 @@ TEST(ByteBudgetGateTest, ManyThreadsNeverHoldMoreThanTheBudgetPlusOneLoad)
                 qint64 seen = most.load();
                 while (now > seen && !most.compare_exchange_weak(seen, now)) {
                 }
-                if (now > bytes)
-                    ++overlaps;
                 std::this_thread::yield();
                 holding -= bytes;
             }
@@ -112,7 +109,8 @@ TEST(ByteBudgetGateTest, ManyThreadsNeverHoldMoreThanTheBudgetPlusOneLoad)
         thread.join();
     EXPECT_LE(most.load(), budget + largest);
     EXPECT_LE(most.load(), std::max(budget, largest)); // the tighter bound the rule gives
-    EXPECT_GT(overlaps.load(), 0);                     // loads that fit did go in side by side
+    // Whether threads met inside at all is up to the scheduler (on a loaded machine they may not);
+    // that loads which fit go in side by side is AdmitsWhatFitsBesideWhatIsInside's to show.
     EXPECT_EQ(gate.bytesInside(), 0);
 }
 

@@ -8,11 +8,13 @@
 #include "viewer/ListingPosition.h"
 #include "viewer/TinvaBokehBackground.h"
 
+#include <QPainter>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 namespace mirvak {
 namespace {
@@ -172,6 +174,34 @@ TEST(TinvaBokehBackgroundTest, RepaintsAtMostTwentyTimesASecondAndStandsStillUnd
     f.clock->advance(1s);
     EXPECT_EQ(bokeh.scheduledRepaintCount(), 20);
     EXPECT_TRUE(bokeh.isDrawn());
+}
+
+// The circles' pictures made ahead on another thread are the ones a backdrop at that ratio draws.
+TEST(TinvaBokehBackgroundTest, PicturesMadeAheadOnAnotherThreadAreUsedByThePaint)
+{
+    const qreal ratio = 1.375; // a ratio no other test draws at
+    const int before = TinvaBokehBackground::circlePicturesMade();
+    std::thread ahead([ratio] { TinvaBokehBackground::prepareCirclePictures(ratio); });
+    ahead.join();
+    EXPECT_EQ(TinvaBokehBackground::circlePicturesMade(), before + TinvaBokehBackground::kCircleCount);
+
+    QImage drawn(QSize(800, 600) * ratio, QImage::Format_ARGB32_Premultiplied);
+    drawn.setDevicePixelRatio(ratio);
+    drawn.fill(Qt::black);
+    {
+        QPainter painter(&drawn);
+        TinvaBokehBackground::paintCircles(painter, QSizeF(800, 600), 0, 1);
+    }
+    EXPECT_EQ(TinvaBokehBackground::circlePicturesMade(), before + TinvaBokehBackground::kCircleCount);
+    int lit = 0;
+    for (int y = 0; y < drawn.height(); y += 4) {
+        for (int x = 0; x < drawn.width(); x += 4)
+            lit += drawn.pixel(x, y) != QColor(Qt::black).rgb();
+    }
+    EXPECT_GT(lit, 1000);
+    // Asked again, by any thread: nothing new is drawn.
+    TinvaBokehBackground::prepareCirclePictures(ratio);
+    EXPECT_EQ(TinvaBokehBackground::circlePicturesMade(), before + TinvaBokehBackground::kCircleCount);
 }
 
 TEST(TinvaBokehBackgroundTest, IncreasedContrastHidesAndStopsTheCircles)

@@ -2,6 +2,7 @@
 // the drops, the banner and the title bubble.
 #include "viewer/ImageViewerView.h"
 
+#include "support/Deferred.h"
 #include "support/PoolGate.h"
 #include "ui/AppPalette.h"
 #include "viewer/ContentFixture.h"
@@ -452,6 +453,63 @@ TEST(ImageViewerViewContentTest, HiddenPartsAreBuiltWhenFirstShownAndOnlyOnce)
         view.refresh();
         EXPECT_EQ(c.count(view), 1);
         EXPECT_TRUE(c.isShown(view));
+    }
+}
+
+// The welcome screen is made when it is to be seen: a window whose photo is there by the time it
+// is shown never makes it; an empty window makes it when shown, once.
+TEST(ImageViewerViewContentTest, TheWelcomeScreenIsBuiltOnlyWhenItIsToBeSeen)
+{
+    for (const bool photoFirst : {true, false}) {
+        SCOPED_TRACE(photoFirst);
+        test::ContentFixture f;
+        if (photoFirst)
+            f.open(QStringLiteral("/photos/a.jpg"));
+        ImageViewerView &view = f.build();
+        ImageStage *stage = view.imageStage();
+        EXPECT_EQ(stage->hasWelcome(), !photoFirst);
+        EXPECT_EQ(int(stage->findChildren<TinvaWelcomeView *>().size()), photoFirst ? 0 : 1);
+        if (!photoFirst) {
+            EXPECT_TRUE(stage->welcome()->isVisible());
+            f.open(QStringLiteral("/photos/a.jpg"));
+        }
+        ASSERT_EQ(stage->state(), ImageStage::State::image);
+        EXPECT_EQ(int(stage->findChildren<TinvaWelcomeView *>().size()), photoFirst ? 0 : 1);
+        // Shown once made, hidden while a photo is shown.
+        EXPECT_FALSE(stage->welcome()->isVisible());
+        EXPECT_EQ(int(stage->findChildren<TinvaWelcomeView *>().size()), 1);
+    }
+}
+
+// A window shown while its first photo loads makes its welcome screen one turn later: a decode
+// answered while the window was being built comes first, and then it is never made.
+TEST(ImageViewerViewContentTest, AWindowShownWhileItsPhotoLoadsMakesItsWelcomeScreenOnlyIfThePhotoIsNotThere)
+{
+    for (const bool answeredBeforeShown : {true, false}) {
+        SCOPED_TRACE(answeredBeforeShown);
+        test::ContentFixture f;
+        const test::Deferred<ImageResult> decode;
+        const ImageReference reference = ImageReference::file(QStringLiteral("/photos/a.jpg"));
+        QCoro::Task<ImageDocument::OpenResult> opening = f.document.open(
+            false, ImageDecodeMode::standard, [reference] { return test::resolvedTo(reference); }, {},
+            [decode](ImageReference, ImageDecodeMode) { return decode.wait(); });
+        ASSERT_TRUE(f.document.isLoading());
+        if (answeredBeforeShown)
+            decode.resolve(ImageResult(std::optional<DecodedImage>(test::picture())));
+        ImageViewerView &view = f.build();
+        ImageStage *stage = view.imageStage();
+        if (!answeredBeforeShown) {
+            ASSERT_TRUE(test::spinUntil([&] { return stage->hasWelcome(); }));
+            EXPECT_TRUE(stage->welcome()->isVisible());
+            decode.resolve(ImageResult(std::optional<DecodedImage>(test::picture())));
+        }
+        ASSERT_TRUE(test::spinUntil([&] {
+            view.refresh();
+            return stage->state() == ImageStage::State::image;
+        }));
+        test::flush();
+        EXPECT_EQ(stage->hasWelcome(), !answeredBeforeShown);
+        EXPECT_EQ(int(stage->findChildren<TinvaWelcomeView *>().size()), answeredBeforeShown ? 0 : 1);
     }
 }
 

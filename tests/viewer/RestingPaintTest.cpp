@@ -143,6 +143,25 @@ TEST(RestingPaintTest, SymbolsAndTheBrandBlockAreDrawnFromTheirSvgOncePerSizeAnd
     const QPixmap again = SymbolIcon::pixmap(QStringLiteral("folder"), Qt::white, 17, 2);
     EXPECT_EQ(SvgPictures::renderCount(), renders + 1);
     EXPECT_EQ(again.cacheKey(), first.cacheKey());
+    // Another colour of the same size (an icon's dimmed state) is a fill of the same drawing.
+    const QPixmap red = SymbolIcon::pixmap(QStringLiteral("folder"), QColor(255, 0, 0), 17, 2);
+    EXPECT_EQ(SvgPictures::renderCount(), renders + 1);
+    const QImage whiteImage = first.toImage();
+    const QImage redImage = red.toImage();
+    int covered = 0;
+    for (int y = 0; y < whiteImage.height(); ++y) {
+        for (int x = 0; x < whiteImage.width(); ++x) {
+            const QColor white = whiteImage.pixelColor(x, y);
+            const QColor filled = redImage.pixelColor(x, y);
+            ASSERT_EQ(filled.alpha(), white.alpha()) << x << "," << y;
+            if (white.alpha() == 255) {
+                ++covered;
+                EXPECT_EQ(white.rgb(), QColor(Qt::white).rgb());
+                EXPECT_EQ(filled.rgb(), QColor(255, 0, 0).rgb());
+            }
+        }
+    }
+    EXPECT_GT(covered, 0);
     // Another size or ratio draws once more, from the drawing parsed before.
     const QPixmap larger = SymbolIcon::pixmap(QStringLiteral("folder"), Qt::white, 23, 2);
     const QPixmap sharper = SymbolIcon::pixmap(QStringLiteral("folder"), Qt::white, 17, 3);

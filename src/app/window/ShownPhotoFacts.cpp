@@ -1,12 +1,18 @@
 #include "app/window/ShownPhotoFacts.h"
 
+#include "platform/StartupTrace.h"
 #include "platform/TaskPools.h"
+
+#include <QCoro/QCoroFuture>
+
+#include <utility>
 
 namespace mirvak {
 
-ShownPhotoFacts::ShownPhotoFacts(ImageDocument *document, QThreadPool *pool, Reader reader, QObject *parent)
+ShownPhotoFacts::ShownPhotoFacts(ImageDocument *document, QThreadPool *pool, Reader reader,
+                                 std::shared_ptr<const EarlyPhotoFacts> early, QObject *parent)
     : QObject(parent), m_document(document), m_pool(pool ? pool : TaskPools::io()),
-      m_reader(reader ? std::move(reader) : Reader(&PhotoFacts::read))
+      m_reader(reader ? std::move(reader) : Reader(&PhotoFacts::read)), m_early(std::move(early))
 {
     if (m_document) {
         connect(m_document, &ImageDocument::referenceChanged, this,
@@ -52,20 +58,31 @@ void ShownPhotoFacts::startRead()
 QCoro::Task<> ShownPhotoFacts::read(QUrl url, CancellationToken cancellation)
 {
     const QPointer<ShownPhotoFacts> self(this);
-    const Reader reader = m_reader;
-    auto reading = runInBackground(m_pool, [url, cancellation, reader]() -> std::optional<PhotoFacts> {
-        // Its photo is no longer shown: leave the file alone.
-        if (isCancelled(cancellation))
-            return std::nullopt;
-        return reader(url);
-    });
-    std::optional<PhotoFacts> facts = co_await reading;
+    std::optional<PhotoFacts> facts;
+    // The read begun before the window asked serves only the first file shown, and only if it is
+    // that one; when it has finished, its facts are applied before this returns.
+    const std::shared_ptr<const EarlyPhotoFacts> early = std::exchange(m_early, nullptr);
+    if (early && early->url == url) {
+        QFuture<PhotoFacts> begun = early->read;
+        facts = co_await begun;
+    } else {
+        StartupTrace::mark("photo facts asked for");
+        const Reader reader = m_reader;
+        auto reading = runInBackground(m_pool, [url, cancellation, reader]() -> std::optional<PhotoFacts> {
+            // Its photo is no longer shown: leave the file alone.
+            if (isCancelled(cancellation))
+                return std::nullopt;
+            return reader(url);
+        });
+        facts = co_await reading;
+    }
     // A read started since stopped this one's token: only the latest read is applied.
     if (!self || !facts || isCancelled(cancellation))
         co_return;
     if (!m_document || m_document->url() != url)
         co_return; // a newer photo owns the window
     m_facts = std::move(facts);
+    StartupTrace::mark("photo facts answered");
     emit factsRead(*m_facts);
 }
 

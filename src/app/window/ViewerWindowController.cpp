@@ -116,7 +116,8 @@ void ViewerWindowController::build()
     // One read of the shown photo for the caption, the header bar, the inspector and its equipment
     // tab.
     m_shownPhotoFacts =
-        new ShownPhotoFacts(m_imageDocument, m_dependencies.factsPool, m_dependencies.readPhotoFacts, this);
+        new ShownPhotoFacts(m_imageDocument, m_dependencies.factsPool, m_dependencies.readPhotoFacts,
+                            std::exchange(m_dependencies.launchFacts, nullptr), this);
     connect(m_shownPhotoFacts, &ShownPhotoFacts::factsRead, this, [this](const PhotoFacts &facts) {
         if (m_isTornDown)
             return;

@@ -58,6 +58,7 @@ struct PhotoFacts;
 class ThumbnailCache;
 class ViewerWindow;
 class ViewerWindowPresentation;
+struct EarlyPhotoFacts;
 class WindowRestoration;
 class ZoomLevelDialog;
 
@@ -99,6 +100,9 @@ public:
         // where it runs. Default: PhotoFacts::read on the I/O pool.
         std::function<PhotoFacts(const QUrl &url)> readPhotoFacts;
         QThreadPool *factsPool = nullptr;
+        // The facts of the photo the window opens first, read before it asked (at launch); used
+        // when the window does show that file first. Default: none.
+        std::shared_ptr<const EarlyPhotoFacts> launchFacts;
         // Tells of positions written into photos: the shown photo's facts are read again. Must
         // outlive the controller; null: never read again.
         PhotoLocationNotifier *locationNotifier = nullptr;

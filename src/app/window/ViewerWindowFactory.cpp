@@ -18,17 +18,20 @@ ViewerWindowFactory::ViewerWindowFactory(Services services, Commands commands)
 }
 
 std::unique_ptr<ViewerWindowController>
-ViewerWindowFactory::make(std::shared_ptr<ImagePreloadCache> launchCache) const
+ViewerWindowFactory::make(std::shared_ptr<ImagePreloadCache> launchCache,
+                          std::shared_ptr<const EarlyPhotoFacts> launchFacts) const
 {
     std::unique_ptr<ViewerWindowController> controller =
-        m_services.makeController ? m_services.makeController() : build(std::move(launchCache));
+        m_services.makeController ? m_services.makeController()
+                                  : build(std::move(launchCache), std::move(launchFacts));
     if (controller)
         connectCommands(*controller);
     return controller;
 }
 
 std::unique_ptr<ViewerWindowController>
-ViewerWindowFactory::build(std::shared_ptr<ImagePreloadCache> launchCache) const
+ViewerWindowFactory::build(std::shared_ptr<ImagePreloadCache> launchCache,
+                           std::shared_ptr<const EarlyPhotoFacts> launchFacts) const
 {
     AppPreferences *preferences = m_services.preferences;
     ViewerWindowController::Dependencies parts;
@@ -53,6 +56,7 @@ ViewerWindowFactory::build(std::shared_ptr<ImagePreloadCache> launchCache) const
         };
     }
     parts.thumbnailCache = m_services.thumbnailCache;
+    parts.launchFacts = std::move(launchFacts);
     if (launchCache) {
         parts.makeFolderSource = [preferences, cache = std::move(launchCache)]() mutable {
             std::shared_ptr<ImagePreloadCache> first = std::exchange(cache, nullptr);

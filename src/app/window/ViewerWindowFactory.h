@@ -22,6 +22,7 @@ class AppPreferences;
 class DesktopAccessibility;
 class EquipmentBlueprints;
 class ImagePreloadCache;
+struct EarlyPhotoFacts;
 class PhotoLocationSheets;
 class PublicRecipeCatalog;
 class ThumbnailCache;
@@ -55,12 +56,14 @@ public:
 
     // A new controller with its window, or null when none can be built. The window's first folder
     // source uses `launchCache` when one is given (a new cache otherwise, as for every later
-    // source).
+    // source), and its first photo's facts come from `launchFacts` when that read is for it.
     std::unique_ptr<ViewerWindowController>
-    make(std::shared_ptr<ImagePreloadCache> launchCache = nullptr) const;
+    make(std::shared_ptr<ImagePreloadCache> launchCache = nullptr,
+         std::shared_ptr<const EarlyPhotoFacts> launchFacts = nullptr) const;
 
 private:
-    std::unique_ptr<ViewerWindowController> build(std::shared_ptr<ImagePreloadCache> launchCache) const;
+    std::unique_ptr<ViewerWindowController> build(std::shared_ptr<ImagePreloadCache> launchCache,
+                                                  std::shared_ptr<const EarlyPhotoFacts> launchFacts) const;
     void connectCommands(ViewerWindowController &controller) const;
 
     Services m_services;
