@@ -46,22 +46,22 @@ struct DecodingThreadTeam::Shared {
 
 DecodingThreadTeam::DecodingThreadTeam(int maxHelpers) : m_shared(std::make_shared<Shared>())
 {
-    QThreadPool *pool = TaskPools::decoding();
-    while (m_helpers < maxHelpers && pool->tryStart([shared = m_shared] {
-        uint64_t seen = 0;
-        for (;;) {
-            std::shared_ptr<Job> job;
-            {
-                std::unique_lock lock(shared->mutex);
-                shared->wake.wait(lock, [&] { return shared->leaving || shared->generation != seen; });
-                if (shared->leaving)
-                    return;
-                seen = shared->generation;
-                job = shared->job;
-            }
-            shared->help(*job);
-        }
-    }))
+    // A lowered caller borrows lowered threads: see TaskPools::tryStartHelper().
+    while (m_helpers < maxHelpers && TaskPools::tryStartHelper([shared = m_shared] {
+               uint64_t seen = 0;
+               for (;;) {
+                   std::shared_ptr<Job> job;
+                   {
+                       std::unique_lock lock(shared->mutex);
+                       shared->wake.wait(lock, [&] { return shared->leaving || shared->generation != seen; });
+                       if (shared->leaving)
+                           return;
+                       seen = shared->generation;
+                       job = shared->job;
+                   }
+                   shared->help(*job);
+               }
+           }))
         ++m_helpers;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The calling thread and the TaskPools::decoding() threads that are free when the team is made,
-// sharing the parts of one decode. Threads busy elsewhere are never waited for: a team made while
+// The calling thread and the TaskPools::decoding() threads that are free when the team is made
+// (speculative() ones for a lowered caller: TaskPools::tryStartHelper()), sharing the parts of one
+// decode. Threads busy elsewhere are never waited for: a team made while
 // the pool is busy is the calling thread alone, and a borrowed thread that is slow to start (the
 // machine is busy) only takes the parts that are left when it does. Works before the application
 // object exists.
