@@ -1,9 +1,12 @@
 // Drives both settings-text readers with arbitrary bytes. Besides crashes and sanitizer reports it
 // checks one property: whatever a reader accepts, the writer writes back, and reading that file again
 // yields the same values.
+#include "FuzzRequire.h"
 #include "recipe/CameraSettingsText.h"
 
 #include <cstdlib>
+
+using mirvak::fuzz::require;
 
 using namespace mirvak;
 
@@ -12,12 +15,6 @@ namespace {
 std::span<const uint8_t> bytesOf(const QByteArray &data)
 {
     return {reinterpret_cast<const uint8_t *>(data.constData()), size_t(data.size())};
-}
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
 }
 
 void checkOneRecipe(std::span<const uint8_t> data)

@@ -3,6 +3,7 @@
 // what the refresh relies on: the same answer twice, a catalogue that passes validation keeps every
 // rule (so no downloaded name becomes a path it should not, and preview addresses stay on the
 // service's host).
+#include "FuzzRequire.h"
 #include "metadata/EquipmentBlueprints.h"
 
 #include <QSet>
@@ -11,16 +12,12 @@
 #include <cstdint>
 #include <cstdlib>
 
+using mirvak::fuzz::require;
+
 namespace {
 
 using mirvak::EquipmentBlueprints;
 using Entry = EquipmentBlueprints::Entry;
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 qsizetype graphemes(const QString &text)
 {

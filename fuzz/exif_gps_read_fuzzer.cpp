@@ -1,6 +1,7 @@
 // libFuzzer entry point: the GPS read through the exiv2 adapter on arbitrary bytes. exiv2 itself is
 // not instrumented; the adapter and the position read are. It aborts when a position comes back
 // invalid or a second read of the same bytes answers differently.
+#include "FuzzRequire.h"
 #include "metadata/ExifGpsCoordinate.h"
 #include "metadata/ExifPropertyReader.h"
 
@@ -9,15 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
+using mirvak::fuzz::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -4,6 +4,7 @@
 // answer breaks what the inspector and the caption rely on: the same answer twice, a pixel size
 // that is positive in both sides or absent, texts that are trimmed and non-empty, and a date line
 // of the form yyyy-MM-dd under one of the three recorded-date keys.
+#include "FuzzRequire.h"
 #include "metadata/ExifPropertyReader.h"
 #include "metadata/PhotoEquipment.h"
 #include "metadata/PhotoFolioDate.h"
@@ -15,15 +16,11 @@
 #include <cstdint>
 #include <cstdlib>
 
+using mirvak::fuzz::require;
+
 namespace {
 
 using namespace mirvak;
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 void checkText(const std::optional<QString> &text)
 {

@@ -12,6 +12,7 @@
 //
 // Input: "GPS:" and two raw doubles (latitude, longitude) before the file, or the file alone with a
 // position derived from its bytes.
+#include "FuzzRequire.h"
 #include "metadata/JpegGpsWriter.h"
 #include "platform/GeoCoordinate.h"
 #include "platform/TiffReader.h"
@@ -23,17 +24,13 @@
 #include <optional>
 #include <span>
 
+using mirvak::fuzz::require;
+
 namespace {
 
 using mirvak::JpegGpsWriter;
 using mirvak::OMRecipeJPEG;
 using mirvak::TiffReader;
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 struct Segment {
     size_t start = 0;

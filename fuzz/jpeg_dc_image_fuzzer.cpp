@@ -4,6 +4,7 @@
 // the file. Besides memory errors and undefined behaviour (caught by the sanitizers), it aborts when the
 // image read in chunks on several threads differs from the one read in one piece on one thread:
 // whatever the data, the chunks must join into the same blocks, or both must give nothing.
+#include "FuzzRequire.h"
 #include "images/JpegDcImage.h"
 
 #include <QByteArray>
@@ -12,15 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
+using mirvak::fuzz::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -2,6 +2,7 @@
 // bytes. Besides memory errors and undefined behaviour, it aborts when a decoded file breaks what
 // the catalogue relies on: the same answer twice, a file the catalogue writes back reads back the
 // same, and the fingerprint index built from it agrees with plain matching.
+#include "FuzzRequire.h"
 #include "recipe/PublicRecipeCacheFile.h"
 #include "recipe/PublicRecipeMatchIndex.h"
 
@@ -10,16 +11,12 @@
 #include <cstdint>
 #include <cstdlib>
 
+using mirvak::fuzz::require;
+
 namespace {
 
 using mirvak::PublicRecipe;
 using mirvak::PublicRecipeCacheFile;
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 } // namespace
 

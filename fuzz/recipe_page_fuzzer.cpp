@@ -3,6 +3,7 @@
 // rely on: the same answer twice, entries that survive their own JSON form unchanged, a page link
 // that stays on the service's host under "/recipe/" with exactly one version parameter, and the
 // fingerprint index agreeing with plain matching.
+#include "FuzzRequire.h"
 #include "recipe/PublicRecipeMatchIndex.h"
 #include "recipe/PublicRecipePage.h"
 
@@ -12,16 +13,12 @@
 #include <cstdint>
 #include <cstdlib>
 
+using mirvak::fuzz::require;
+
 namespace {
 
 using mirvak::PublicRecipe;
 using mirvak::PublicRecipePage;
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 QByteArray compact(const QJsonObject &object)
 {

@@ -1,21 +1,18 @@
 // libFuzzer entry point: the recipe reader on arbitrary bytes. Besides memory errors and undefined
 // behaviour (caught by the sanitizers), it aborts when a returned record breaks what the reader
 // promises: complete, in range, and the same on a second read.
+#include "FuzzRequire.h"
 #include "recipe/OMRecipeJPEG.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 
+using mirvak::fuzz::require;
+
 namespace {
 
 using mirvak::OMRecipeJPEG;
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 bool inRange(int64_t value, int64_t low, int64_t high)
 {

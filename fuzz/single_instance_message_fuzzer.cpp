@@ -1,21 +1,14 @@
 // Drives the single-instance message reader with arbitrary bytes, under small limits so that every
 // bound is reached. Besides crashes and sanitizer reports it checks that an accepted message
 // re-encodes to exactly the bytes read, and that every path it yields is acceptable.
+#include "FuzzRequire.h"
 #include "platform/SingleInstanceMessage.h"
 
 #include <cstdlib>
 
+using mirvak::fuzz::require;
+
 using namespace mirvak;
-
-namespace {
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -4,6 +4,7 @@
 // when a thumbnail breaks what the generator promises: at most 500 pixels on its longer side, never
 // empty, in a format that draws without conversion; and when an embedded thumbnail found by the
 // lookup does not lie inside the input.
+#include "FuzzRequire.h"
 #include "thumbnails/ExifThumbnail.h"
 #include "thumbnails/ThumbnailGenerator.h"
 
@@ -13,13 +14,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
+using mirvak::fuzz::require;
 
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+namespace {
 
 const char *const kNames[] = {"photo.jpg", "photo.png", "photo.tif", "photo.webp", "photo.gif",
                               "photo.bmp", "photo.orf", "photo.dng", "photo.nef",  "photo"};
