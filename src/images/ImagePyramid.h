@@ -84,7 +84,8 @@ public:
 
     // Makes the level (when it is not there yet) from the nearest larger one that is, on the
     // calling thread and whichever TaskPools::decoding() threads are idle (leaving freeCores of them
-    // out), and returns it. A level that cannot be allocated gives a null image and is not kept.
+    // out; speculative() ones for a lowered caller, TaskPools::tryStartHelper()), and returns it.
+    // A level that cannot be allocated gives a null image and is not kept.
     // Slow: never the GUI thread.
     QImage makeLevel(int index) const;
     // Lets every reduced level go; they are made again when asked for.

@@ -40,6 +40,7 @@ public:
     enum class Threads {
         one,                 // the calling thread alone
         idleDecodingThreads, // also the TaskPools::decoding() threads that are free right then
+                             // (speculative() ones for a lowered caller)
     };
     // An image of at least this many pixels stored in one scan (not progressive) is decoded in
     // bands side by side when threads are free: each band's libjpeg skips the rows above it (their
