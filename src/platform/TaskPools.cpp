@@ -3,7 +3,7 @@
 #include <QDeadlineTimer>
 
 #include <algorithm>
-#include <latch>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -71,14 +71,29 @@ thread_local bool lowered = false;
 // inherits the nice value of the thread that starts it. So before the first thread is lowered,
 // that thread (still at full weight) starts every thread of Qt's pool at once, and they are kept:
 // a lowered thread that later converts an image never starts one there at the lowered weight.
+// A task of that pool which does not end would keep the others waiting, and with them the fills
+// that need the pool's threads: they wait for one another a moment at most.
 void keepQtPoolAtFullWeight()
 {
+    struct Gathering {
+        std::mutex mutex;
+        std::condition_variable arrived;
+        int count = 0;
+    };
     QThreadPool *pool = QThreadPool::globalInstance();
     pool->setExpiryTimeout(-1);
     const int count = pool->maxThreadCount();
-    const auto allStarted = std::make_shared<std::latch>(count);
-    for (int thread = 0; thread < count; ++thread)
-        pool->start([allStarted] { allStarted->arrive_and_wait(); });
+    const auto gathering = std::make_shared<Gathering>();
+    for (int thread = 0; thread < count; ++thread) {
+        pool->start([gathering, count] {
+            std::unique_lock lock(gathering->mutex);
+            if (++gathering->count == count)
+                gathering->arrived.notify_all();
+            else
+                gathering->arrived.wait_for(lock, std::chrono::milliseconds(200),
+                                            [&] { return gathering->count == count; });
+        });
+    }
 }
 
 } // namespace
