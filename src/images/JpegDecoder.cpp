@@ -7,6 +7,7 @@
 
 #include <QColorSpace>
 #include <QSemaphore>
+#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -508,6 +509,11 @@ JpegDecoder::Decoded JpegDecoder::decodeEighth(const QByteArray &bytes, qint64 m
                       Threads::one);
 }
 
+int JpegDecoder::dcHelpers()
+{
+    return std::clamp(QThread::idealThreadCount() - 3, 1, 7);
+}
+
 int JpegDecoder::scaleEighths(qint64 longSide, int minimumLongSide)
 {
     // Output sides are the stored sides times num/8, rounded up.
@@ -576,7 +582,7 @@ JpegDecoder::Decoded JpegDecoder::decodeInto(const QByteArray &bytes, qint64 max
     // libjpeg decodes below.
     if (scaling == Scaling::eighthOnly &&
         qint64(info.image_width) * info.image_height >= parallelDecodePixels)
-        state->stored = JpegDcImage::fromHeader(info, {dcHelpers, 0, nullptr});
+        state->stored = JpegDcImage::fromHeader(info, {dcHelpers(), 0, nullptr});
     if (state->stored.size() != QSize(width, height))
         state->stored = QImage();
     state->image = swapsSides(state->orientation) ? allocateImage(height, width, format)

@@ -46,7 +46,9 @@ public:
     // bands side by side when threads are free: each band's libjpeg skips the rows above it (their
     // data is read, not turned into pixels). Same pixels either way.
     static constexpr qint64 parallelDecodePixels = qint64(4) << 20;
-    static constexpr int dcHelpers = 7;
+    // At launch the eighth decodes while the application object and the window are made, and the
+    // display server answers them: it borrows no more threads than leave them a core or two each.
+    static int dcHelpers();
 
     // The full image in Format_RGB888: a photo kept decoded (the shown one and its neighbours)
     // takes three bytes a pixel, not four.
@@ -61,7 +63,7 @@ public:
     // longer side is at least `minimumLongSide`; otherwise unsupported, and nothing is decoded.
     // Larger scales are not offered: their one-thread decode takes as long as decode()'s banded one
     // of the whole image. An image of parallelDecodePixels or more is made from its blocks' DC
-    // coefficients (JpegDcImage), read by this thread and up to `dcHelpers` free decoding threads.
+    // coefficients (JpegDcImage), read by this thread and up to dcHelpers() free decoding threads.
     static Decoded decodeEighth(const QByteArray &bytes, qint64 maxPixels, int minimumLongSide);
     // The scale decodeScaled() picks, in eighths (1 to 8), for a stored image whose longer side is
     // `longSide`.
