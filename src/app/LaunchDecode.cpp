@@ -121,7 +121,7 @@ int LaunchDecode::newWindowStandInLongSide(double ratio)
     // tall than that.
     const double stageWidth =
         ViewerWindow::contentSize.width() - InspectorColumnWidth::minimum - ImageStage::kCaptionColumnWidth;
-    return int(std::ceil(stageWidth * ratio));
+    return int(std::ceil(stageWidth * ratio * kStandInShare));
 }
 
 std::shared_ptr<ImagePreloadCache> LaunchDecode::takeCache(const QUrl &url)

@@ -71,9 +71,12 @@ public:
                  std::function<void(const DecodedImage &)> decoded = {}, int standInLongSide = 0,
                  EarlyStandIn early = {});
 
-    // The stand-in size for a new window on the primary screen: the longer side in device pixels
-    // that a photo fitted in it does not exceed while its inspector column shows. Needs the
-    // application object.
+    // The stand-in size for a new window on the primary screen: the least longer side, in device
+    // pixels, of a stand-in worth showing there. That is a little less than the longer side a photo
+    // fitted in it does not exceed while its inspector column shows (kStandInShare of it), so that
+    // a 20-megapixel photo's eighth still serves, drawn slightly enlarged until the full image
+    // replaces it. Needs the application object.
+    static constexpr double kStandInShare = 0.85;
     static int newWindowStandInLongSide();
     // The same for a screen of pixel ratio `ratio`.
     static int newWindowStandInLongSide(double ratio);

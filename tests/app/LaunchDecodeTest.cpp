@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace mirvak {
 namespace {
 
@@ -210,6 +212,42 @@ TEST_F(LaunchDecodeTest, AJpegGetsAStandInThatTheCacheNeverHandsOutAsTheImage)
     }
     QCoreApplication::processEvents();
     EXPECT_EQ(toldSoFar().size(), 1);
+}
+
+// A new window's stand-in size takes a 20-megapixel camera photo's eighth (drawn a little enlarged
+// until the full image comes), not a 16-megapixel one's, which would be drawn too soft.
+TEST_F(LaunchDecodeTest, ANewWindowTakesTheEighthOfATwentyMegapixelPhotoAsItsStandIn)
+{
+    struct Case {
+        QSize size;
+        bool standIn;
+    };
+    for (const Case &c : {Case{QSize(5184, 3888), true}, Case{QSize(4608, 3456), false}}) {
+        SCOPED_TRACE(c.size.width());
+        const QString jpeg = folder.filePath(QStringLiteral("camera-%1.jpg").arg(c.size.width()));
+        QImage picture(c.size, QImage::Format_RGB32);
+        picture.fill(QColor(90, 140, 60));
+        ASSERT_TRUE(writeFile(jpeg, encodeJpeg(picture)));
+        QMutex mutex;
+        std::optional<DecodedImage> first;
+        QSemaphore told;
+        LaunchDecode launch(
+            preferences, jpeg, ImageDecodeMode::standard, ImagePreloadCache::create(),
+            [&](const DecodedImage &image) {
+                {
+                    const QMutexLocker lock(&mutex);
+                    if (!first)
+                        first = image;
+                }
+                told.release();
+            },
+            LaunchDecode::newWindowStandInLongSide(1.0));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return told.available() > 0; }, 20000));
+        const QMutexLocker lock(&mutex);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->isStandIn(), c.standIn);
+        EXPECT_EQ(first->size(), c.size);
+    }
 }
 
 // A file that is no JPEG gets no stand-in: the first picture told is its full decode.
