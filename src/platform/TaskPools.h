@@ -89,18 +89,8 @@ inline QCoro::Task<> awaitFuture(QFuture<void> future)
 
 } // namespace detail
 
-// Runs `function` on `pool` and resumes the awaiting coroutine on its own thread with the result.
-// Not a coroutine itself: the function goes straight to QtConcurrent::run, and only the QFuture
-// is awaited.
-//
-// GCC 12 destroys twice a temporary made by brace or closure initialisation (a capturing lambda,
-// `Aggregate{...}`) when it lives in a full-expression that contains co_await. Build such a value
-// in a statement of its own and await in the next:
-//
-//     auto listing = runInBackground(TaskPools::io(), [path] { return listFolder(path); });
-//     co_return co_await listing;
 // Runs `function` on TaskPools::speculative(), its thread lowered first. A thread that blocks on
-// the future before the work has started may run it itself (QFuture::result(), waitForFinished());
+// the future before the work has started may run it itself (asking the QFuture for its result);
 // it is then not lowered: it waits for the work anyway.
 template <class Function> auto runSpeculative(Function &&function)
 {
@@ -111,6 +101,16 @@ template <class Function> auto runSpeculative(Function &&function)
                              });
 }
 
+// Runs `function` on `pool` and resumes the awaiting coroutine on its own thread with the result.
+// Not a coroutine itself: the function goes straight to QtConcurrent::run, and only the QFuture
+// is awaited.
+//
+// GCC 12 destroys twice a temporary made by brace or closure initialisation (a capturing lambda,
+// `Aggregate{...}`) when it lives in a full-expression that contains co_await. Build such a value
+// in a statement of its own and await in the next:
+//
+//     auto listing = runInBackground(TaskPools::io(), [path] { return listFolder(path); });
+//     co_return co_await listing;
 template <class Function>
 auto runInBackground(QThreadPool *pool, Function &&function)
     -> QCoro::Task<std::invoke_result_t<std::decay_t<Function>>>
