@@ -308,11 +308,9 @@ std::optional<Prepared> prepareFile(const QByteArray &jpeg)
     return std::move(reader->prepared);
 }
 
-} // namespace
-
-QImage JpegDcImage::fromHeader(const jpeg_decompress_struct &info, const Options &options)
+// The image of a prepared scan, or a null one when its data does not read.
+QImage imageOf(const std::optional<Prepared> &prepared, const JpegDcImage::Options &options)
 {
-    const std::optional<Prepared> prepared = prepare(info);
     if (!prepared)
         return QImage();
     DecodingThreadTeam team(options.maxHelpers);
@@ -320,14 +318,16 @@ QImage JpegDcImage::fromHeader(const jpeg_decompress_struct &info, const Options
     return planes ? toImage(*prepared, *planes, team) : QImage();
 }
 
+} // namespace
+
+QImage JpegDcImage::fromHeader(const jpeg_decompress_struct &info, const Options &options)
+{
+    return imageOf(prepare(info), options);
+}
+
 QImage JpegDcImage::decode(const QByteArray &jpeg, const Options &options)
 {
-    const std::optional<Prepared> prepared = prepareFile(jpeg);
-    if (!prepared)
-        return QImage();
-    DecodingThreadTeam team(options.maxHelpers);
-    const std::optional<std::vector<JpegDcScan::Plane>> planes = readPlanes(*prepared, team, options);
-    return planes ? toImage(*prepared, *planes, team) : QImage();
+    return imageOf(prepareFile(jpeg), options);
 }
 
 std::optional<JpegDcImage::Coefficients> JpegDcImage::coefficients(const QByteArray &jpeg,

@@ -17,48 +17,42 @@ namespace mirvak {
 // work without limit, and the end of the program must not hang on a read or decode that never ends.
 // finish() gives running work a bounded time instead.
 
+namespace {
+
+QThreadPool *makePool(const char *name, int threads, QThread::Priority priority = QThread::InheritPriority)
+{
+    auto *made = new QThreadPool;
+    made->setObjectName(QString::fromLatin1(name));
+    made->setMaxThreadCount(threads);
+    if (priority != QThread::InheritPriority)
+        made->setThreadPriority(priority);
+    return made;
+}
+
+} // namespace
+
 QThreadPool *TaskPools::decoding()
 {
-    static QThreadPool *const pool = [] {
-        auto *made = new QThreadPool;
-        made->setObjectName(QStringLiteral("mirvak-decoding"));
-        made->setMaxThreadCount(qMax(2, QThread::idealThreadCount()));
-        return made;
-    }();
+    static QThreadPool *const pool = makePool("mirvak-decoding", qMax(2, QThread::idealThreadCount()));
     return pool;
 }
 
 QThreadPool *TaskPools::io()
 {
-    static QThreadPool *const pool = [] {
-        auto *made = new QThreadPool;
-        made->setObjectName(QStringLiteral("mirvak-io"));
-        made->setMaxThreadCount(4);
-        return made;
-    }();
+    static QThreadPool *const pool = makePool("mirvak-io", 4);
     return pool;
 }
 
 QThreadPool *TaskPools::thumbnails()
 {
-    static QThreadPool *const pool = [] {
-        auto *made = new QThreadPool;
-        made->setObjectName(QStringLiteral("mirvak-thumbnails"));
-        made->setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
-        made->setThreadPriority(QThread::LowPriority);
-        return made;
-    }();
+    static QThreadPool *const pool =
+        makePool("mirvak-thumbnails", qMax(1, QThread::idealThreadCount()), QThread::LowPriority);
     return pool;
 }
 
 QThreadPool *TaskPools::speculative()
 {
-    static QThreadPool *const pool = [] {
-        auto *made = new QThreadPool;
-        made->setObjectName(QStringLiteral("mirvak-speculative"));
-        made->setMaxThreadCount(qMax(2, QThread::idealThreadCount()));
-        return made;
-    }();
+    static QThreadPool *const pool = makePool("mirvak-speculative", qMax(2, QThread::idealThreadCount()));
     return pool;
 }
 
