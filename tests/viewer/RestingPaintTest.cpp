@@ -1,6 +1,7 @@
 // A window at rest paints only what moves: the backdrop's frames leave an opaque photo and the
 // grid's cards alone, drawings made from SVG are drawn once, and no frame is scheduled while
 // motion is reduced or the window is hidden or minimised.
+#include "platform/TaskPools.h"
 #include "support/FakeClock.h"
 #include "thumbnails/ThumbnailCache.h"
 #include "thumbnails/ThumbnailTestSupport.h"
@@ -60,6 +61,10 @@ TEST_P(StagePhotoTest, TheBackdropsFramesRepaintOnlyAPhotoThatLetsItThrough)
     test::ContentFixture f;
     ImageViewerView &view = f.build({}, QSize(1400, 900));
     f.open(QStringLiteral("/photos/a.jpg"), c.translucent ? translucentPicture() : test::picture(1600, 1000));
+    test::flush();
+    // The reduced level the fitted photo asked for is made on the decoding pool and repaints the
+    // photo once it is there: that paint belongs to the open, not to the backdrop's frames.
+    ASSERT_TRUE(TaskPools::decoding()->waitForDone(10'000));
     test::flush();
     ImageStage *stage = view.imageStage();
     ASSERT_EQ(stage->state(), ImageStage::State::image);
