@@ -164,12 +164,7 @@ void ImageStage::buildWelcome()
     m_welcome = new TinvaWelcomeView(m_clock, m_accessibility, this);
     // Over the backdrop and the image view, under everything else.
     m_welcome->stackUnder(m_brand);
-    // The welcome screen is made when it is to be seen: not while the window is still being built
-    // (the launch photo may be there before it is shown).
-    if (m_state == State::welcome && !m_welcome && isVisible())
-        buildWelcome();
-    if (m_welcome)
-        m_welcome->setVisible(m_state == State::welcome);
+    m_welcome->setVisible(m_state == State::welcome);
     m_welcome->setGeometry(rect());
     connect(m_welcome, &TinvaWelcomeView::openRequested, this, &ImageStage::openRequested);
 }
