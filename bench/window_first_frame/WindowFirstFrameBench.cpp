@@ -16,7 +16,8 @@
 //
 // MIRVAK_BENCH_COMPARE=/path/to/another/mirvak adds that build (photo and welcome screen) to the
 // same run, for a before/after comparison on a busy machine; MIRVAK_BENCH_FRAMES=/folder keeps the
-// final and first accepted frames as PNG files.
+// final and first accepted frames as PNG files; MIRVAK_BENCH_GRABS=1 prints every grab's time and
+// agreement.
 //
 // Nothing leaves the machine: MIRVAK.qx gets its own settings, data and runtime folders and a
 // service address on the loopback interface where nothing answers. Each program keeps its settings
@@ -303,6 +304,9 @@ std::optional<double> launch(Viewer &viewer, int run)
     while (Clock::now() - start < std::chrono::seconds(20)) {
         const QImage screen = grabScreen();
         const double agreed = agreement(screen, viewer.finalFrame, viewer.changed, &viewer.moving);
+        if (qEnvironmentVariableIsSet("MIRVAK_BENCH_GRABS"))
+            std::fprintf(stderr, "grab %s %.1f ms agreement %.4f\n", viewer.name.c_str(),
+                         mirvak::bench::milliseconds(Clock::now() - start), agreed);
         if (qEnvironmentVariableIsSet("MIRVAK_BENCH_FRAMES") && agreed > best) {
             best = agreed;
             bestScreen = screen;

@@ -5,6 +5,7 @@
 #include "platform/StartupTrace.h"
 
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -61,7 +62,8 @@ void FirstFrameGate::defer(std::function<void()> step)
 {
     if (!step)
         return;
-    if (m_isOpen) {
+    // Once the gate is open and its queue has run, nothing waits any more.
+    if (m_isOpen && !m_running) {
         step();
         return;
     }
@@ -76,11 +78,23 @@ void FirstFrameGate::open()
     m_deadline.reset();
     stopWatchingPaints();
     StartupTrace::mark("first frame on screen: deferred start-up runs");
-    // A step may defer another: it runs at once, after the step that deferred it.
-    std::vector<std::function<void()>> steps = std::exchange(m_steps, {});
-    for (const std::function<void()> &step : steps)
-        step();
-    emit opened();
+    m_running = true;
+    runNextStep();
+}
+
+void FirstFrameGate::runNextStep()
+{
+    if (m_steps.empty()) {
+        m_running = false;
+        emit opened();
+        return;
+    }
+    const std::function<void()> step = std::move(m_steps.front());
+    m_steps.erase(m_steps.begin());
+    step();
+    // One step per turn of the event loop: a key pressed or a frame due meanwhile is handled
+    // between two steps rather than after all of them.
+    QTimer::singleShot(0, this, &FirstFrameGate::runNextStep);
 }
 
 void FirstFrameGate::stopWatchingPaints()

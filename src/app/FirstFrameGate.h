@@ -2,8 +2,9 @@
 // Start-up work that the first frame does not show waits here until that frame is on screen, so
 // that the launch photo's decode and the window's first paint do not share the machine with it:
 // the equipment catalogue's refresh, the desktop settings portal's first question. Deferred steps
-// run once each, in the order they were deferred, when the gate opens; a step deferred after that
-// runs at once.
+// run once each, in the order they were deferred, one per turn of the event loop from when the
+// gate opens; a step deferred while some still wait joins the end of the queue, one deferred after
+// the last has run runs at once. opened() is emitted after the last step.
 //
 // The gate opens when the window watched at launch has shown what it opened there (the photo laid
 // out and drawn, or its error), or, for a window that opens nothing (the welcome screen), once it has
@@ -43,7 +44,7 @@ public:
     // gate waits for it to be shown; otherwise for the window's first paint.
     void watch(ViewerWindowController *controller, bool opensContent);
     void defer(std::function<void()> step);
-    // Runs the deferred steps; does nothing the second time.
+    // Starts running the deferred steps; does nothing the second time.
     void open();
     bool isOpen() const { return m_isOpen; }
 
@@ -54,7 +55,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void runNextStep();
+
     bool m_isOpen = false;
+    bool m_running = false; // open, with deferred steps still to run
     std::vector<std::function<void()>> m_steps;
     std::unique_ptr<Clock::Timer> m_deadline;
     void stopWatchingPaints();

@@ -8,8 +8,31 @@
 
 namespace mirvak {
 
+namespace {
+constexpr qint64 kHeldNs = 4'000'000;
+constexpr qint64 kWatchedNs = 3'000'000'000;
+} // namespace
+
 StartupTraceWatcher::StartupTraceWatcher(QObject *parent) : QObject(parent)
 {
+    m_ticker.setTimerType(Qt::PreciseTimer);
+    m_ticker.setInterval(1);
+    connect(&m_ticker, &QTimer::timeout, this, &StartupTraceWatcher::tick);
+    m_ticker.start();
+    m_sinceStart.start();
+}
+
+void StartupTraceWatcher::tick()
+{
+    const qint64 now = m_sinceStart.nsecsElapsed();
+    if (m_lastTickNs > 0 && now - m_lastTickNs > kHeldNs) {
+        const QByteArray label =
+            "GUI thread held " + QByteArray::number(double(now - m_lastTickNs) / 1e6, 'f', 1) + " ms";
+        StartupTrace::mark(label.constData());
+    }
+    m_lastTickNs = now;
+    if (now > kWatchedNs)
+        m_ticker.stop();
 }
 
 bool StartupTraceWatcher::eventFilter(QObject *watched, QEvent *event)

@@ -7,6 +7,7 @@
 #include "platform/BoundedFileReader.h"
 #include "platform/StrictJson.h"
 #include "platform/TaskPools.h"
+#include "platform/TlsLibrary.h"
 #include "resources/BundledResources.h"
 
 #include <QBuffer>
@@ -467,6 +468,11 @@ QCoro::Task<bool> EquipmentBlueprints::runRefresh(QString staging)
     const QString root = m_root;
     const QUrl endpoint = m_endpoint;
 
+    // The refresh starts right after the first frame: the TLS library is loaded off the GUI thread.
+    QFuture<void> tlsReady = TlsLibrary::prepare();
+    co_await tlsReady;
+    if (!self || m_closing)
+        co_return false;
     Result<QByteArray, Failure> document = co_await EquipmentDownload::get(
         network(), endpoint, kMaximumDocumentBytes, endpoint, m_requestTimeoutMs, &m_reply);
     if (!self || m_closing || !document)

@@ -5,6 +5,7 @@
 #include "platform/DesktopSettingsPortal.h"
 
 #include <QSignalSpy>
+#include <QTimer>
 
 namespace mirvak {
 namespace {
@@ -24,15 +25,27 @@ TEST(FirstFrameGateTest, DeferredStepsRunOnceInTheirOrderWhenTheGateOpens)
     EXPECT_TRUE(ran.isEmpty());
     EXPECT_FALSE(gate.isOpen());
 
+    // One step per turn of the event loop: the second waits for the next turn, so that what was
+    // already due (here a timer, for a key press or a frame) comes before it; and a step deferred
+    // while it waits joins the queue behind it.
+    QTimer::singleShot(0, [&ran] { ran << QStringLiteral("due"); });
     gate.open();
-    EXPECT_EQ(ran, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+    EXPECT_TRUE(gate.isOpen());
+    EXPECT_EQ(ran, QStringList{QStringLiteral("first")});
+    gate.defer([&ran] { ran << QStringLiteral("queued"); });
+    EXPECT_EQ(ran.size(), 1);
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_TRUE(opened.wait(10'000));
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("first"), QStringLiteral("due"), QStringLiteral("second"),
+                                QStringLiteral("queued")}));
     gate.open();
-    EXPECT_EQ(ran.size(), 2);
+    flush();
+    EXPECT_EQ(ran.size(), 4);
     EXPECT_EQ(opened.size(), 1);
 
-    // Once open, nothing waits any more.
+    // Once the queue has run, nothing waits any more.
     gate.defer([&ran] { ran << QStringLiteral("late"); });
-    EXPECT_EQ(ran.size(), 3);
+    EXPECT_EQ(ran.size(), 5);
     EXPECT_EQ(ran.last(), QStringLiteral("late"));
 }
 
