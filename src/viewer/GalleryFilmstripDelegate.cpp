@@ -28,10 +28,25 @@ QFont nameFont(bool selected)
     return font;
 }
 
+// The name line's height. Cell rectangles are asked for several times per loading cell on every
+// frame of the loading animation, so it is measured once per application font rather than through
+// a font lookup each time. GUI thread only.
+int nameLineHeight()
+{
+    static QFont *measured = nullptr; // kept to the end of the process, past the application object
+    static int height = 0;
+    const QFont font = nameFont(true);
+    if (!measured || *measured != font) {
+        delete measured;
+        measured = new QFont(font);
+        height = QFontMetrics(*measured).height();
+    }
+    return height;
+}
+
 int cellHeight()
 {
-    return 2 * kCellPadding + GalleryFilmstrip::thumbnailHeight + kNameGap +
-           QFontMetrics(nameFont(true)).height();
+    return 2 * kCellPadding + GalleryFilmstrip::thumbnailHeight + kNameGap + nameLineHeight();
 }
 
 } // namespace
@@ -56,8 +71,8 @@ QRect GalleryFilmstripDelegate::cellRect(const QRect &item, int row, int rowCoun
 {
     Q_UNUSED(rowCount);
     const int left = item.x() + (row == 0 ? kEndExtra : 0);
-    return QRect(left, item.y() + (item.height() - cellHeight()) / 2, GalleryFilmstrip::cellWidth,
-                 cellHeight());
+    const int height = cellHeight();
+    return QRect(left, item.y() + (item.height() - height) / 2, GalleryFilmstrip::cellWidth, height);
 }
 
 QRect GalleryFilmstripDelegate::thumbnailRect(const QRect &item, int row, int rowCount)

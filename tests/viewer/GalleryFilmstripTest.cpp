@@ -3,6 +3,8 @@
 #include "viewer/ImageEntryListModel.h"
 #include "viewer/ThumbnailCells.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -112,6 +114,27 @@ TEST_F(StripFixture, GeometryAndAccessibility)
               QStringLiteral("縮圖：P0003.JPG"));
     EXPECT_TRUE(strip.selectionModel()->isSelected(strip.entryModel()->index(3)));
     EXPECT_FALSE(strip.selectionModel()->isSelected(strip.entryModel()->index(2)));
+}
+
+// The name line under each picture is measured once per application font: a new font (the
+// desktop's, or the interface language's Han face) gives the cells its height.
+TEST_F(StripFixture, CellsFollowTheApplicationsFont)
+{
+    const auto nameHeight = [](QFont font) {
+        font.setPixelSize(10);
+        font.setWeight(QFont::DemiBold);
+        return QFontMetrics(font).height();
+    };
+    const QFont original = QApplication::font();
+    const int before = strip.cellRect(0).height();
+    QFont han = original;
+    han.setFamilies({QStringLiteral("Noto Sans CJK TC")}); // a taller line than the Latin faces
+    ASSERT_NE(nameHeight(han), nameHeight(original));
+
+    QApplication::setFont(han);
+    EXPECT_EQ(strip.cellRect(0).height() - before, nameHeight(han) - nameHeight(original));
+    QApplication::setFont(original);
+    EXPECT_EQ(strip.cellRect(0).height(), before);
 }
 
 TEST(GalleryFilmstrip, CameraCellsShowTheFailedThumbnailWithTheirNames)
