@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <optional>
+
 namespace mirvak {
 namespace {
 
@@ -55,14 +57,18 @@ bool TabularDigits::hasTabularDigits(const QFont &font)
 
 QFont TabularDigits::font(const QFont &base)
 {
-    static QHash<QString, QString> chosen; // base font's description -> family with tabular digits
+    // Per base font's description: the family with tabular digits, or none when the base's own
+    // face has them. Labels with figures are made for every photo shown, so a known base is
+    // answered without a font lookup.
+    static QHash<QString, std::optional<QString>> chosen;
     const QString key = base.toString() + QLatin1Char('|') + base.families().join(QLatin1Char(','));
     auto found = chosen.constFind(key);
-    if (found == chosen.constEnd())
-        found = chosen.insert(key, chooseFamily(base));
-    if (found.value() == QFontInfo(base).family())
-        return base;
-    return withFamily(base, found.value());
+    if (found == chosen.constEnd()) {
+        QString family = chooseFamily(base);
+        found = chosen.insert(key, family == QFontInfo(base).family() ? std::nullopt
+                                                                      : std::optional<QString>(family));
+    }
+    return found.value() ? withFamily(base, *found.value()) : base;
 }
 
 } // namespace mirvak

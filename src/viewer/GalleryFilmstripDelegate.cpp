@@ -29,24 +29,29 @@ QFont nameFont(bool selected)
 }
 
 // The name line's height. Cell rectangles are asked for several times per loading cell on every
-// frame of the loading animation, so it is measured once per application font rather than through
-// a font lookup each time. GUI thread only.
-int nameLineHeight()
+// frame of the loading animation, and each cell painted needs its name's rectangle, so each weight's
+// line is measured once per application font rather than through a font lookup each time. GUI
+// thread only.
+int nameLineHeight(bool selected)
 {
-    static QFont *measured = nullptr; // kept to the end of the process, past the application object
-    static int height = 0;
-    const QFont font = nameFont(true);
-    if (!measured || *measured != font) {
-        delete measured;
-        measured = new QFont(font);
-        height = QFontMetrics(*measured).height();
+    struct Measured {
+        QFont *font = nullptr; // kept to the end of the process, past the application object
+        int height = 0;
+    };
+    static Measured measured[2];
+    Measured &line = measured[selected ? 1 : 0];
+    const QFont font = nameFont(selected);
+    if (!line.font || *line.font != font) {
+        delete line.font;
+        line.font = new QFont(font);
+        line.height = QFontMetrics(*line.font).height();
     }
-    return height;
+    return line.height;
 }
 
 int cellHeight()
 {
-    return 2 * kCellPadding + GalleryFilmstrip::thumbnailHeight + kNameGap + nameLineHeight();
+    return 2 * kCellPadding + GalleryFilmstrip::thumbnailHeight + kNameGap + nameLineHeight(true);
 }
 
 } // namespace
@@ -117,10 +122,10 @@ void GalleryFilmstripDelegate::paint(QPainter *painter, const QStyleOptionViewIt
         painter->restore();
     }
 
-    const QFont font = nameFont(selected);
     const QRect name(picture.x(), picture.bottom() + 1 + kNameGap, GalleryFilmstrip::thumbnailWidth,
-                     QFontMetrics(font).height());
+                     nameLineHeight(selected));
     if (m_strip->isExposed(name)) {
+        const QFont font = nameFont(selected);
         painter->setFont(font);
         painter->setPen(QColor(255, 255, 255, 217));
         painter->drawText(
