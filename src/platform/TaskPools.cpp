@@ -6,6 +6,9 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
+
+#include <sched.h>
 
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -19,6 +22,41 @@ namespace mirvak {
 
 namespace {
 
+// A background thread woken by the GUI thread (a photo's level to make, a file to read) is often
+// placed on the GUI thread's own core, and a thread of the normal policy takes that core at once:
+// the window then waits for as long as the task runs (5-6 ms for a level). SCHED_BATCH keeps the
+// thread's full share of the processor (its nice value stays) and gives up only that preemption on
+// wake-up. Any thread may choose it for itself; a new thread starts with its starter's policy.
+void stopPreemptingOnWake()
+{
+    sched_param parameters{};
+    ::sched_setscheduler(0, SCHED_BATCH, &parameters);
+}
+
+// Starts all `count` threads of `pool` at once from the calling thread, whose nice value and policy
+// they take, and keeps them. A task of that pool which does not end would keep the others waiting:
+// they wait for one another a moment at most.
+void startEveryThread(QThreadPool *pool, int count)
+{
+    struct Gathering {
+        std::mutex mutex;
+        std::condition_variable arrived;
+        int count = 0;
+    };
+    pool->setExpiryTimeout(-1);
+    const auto gathering = std::make_shared<Gathering>();
+    for (int thread = 0; thread < count; ++thread) {
+        pool->start([gathering, count] {
+            std::unique_lock lock(gathering->mutex);
+            if (++gathering->count == count)
+                gathering->arrived.notify_all();
+            else
+                gathering->arrived.wait_for(lock, std::chrono::milliseconds(200),
+                                            [&] { return gathering->count == count; });
+        });
+    }
+}
+
 QThreadPool *makePool(const char *name, int threads, QThread::Priority priority = QThread::InheritPriority)
 {
     auto *made = new QThreadPool;
@@ -29,17 +67,31 @@ QThreadPool *makePool(const char *name, int threads, QThread::Priority priority 
     return made;
 }
 
+// A pool of full weight whose threads never take the GUI thread's core on wake-up: they are all
+// started at once, from a thread of that policy, and kept.
+QThreadPool *makeBackgroundPool(const char *name, int threads)
+{
+    QThreadPool *made = makePool(name, threads);
+    std::thread starter([made, threads] {
+        stopPreemptingOnWake();
+        startEveryThread(made, threads);
+    });
+    starter.join();
+    return made;
+}
+
 } // namespace
 
 QThreadPool *TaskPools::decoding()
 {
-    static QThreadPool *const pool = makePool("mirvak-decoding", qMax(2, QThread::idealThreadCount()));
+    static QThreadPool *const pool =
+        makeBackgroundPool("mirvak-decoding", qMax(2, QThread::idealThreadCount()));
     return pool;
 }
 
 QThreadPool *TaskPools::io()
 {
-    static QThreadPool *const pool = makePool("mirvak-io", 4);
+    static QThreadPool *const pool = makeBackgroundPool("mirvak-io", 4);
     return pool;
 }
 
@@ -62,32 +114,19 @@ thread_local bool lowered = false;
 
 // Qt's own pool (QThreadPool::globalInstance()) takes a share of the raster engine's larger fills
 // and image conversions, the GUI thread's paints among them, which wait for it; and a new thread
-// inherits the nice value of the thread that starts it. So before the first thread is lowered,
-// that thread (still at full weight) starts every thread of Qt's pool at once, and they are kept:
-// a lowered thread that later converts an image never starts one there at the lowered weight.
-// A task of that pool which does not end would keep the others waiting, and with them the fills
-// that need the pool's threads: they wait for one another a moment at most.
+// inherits the nice value and policy of the thread that starts it. So before the first thread is
+// lowered, a thread of that one's weight and of the normal policy starts every thread of Qt's pool
+// at once, and they are kept: a lowered thread that later converts an image never starts one there
+// at the lowered weight.
 void keepQtPoolAtFullWeight()
 {
-    struct Gathering {
-        std::mutex mutex;
-        std::condition_variable arrived;
-        int count = 0;
-    };
-    QThreadPool *pool = QThreadPool::globalInstance();
-    pool->setExpiryTimeout(-1);
-    const int count = pool->maxThreadCount();
-    const auto gathering = std::make_shared<Gathering>();
-    for (int thread = 0; thread < count; ++thread) {
-        pool->start([gathering, count] {
-            std::unique_lock lock(gathering->mutex);
-            if (++gathering->count == count)
-                gathering->arrived.notify_all();
-            else
-                gathering->arrived.wait_for(lock, std::chrono::milliseconds(200),
-                                            [&] { return gathering->count == count; });
-        });
-    }
+    std::thread starter([] {
+        sched_param parameters{};
+        ::sched_setscheduler(0, SCHED_OTHER, &parameters);
+        QThreadPool *pool = QThreadPool::globalInstance();
+        startEveryThread(pool, pool->maxThreadCount());
+    });
+    starter.join();
 }
 
 } // namespace
@@ -100,6 +139,7 @@ void TaskPools::lowerThisThread()
     std::call_once(qtPoolKept, keepQtPoolAtFullWeight);
     lowered = true;
     ::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), loweredNice);
+    stopPreemptingOnWake();
 }
 
 void TaskPools::lowerThisSpeculativeThread()

@@ -39,6 +39,9 @@ public:
     // Folder listing, sorting, file copies and other file I/O: kept apart from the decodes so that a
     // listing is never queued behind a burst of preloads.
     static QThreadPool *io();
+    // The threads of these two are started together when the pool is first asked for and kept, and
+    // never take the GUI thread's core when they are woken (SCHED_BATCH: their share of the
+    // processor is the GUI thread's).
     // Thumbnails of local files (ThumbnailCache): one thread per core at low priority, so that the
     // shown image's decode and the preloads on speculative() never wait behind a folder of
     // thumbnails. Its tasks lower their own thread (lowerThisThread()).
@@ -49,9 +52,10 @@ public:
     // from decoding(): a thread once lowered stays so. Start work here with runSpeculative().
     static QThreadPool *speculative();
 
-    // Lowers the calling thread's scheduling weight to nice 10, once; Linux keeps a nice value per
-    // thread (QThread::LowPriority alone changes nothing under the default policy), and a thread
-    // without the privilege cannot raise it again. A lowered thread takes its helpers from
+    // Lowers the calling thread's scheduling weight to nice 10, once, and keeps it from taking the
+    // GUI thread's core on wake-up (SCHED_BATCH); Linux keeps a nice value per thread
+    // (QThread::LowPriority alone changes nothing under the default policy), and a thread without
+    // the privilege cannot raise it again. A lowered thread takes its helpers from
     // speculative(), and must not start threads of another pool of ours: a new thread inherits the
     // nice value of the thread that starts it (Qt's own pool is kept at full weight).
     static void lowerThisThread();

@@ -14,6 +14,7 @@
 #include <latch>
 #include <mutex>
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -57,6 +58,7 @@ struct Seen {
     QThread *thread = nullptr;
     int nice = 0;
     bool lowered = false;
+    int policy = SCHED_OTHER;
 };
 
 Seen seenHere()
@@ -64,7 +66,7 @@ Seen seenHere()
     errno = 0;
     const int nice = ::getpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)));
     EXPECT_EQ(errno, 0);
-    return {QThread::currentThread(), nice, TaskPools::isThisThreadLowered()};
+    return {QThread::currentThread(), nice, TaskPools::isThisThreadLowered(), ::sched_getscheduler(0)};
 }
 
 // What a task saw, and what a helper it started saw.
@@ -110,7 +112,13 @@ TEST(TaskPoolsTest, SpeculativeWorkAndItsHelpersRunLoweredAndOtherWorkDoesNot)
         EXPECT_NE(c.seen.helper.thread, c.seen.task.thread);
         EXPECT_EQ(c.seen.helper.nice, c.nice);
         EXPECT_EQ(c.seen.helper.lowered, c.nice != 0);
+        // Neither takes the GUI thread's core when woken.
+        EXPECT_EQ(c.seen.task.policy, SCHED_BATCH);
+        EXPECT_EQ(c.seen.helper.policy, SCHED_BATCH);
     }
+    const Seen io = awaitTask(runInBackground(TaskPools::io(), seenHere));
+    EXPECT_EQ(io.nice, 0);
+    EXPECT_EQ(io.policy, SCHED_BATCH);
     // The GUI thread itself is never lowered, not even when it waits for speculative work before
     // a pool thread has taken it and so runs it itself.
     QSemaphore holding;
@@ -132,10 +140,11 @@ TEST(TaskPoolsTest, SpeculativeWorkAndItsHelpersRunLoweredAndOtherWorkDoesNot)
     const Seen main = seenHere();
     EXPECT_EQ(main.nice, 0);
     EXPECT_FALSE(main.lowered);
+    EXPECT_EQ(main.policy, SCHED_OTHER);
 }
 
 // Qt's pool shares out the GUI thread's larger fills, which wait for it: its threads keep the full
-// weight, even when lowered work is the first to need all of them at once.
+// weight and the normal policy, even when lowered work is the first to need all of them at once.
 TEST(TaskPoolsTest, QtsOwnPoolKeepsTheFullWeightAfterLoweredWorkUsesIt)
 {
     const auto niceOfQtPoolThreads = [] {
@@ -145,6 +154,7 @@ TEST(TaskPoolsTest, QtsOwnPoolKeepsTheFullWeightAfterLoweredWorkUsesIt)
         QSemaphore done;
         std::mutex mutex;
         QList<int> nice;
+        QList<int> policies;
         for (int i = 0; i < count; ++i) {
             qtPool->start([&] {
                 allRunning.arrive_and_wait(); // each on a thread of its own
@@ -152,15 +162,18 @@ TEST(TaskPoolsTest, QtsOwnPoolKeepsTheFullWeightAfterLoweredWorkUsesIt)
                 {
                     std::lock_guard lock(mutex);
                     nice << seen.nice;
+                    policies << seen.policy;
                 }
                 done.release();
             });
         }
         done.acquire(count);
-        return nice;
+        return std::pair(nice, policies);
     };
-    const QList<int> nice = awaitTask(detail::awaitFuture(runSpeculative(niceOfQtPoolThreads)));
+    const auto [nice, policies] = awaitTask(detail::awaitFuture(runSpeculative(niceOfQtPoolThreads)));
     EXPECT_EQ(nice, QList<int>(QThreadPool::globalInstance()->maxThreadCount(), 0));
+    // The GUI thread's fills wait for these threads: they keep the normal policy too.
+    EXPECT_EQ(policies, QList<int>(QThreadPool::globalInstance()->maxThreadCount(), SCHED_OTHER));
 }
 
 // A helper is started only on a thread that is free at once: a task on a full pool shares nothing
