@@ -68,13 +68,18 @@ QThreadPool *makePool(const char *name, int threads, QThread::Priority priority 
 }
 
 // A pool of full weight whose threads never take the GUI thread's core on wake-up: they are all
-// started at once, from a thread of that policy, and kept.
+// started at once, from a thread of that policy, and kept; returned once they are all free.
 QThreadPool *makeBackgroundPool(const char *name, int threads)
 {
     QThreadPool *made = makePool(name, threads);
     std::thread starter([made, threads] {
         stopPreemptingOnWake();
         startEveryThread(made, threads);
+        // Every thread is free before the first task comes: a decode that shares its work out
+        // takes only threads free at that moment. (waitForDone() would end the threads.)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+        while (made->activeThreadCount() > 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
     });
     starter.join();
     return made;

@@ -1,6 +1,7 @@
 #include "viewer/TinvaBokehBackground.h"
 
 #include "platform/DesktopAccessibility.h"
+#include "ui/BandedImageDrawing.h"
 #include "viewer/BackdropFrameCounter.h"
 #include "viewer/FrameGate.h"
 
@@ -249,7 +250,8 @@ void TinvaBokehBackground::paintCircles(QPainter &painter, const QSizeF &size, d
     painter.setOpacity(opacity);
     for (int i = 0; i < kCircleCount; ++i) {
         const QImage &picture = circlePicture(i, ratio);
-        painter.drawImage(pictureOrigin(i, t, size, ratio, picture.width()), picture);
+        // On a whole device pixel, drawn in bands: no thread of Qt's pool is woken for it.
+        BandedImageDrawing::draw(painter, pictureOrigin(i, t, size, ratio, picture.width()), picture);
     }
     painter.restore();
 }
