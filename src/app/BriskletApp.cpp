@@ -31,6 +31,7 @@
 #include "platform/SystemClock.h"
 #include "platform/TaskPools.h"
 #include "platform/TerminationSignals.h"
+#include "platform/TlsLibrary.h"
 #include "platform/Translations.h"
 #include "recipe/PublicRecipeCatalog.h"
 #include "resources/BundledResources.h"
@@ -272,6 +273,10 @@ int BriskletApp::run(int argc, char **argv)
     SystemClock firstFrameClock;
     FirstFrameGate firstFrame;
     firstFrame.start(firstFrameClock);
+
+    // The TLS library loads on a background thread from the first frame on (beside the window's
+    // construction it delayed that frame): the equipment refresh, a few steps later, finds it ready.
+    firstFrame.defer([] { TlsLibrary::prepare(); });
 
     // The desktop's reduce-motion and contrast settings, followed over the settings portal. Until
     // the portal answers, motion is on; the first frame looks the same either way.
