@@ -15,6 +15,8 @@ constexpr qint64 kWatchedNs = 3'000'000'000;
 
 StartupTraceWatcher::StartupTraceWatcher(QObject *parent) : QObject(parent)
 {
+    if (!StartupTrace::isOn())
+        return;
     m_ticker.setTimerType(Qt::PreciseTimer);
     m_ticker.setInterval(1);
     connect(&m_ticker, &QTimer::timeout, this, &StartupTraceWatcher::tick);

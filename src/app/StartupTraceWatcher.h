@@ -3,7 +3,8 @@
 // each window is shown and exposed, so that the trace tells when the first frames were drawn
 // without a mark in every widget. Over the first seconds it also marks each time the GUI thread
 // was held longer than a quarter of a frame (a 1 ms timer came late), so that work done after the
-// first frame shows where it delays input. Installed on the application only when the trace is on.
+// first frame shows where it delays input. Installed on the application, and its timer run, only
+// when the trace is on.
 //
 // Main thread only.
 
