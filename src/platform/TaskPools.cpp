@@ -141,8 +141,14 @@ void TaskPools::lowerThisThread()
 {
     if (lowered)
         return;
-    static std::once_flag qtPoolKept;
-    std::call_once(qtPoolKept, keepQtPoolAtFullWeight);
+    // Pools whose threads are all started by their first user are made at full weight, before the
+    // first thread is lowered, never by a lowered one.
+    static std::once_flag fullWeightPoolsMade;
+    std::call_once(fullWeightPoolsMade, [] {
+        keepQtPoolAtFullWeight();
+        decoding();
+        io();
+    });
     lowered = true;
     ::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), loweredNice);
     stopPreemptingOnWake();

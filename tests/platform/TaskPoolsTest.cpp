@@ -176,6 +176,34 @@ TEST(TaskPoolsTest, QtsOwnPoolKeepsTheFullWeightAfterLoweredWorkUsesIt)
     EXPECT_EQ(policies, QList<int>(QThreadPool::globalInstance()->maxThreadCount(), SCHED_OTHER));
 }
 
+// The decoding and file pools start all their threads for their first user: a lowered thread that
+// is the first to ask for one still gets threads of full weight (this test is the first user when
+// it runs in a process of its own).
+TEST(TaskPoolsTest, PoolsFirstAskedForByLoweredWorkKeepTheFullWeight)
+{
+    const auto seenOnPools = [] {
+        Seen decoding;
+        Seen io;
+        QSemaphore done;
+        TaskPools::decoding()->start([&] {
+            decoding = seenHere();
+            done.release();
+        });
+        TaskPools::io()->start([&] {
+            io = seenHere();
+            done.release();
+        });
+        done.acquire(2);
+        return std::pair(decoding, io);
+    };
+    const auto [decoding, io] = awaitTask(detail::awaitFuture(runSpeculative(seenOnPools)));
+    for (const Seen &seen : {decoding, io}) {
+        EXPECT_EQ(seen.nice, 0);
+        EXPECT_FALSE(seen.lowered);
+        EXPECT_EQ(seen.policy, SCHED_BATCH);
+    }
+}
+
 // A helper is started only on a thread that is free at once: a task on a full pool shares nothing
 // out, rather than waiting for a thread that the work it waits on may be holding.
 TEST(TaskPoolsTest, AHelperIsNotStartedWhenEveryThreadOfItsPoolIsBusy)
