@@ -232,13 +232,16 @@ int BriskletApp::run(int argc, char **argv)
             cache->supply(path, image);
         };
     }
+    // The cache is told to expect the image before the decode is made: its stand-in, when begun
+    // early, may already be handed over before the constructor returns, and an image the cache
+    // does not expect is dropped (the filmstrip's cell would wait for it for ever).
+    if (launchDecoded && LaunchDecode::wouldDecode(preferences, paths.first()))
+        thumbnailCache.expect(paths.first());
     LaunchDecode launchDecode =
         paths.size() == 1
             ? LaunchDecode(preferences, paths.first(), launchMode, ImagePreloadCache::create(), launchDecoded,
                            LaunchDecode::newWindowStandInLongSide(), std::move(earlyStandIn))
             : LaunchDecode();
-    if (launchDecode.isDecoding() && launchDecoded)
-        thumbnailCache.expect(paths.first());
     StartupTrace::mark("preferences read, launch decode asked for");
     ExifPropertyReader::initialize(); // before any background metadata read
     StartupTrace::mark("exiv2 ready");

@@ -70,7 +70,7 @@ LaunchDecode::LaunchDecode(const AppPreferences &preferences, QString path, Imag
                            std::function<void(const DecodedImage &)> decoded, int standInLongSide,
                            EarlyStandIn early)
 {
-    if (!cache || path.isEmpty() || !preferences.preloadAdjacentImages())
+    if (!cache || !wouldDecode(preferences, path))
         return;
     m_path = std::move(path);
     m_cache = std::move(cache);
@@ -106,6 +106,11 @@ LaunchDecode::LaunchDecode(const AppPreferences &preferences, QString path, Imag
     QCoro::Task<std::optional<DecodedImage>> request = m_cache->image(m_path, mode);
     if (decoded)
         (void)reportWhenDecoded(std::move(request), std::move(decoded));
+}
+
+bool LaunchDecode::wouldDecode(const AppPreferences &preferences, const QString &path)
+{
+    return !path.isEmpty() && preferences.preloadAdjacentImages();
 }
 
 int LaunchDecode::newWindowStandInLongSide()

@@ -83,6 +83,10 @@ public:
 
     // Whether a decode was started.
     bool isDecoding() const { return m_isDecoding; }
+    // Whether a launch decode of `path` made now with `preferences` and a cache would start one:
+    // what a caller asks before making it, when whoever it tells must know beforehand (the
+    // stand-in may be told on another thread before the constructor returns).
+    static bool wouldDecode(const AppPreferences &preferences, const QString &path);
 
     // The cache holding the decode, for the one window that opens exactly the launch photo: the
     // first call with its URL gets it, any other call null.

@@ -100,6 +100,24 @@ TEST_F(LaunchDecodeTest, NothingStartsWhilePreloadingIsOff)
     EXPECT_EQ(decoder.started(), 0);
 }
 
+// What a caller is told beforehand is what the launch decode then does: the launch tells the
+// thumbnail cache to expect the image before making it.
+TEST_F(LaunchDecodeTest, WhetherItWouldDecodeIsKnownBeforeItIsMade)
+{
+    for (const bool preloading : {true, false}) {
+        for (const QString &path : {photo, QString()}) {
+            SCOPED_TRACE(testing::Message()
+                         << "preloading " << preloading << " path '" << path.toStdString() << "'");
+            defaults.setValue(AppPreferences::preloadAdjacentImagesKey, preloading);
+            preferences.reload();
+            const bool predicted = LaunchDecode::wouldDecode(preferences, path);
+            LaunchDecode launch(preferences, path, ImageDecodeMode::standard, ImagePreloadCache::create());
+            EXPECT_EQ(launch.isDecoding(), predicted);
+            EXPECT_EQ(predicted, preloading && !path.isEmpty());
+        }
+    }
+}
+
 // The image handed on once the decode has ended: one call, on the main thread, with the decode's
 // pixels, whether or not the window took the decode over; a null image when the file could not be
 // decoded (the thumbnail is then made from the file).
