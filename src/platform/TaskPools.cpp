@@ -121,18 +121,16 @@ thread_local bool lowered = false;
 // Qt's own pool (QThreadPool::globalInstance()) takes a share of the raster engine's larger fills
 // and image conversions, the GUI thread's paints among them, which wait for it; and a new thread
 // inherits the nice value and policy of the thread that starts it. So before the first thread is
-// lowered, a thread of that one's weight and of the normal policy starts every thread of Qt's pool
-// at once, and they are kept: a lowered thread that later converts an image never starts one there
-// at the lowered weight.
+// lowered, that thread (still at full weight) starts every thread of Qt's pool at once, each taking
+// the normal policy first, and they are kept: a lowered thread that later converts an image never
+// starts one there at the lowered weight.
 void keepQtPoolAtFullWeight()
 {
-    std::thread starter([] {
+    QThreadPool *pool = QThreadPool::globalInstance();
+    startEveryThread(pool, pool->maxThreadCount(), [] {
         sched_param parameters{};
         ::sched_setscheduler(0, SCHED_OTHER, &parameters);
-        QThreadPool *pool = QThreadPool::globalInstance();
-        startEveryThread(pool, pool->maxThreadCount());
     });
-    starter.join();
 }
 
 } // namespace
