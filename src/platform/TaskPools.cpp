@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include <sched.h>
 
@@ -37,7 +36,7 @@ void stopPreemptingOnWake()
 // Starts all `count` threads of `pool` at once from the calling thread, whose nice value and policy
 // they take, runs `first` on each, and keeps them. A task of that pool which does not end would keep
 // the others waiting: they wait for one another a moment at most.
-void startEveryThread(QThreadPool *pool, int count, std::function<void()> first = {})
+void startEveryThread(QThreadPool *pool, int count, std::function<void()> first)
 {
     struct Gathering {
         std::mutex mutex;
@@ -48,8 +47,7 @@ void startEveryThread(QThreadPool *pool, int count, std::function<void()> first 
     const auto gathering = std::make_shared<Gathering>();
     for (int thread = 0; thread < count; ++thread) {
         pool->start([gathering, count, first] {
-            if (first)
-                first();
+            first();
             std::unique_lock lock(gathering->mutex);
             if (++gathering->count == count)
                 gathering->arrived.notify_all();
@@ -71,18 +69,13 @@ QThreadPool *makePool(const char *name, int threads, QThread::Priority priority 
 }
 
 // A pool of full weight whose threads never take the GUI thread's core on wake-up: they are all
-// started at once and kept, each changing its own policy first, and the pool is returned once they
-// are all free (a decode that shares its work out takes only threads free at that moment). They
-// are started at the caller's policy, so that each gets a core at once and the caller waits for
-// little more than their creation.
+// started at once and kept, each changing its own policy in its first task. They are started at the
+// caller's policy, so that each gets a core at once; the caller waits for nothing but their
+// creation. Work queued meanwhile starts once they have all met, well under a millisecond later.
 QThreadPool *makeBackgroundPool(const char *name, int threads)
 {
     QThreadPool *made = makePool(name, threads);
     startEveryThread(made, threads, stopPreemptingOnWake);
-    // (waitForDone() would end the threads.)
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
-    while (made->activeThreadCount() > 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::microseconds(20));
     return made;
 }
 

@@ -94,6 +94,12 @@ TaskAndHelper seenWithHelper()
 TEST(TaskPoolsTest, SpeculativeWorkAndItsHelpersRunLoweredAndOtherWorkDoesNot)
 {
     const TaskAndHelper speculative = awaitTask(detail::awaitFuture(runSpeculative(seenWithHelper)));
+    // The decoding pool's threads, started together when it was first asked for, have all met and
+    // are free before its task asks for a helper.
+    QElapsedTimer waited;
+    waited.start();
+    while (TaskPools::decoding()->activeThreadCount() > 0 && waited.elapsed() < 5000)
+        QThread::yieldCurrentThread();
     const TaskAndHelper decoding = awaitTask(runInBackground(TaskPools::decoding(), seenWithHelper));
     struct Case {
         const char *name;
