@@ -50,7 +50,7 @@ ImagePreloadCache::ImagePreloadCache(Dependencies dependencies)
     // thread that created it once the thread has stopped.
     QObject::connect(m_thread, &QThread::finished, m_context, &QObject::deleteLater);
     QObject::connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
-    m_thread->start();
+    TaskPools::startBackgroundThread(m_thread);
 }
 
 ImagePreloadCache::~ImagePreloadCache()

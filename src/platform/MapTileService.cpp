@@ -1,6 +1,7 @@
 #include "platform/MapTileService.h"
 
 #include "platform/DefaultsStore.h"
+#include "platform/TaskPools.h"
 #include "platform/TileFetcher.h"
 #include "platform/TileUrlTemplate.h"
 
@@ -22,7 +23,7 @@ MapTileService::MapTileService(DefaultsStore *defaults, QString cacheDirectory, 
     connect(m_thread, &QThread::finished, m_fetcher, &QObject::deleteLater);
     connect(m_fetcher, &TileFetcher::fetched, this, &MapTileService::onFetched, Qt::QueuedConnection);
     connect(m_fetcher, &TileFetcher::failed, this, &MapTileService::onFailed, Qt::QueuedConnection);
-    m_thread->start();
+    TaskPools::startBackgroundThread(m_thread);
     readTemplate();
     if (m_defaults)
         connect(m_defaults, &DefaultsStore::changed, this, &MapTileService::readTemplate);

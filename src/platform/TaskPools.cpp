@@ -166,6 +166,12 @@ bool TaskPools::tryStartHelper(std::function<void()> work)
     });
 }
 
+void TaskPools::startBackgroundThread(QThread *thread)
+{
+    QObject::connect(thread, &QThread::started, thread, &stopPreemptingOnWake, Qt::DirectConnection);
+    thread->start();
+}
+
 bool TaskPools::finish(std::chrono::milliseconds grace)
 {
     QDeadlineTimer deadline(grace);

@@ -70,6 +70,11 @@ public:
     // take it.
     static bool tryStartHelper(std::function<void()> work);
 
+    // Starts `thread` (an event-loop thread of a cache or service that the GUI thread posts to) so
+    // that it never takes the GUI thread's core when a post wakes it, as the threads of decoding()
+    // and io() do not: its first act is to take SCHED_BATCH.
+    static void startBackgroundThread(QThread *thread);
+
     // The program is ending: work not started yet on decoding(), speculative() and io() is dropped,
     // and work already running there gets up to `grace` to finish (a copy being written is not cut off
     // halfway). True when the three are idle; false when some work still runs (a read the system

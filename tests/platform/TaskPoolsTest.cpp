@@ -210,6 +210,29 @@ TEST(TaskPoolsTest, PoolsFirstAskedForByLoweredWorkKeepTheFullWeight)
     }
 }
 
+
+// An event-loop thread started for a cache or service handles what is posted to it at full weight,
+// without preempting the poster on wake-up; the thread that started it keeps its own policy.
+TEST(TaskPoolsTest, ABackgroundEventThreadRunsItsEventsWithoutPreemptingOnWake)
+{
+    QThread thread;
+    QObject context;
+    context.moveToThread(&thread);
+    TaskPools::startBackgroundThread(&thread);
+    Seen seen;
+    QSemaphore done;
+    QMetaObject::invokeMethod(&context, [&] {
+        seen = seenHere();
+        done.release();
+    });
+    done.acquire();
+    thread.quit();
+    thread.wait();
+    EXPECT_EQ(seen.thread, &thread);
+    EXPECT_EQ(seen.nice, 0);
+    EXPECT_EQ(seen.policy, SCHED_BATCH);
+    EXPECT_EQ(::sched_getscheduler(0), SCHED_OTHER);
+}
 // A helper is started only on a thread that is free at once: a task on a full pool shares nothing
 // out, rather than waiting for a thread that the work it waits on may be holding.
 TEST(TaskPoolsTest, AHelperIsNotStartedWhenEveryThreadOfItsPoolIsBusy)
