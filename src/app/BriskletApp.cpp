@@ -166,6 +166,10 @@ int BriskletApp::run(int argc, char **argv)
                                                 LaunchDecode::newWindowStandInLongSide(1.0));
     QApplication application(argc, argv);
     StartupTrace::mark("application object made");
+    // The session bus is reached once, beside the construction below: the event loop's start asks for
+    // it (the accessibility bridge) and would otherwise wait for it on the GUI thread.
+    StartupWarmup warmup;
+    warmup.start({StartupWarmup::sessionBus()});
     StartupTraceWatcher traceWatcher;
     if (StartupTrace::isOn())
         application.installEventFilter(&traceWatcher);
@@ -200,15 +204,6 @@ int BriskletApp::run(int argc, char **argv)
     }
 
     StartupTrace::mark("single-instance check done");
-    // The image format plugins' list is read away from the GUI thread while it builds the window
-    // (the window's first standard icon reads it).
-    StartupWarmup warmup;
-    warmup.start({StartupWarmup::imageFormats()});
-    // The backdrop's circles, drawn at the screen's ratio while the window is built.
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        warmup.start(
-            {[ratio = screen->devicePixelRatio()] { TinvaBokehBackground::prepareCirclePictures(ratio); }});
-    }
     // The program's one copy of each shared object, handed to whatever uses it.
     DefaultsStore defaults(DefaultsStore::defaultFilePath());
     AppPreferences preferences(&defaults);
@@ -300,6 +295,15 @@ int BriskletApp::run(int argc, char **argv)
                                        [] { return std::make_unique<QtPositionProvider>(); });
 
     StartupTrace::mark("recipe catalogue, map tiles, location sheets made");
+    // The image format plugins' list is read away from the GUI thread while it builds the window
+    // (the window's first standard icon reads it). Started once the GUI thread has started its
+    // threads above: while a plugin is being loaded, starting a thread waits for the loader.
+    warmup.start({StartupWarmup::imageFormats()});
+    // The backdrop's circles, drawn at the screen's ratio while the window is built.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        warmup.start(
+            {[ratio = screen->devicePixelRatio()] { TinvaBokehBackground::prepareCirclePictures(ratio); }});
+    }
     BriskletApp app(&preferences, &equipmentCatalogue, &cameraBrowser, &thumbnailCache, &accessibility,
                     &recipeCatalog, &locationSheets, &launchDecode, &launchFacts, &firstFrame);
     StartupTrace::mark("application controller made");

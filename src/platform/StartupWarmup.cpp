@@ -1,5 +1,6 @@
 #include "platform/StartupWarmup.h"
 
+#include <QDBusConnection>
 #include <QImageReader>
 
 #include <utility>
@@ -31,6 +32,11 @@ StartupWarmup::Step StartupWarmup::imageFormats()
 {
     // Reads the metadata of every image format plugin once; the first image reader finds it read.
     return [] { QImageReader::supportedImageFormats(); };
+}
+
+StartupWarmup::Step StartupWarmup::sessionBus()
+{
+    return [] { QDBusConnection::sessionBus(); };
 }
 
 } // namespace mirvak

@@ -2,7 +2,8 @@
 // What the process loads or draws once and then keeps, made on threads of their own while the GUI
 // thread builds the window, so that it finds them ready rather than making them itself: the list
 // of image format plugins (each plugin file's metadata is read), read by the first image file
-// opened, which is a standard icon of the window's menu bar; the launch adds pictures of its own.
+// opened, which is a standard icon of the window's menu bar; the session bus, which the event loop's
+// start asks for; the launch adds pictures of its own.
 //
 // Each batch of steps runs once, in its order, on a thread of its own; batches are independent of
 // one another. wait() and the destructor wait for every batch started. Steps must be safe to run
@@ -37,6 +38,9 @@ public:
 
     // The image format plugins' list.
     static Step imageFormats();
+    // The connection to the session bus (or the failure to reach one), which Qt makes once for the
+    // process and keeps.
+    static Step sessionBus();
 
 private:
     std::vector<std::thread> m_threads;
