@@ -9,9 +9,12 @@
 // one another. wait() and the destructor wait for every batch started. Steps must be safe to run
 // beside the GUI thread's own use of what they warm (Qt's plugin loaders lock for themselves).
 // Not before the application object: plugins are found through it. Measured and left out: the
-// font configuration beside the application object's own start, and the TLS backend beside the
-// window's construction (both load libraries and map files while the GUI thread does the same,
-// and the first frame came later).
+// font configuration beside the application object's own start or beside the construction after
+// it, and the TLS backend beside the window's construction (they load libraries and map files
+// while the GUI thread does the same, and the first frame came later). No thread runs beside the
+// GUI thread for free at start: on a virtual machine, one thread of the process doing nothing but
+// count beside a bare Qt program made its application object 6-12 ms later (another process
+// counting beside it, nothing).
 //
 // start() and wait() from one thread (the GUI thread).
 
