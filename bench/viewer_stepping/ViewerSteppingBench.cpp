@@ -26,6 +26,7 @@
 #include "images/ImageDecoder.h"
 #include "images/ImageDocument.h"
 #include "platform/DefaultsStore.h"
+#include "platform/TaskPools.h"
 #include "viewer/ImageViewerView.h"
 #include "viewer/ViewerWindowPresentation.h"
 #include "viewer/ZoomableImageView.h"
@@ -244,6 +245,8 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The GUI thread asks for short slices, as the program's does.
+    mirvak::TaskPools::askForShortSlices();
     benchmark::Initialize(&argc, argv);
     folder();
     benchmark::RunSpecifiedBenchmarks();

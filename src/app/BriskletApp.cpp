@@ -158,6 +158,7 @@ BriskletApp::~BriskletApp()
 int BriskletApp::run(int argc, char **argv)
 {
     StartupTrace::mark("main");
+    TaskPools::askForShortSlices();
     // A launch naming one photo and nothing else starts that photo's stand-in before the
     // application object is made; options (Qt's own among them) are left to the parser below.
     LaunchDecode::EarlyStandIn earlyStandIn;

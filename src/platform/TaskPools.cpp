@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 
 #include <algorithm>
+#include <cstdint>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -79,12 +80,52 @@ QThreadPool *makeBackgroundPool(const char *name, int threads)
     return made;
 }
 
+// Qt's own pool (QThreadPool::globalInstance()) takes a share of the raster engine's larger fills
+// and image conversions, the GUI thread's paints among them, which wait for it; and a new thread
+// inherits the nice value and policy of the thread that starts it. So before the first thread
+// lowers its weight (a decoding thread or a lowered one), that thread, still at full weight, starts
+// every thread of Qt's pool at once, each taking the normal policy first, and they are kept: a
+// thread that later converts an image there never starts one at a lower weight.
+void keepQtPoolAtFullWeight()
+{
+    static std::once_flag started;
+    std::call_once(started, [] {
+        QThreadPool *pool = QThreadPool::globalInstance();
+        startEveryThread(pool, pool->maxThreadCount(), [] {
+            sched_param parameters{};
+            ::sched_setscheduler(0, SCHED_OTHER, &parameters);
+        });
+    });
+}
+
+void setThisThreadsNice(int nice)
+{
+    ::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), nice);
+}
+
+// What a decoding thread does first. The shown photo's decode and levels keep most of the
+// processor, but a core they share with the GUI thread goes to the GUI thread first: at equal
+// weight, a GUI thread that had just drawn for a few milliseconds beside a decode waited as long
+// again for the core before it could take its next event (the stepping walk's longest stalls).
+// The pools whose threads are all started by their first user are made before it lowers itself.
+void settleDecodingThread()
+{
+    keepQtPoolAtFullWeight();
+    TaskPools::io();
+    setThisThreadsNice(TaskPools::decodingNice);
+    stopPreemptingOnWake();
+}
+
 } // namespace
 
 QThreadPool *TaskPools::decoding()
 {
-    static QThreadPool *const pool =
-        makeBackgroundPool("mirvak-decoding", qMax(2, QThread::idealThreadCount()));
+    static QThreadPool *const pool = [] {
+        const int threads = qMax(2, QThread::idealThreadCount());
+        QThreadPool *made = makePool("mirvak-decoding", threads);
+        startEveryThread(made, threads, settleDecodingThread);
+        return made;
+    }();
     return pool;
 }
 
@@ -111,21 +152,6 @@ namespace {
 
 thread_local bool lowered = false;
 
-// Qt's own pool (QThreadPool::globalInstance()) takes a share of the raster engine's larger fills
-// and image conversions, the GUI thread's paints among them, which wait for it; and a new thread
-// inherits the nice value and policy of the thread that starts it. So before the first thread is
-// lowered, that thread (still at full weight) starts every thread of Qt's pool at once, each taking
-// the normal policy first, and they are kept: a lowered thread that later converts an image never
-// starts one there at the lowered weight.
-void keepQtPoolAtFullWeight()
-{
-    QThreadPool *pool = QThreadPool::globalInstance();
-    startEveryThread(pool, pool->maxThreadCount(), [] {
-        sched_param parameters{};
-        ::sched_setscheduler(0, SCHED_OTHER, &parameters);
-    });
-}
-
 } // namespace
 
 void TaskPools::lowerThisThread()
@@ -141,7 +167,7 @@ void TaskPools::lowerThisThread()
         io();
     });
     lowered = true;
-    ::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), loweredNice);
+    setThisThreadsNice(loweredNice);
     stopPreemptingOnWake();
 }
 
@@ -164,6 +190,32 @@ bool TaskPools::tryStartHelper(std::function<void()> work)
         lowerThisSpeculativeThread();
         work();
     });
+}
+
+bool TaskPools::askForShortSlices()
+{
+    // The kernel's sched_attr, which glibc does not declare.
+    struct SchedulingAttributes {
+        std::uint32_t size;
+        std::uint32_t policy;
+        std::uint64_t flags;
+        std::int32_t nice;
+        std::uint32_t priority;
+        std::uint64_t runtime;
+        std::uint64_t deadline;
+        std::uint64_t period;
+        std::uint32_t utilizationMin;
+        std::uint32_t utilizationMax;
+    };
+    constexpr std::uint64_t resetOnFork = 0x01; // SCHED_FLAG_RESET_ON_FORK
+    SchedulingAttributes attributes{};
+    attributes.size = sizeof attributes;
+    attributes.policy = SCHED_OTHER;
+    attributes.flags = resetOnFork;
+    // The thread's nice value stays what it is (a user may have started the program lowered).
+    attributes.nice = ::getpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)));
+    attributes.runtime = std::uint64_t(std::chrono::nanoseconds(shortSlice).count());
+    return ::syscall(SYS_sched_setattr, 0, &attributes, 0) == 0;
 }
 
 void TaskPools::startBackgroundThread(QThread *thread)

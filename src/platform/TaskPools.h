@@ -34,14 +34,15 @@ namespace mirvak {
 class TaskPools
 {
 public:
-    // Image decoding (CPU- and memory-heavy): one thread per core.
+    // Image decoding (CPU- and memory-heavy): one thread per core, a little below the GUI thread's
+    // weight (decodingNice), so that a core the two share goes to the GUI thread first.
     static QThreadPool *decoding();
     // Folder listing, sorting, file copies and other file I/O: kept apart from the decodes so that a
     // listing is never queued behind a burst of preloads.
     static QThreadPool *io();
     // The threads of these two are started together when the pool is first asked for and kept, and
-    // never take the GUI thread's core when they are woken (SCHED_BATCH: their share of the
-    // processor is the GUI thread's).
+    // never take the GUI thread's core when they are woken (SCHED_BATCH; the file threads' share of
+    // the processor is the GUI thread's).
     // Thumbnails of local files (ThumbnailCache): one thread per core at low priority, so that the
     // shown image's decode and the preloads on speculative() never wait behind a folder of
     // thumbnails. Its tasks lower their own thread (lowerThisThread()).
@@ -63,12 +64,23 @@ public:
     // The same on a speculative() thread only: what a task there runs first.
     static void lowerThisSpeculativeThread();
     static constexpr int loweredNice = 10;
+    // The decoding threads' nice value: measured on the stepping walk, the GUI thread's longest stall
+    // in a step went from a median of 8.3 ms at 0 to 6.9 ms at 4.
+    static constexpr int decodingNice = 4;
 
     // Starts `work` on a thread that is free right now, for a task that shares its work out (the
     // bands of a decode, of a level): a speculative() thread, lowered, when the calling thread is
     // lowered, a decoding() thread otherwise (the two have as many threads). False when none could
     // take it.
     static bool tryStartHelper(std::function<void()> work);
+
+    // Asks the scheduler to serve the calling thread (the GUI thread) in short slices, so that when
+    // it wakes (an input event, a timer, a finished decode) it takes a core from a background thread
+    // at once rather than when that thread's slice ends: it then runs as soon as it needs to, for the
+    // same share of the processor. Threads it starts later are given the usual slices. Kernels
+    // before Linux 6.12 keep the request without acting on it; false when the request was refused.
+    static bool askForShortSlices();
+    static constexpr std::chrono::microseconds shortSlice{1000};
 
     // Starts `thread` (an event-loop thread of a cache or service that the GUI thread posts to) so
     // that it never takes the GUI thread's core when a post wakes it, as the threads of decoding()

@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <latch>
 #include <mutex>
+#include <thread>
 
 #include <sched.h>
 #include <sys/resource.h>
@@ -106,18 +108,20 @@ TEST(TaskPoolsTest, SpeculativeWorkAndItsHelpersRunLoweredAndOtherWorkDoesNot)
         TaskAndHelper seen;
         QThreadPool *pool;
         int nice;
+        bool lowered;
     };
-    for (const Case &c : {Case{"speculative", speculative, TaskPools::speculative(), TaskPools::loweredNice},
-                          Case{"decoding", decoding, TaskPools::decoding(), 0}}) {
+    for (const Case &c :
+         {Case{"speculative", speculative, TaskPools::speculative(), TaskPools::loweredNice, true},
+          Case{"decoding", decoding, TaskPools::decoding(), TaskPools::decodingNice, false}}) {
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(c.pool->contains(c.seen.task.thread));
         EXPECT_EQ(c.seen.task.nice, c.nice);
-        EXPECT_EQ(c.seen.task.lowered, c.nice != 0);
+        EXPECT_EQ(c.seen.task.lowered, c.lowered);
         ASSERT_TRUE(c.seen.helperStarted) << "the pools are idle: a helper finds a free thread";
         EXPECT_TRUE(c.pool->contains(c.seen.helper.thread));
         EXPECT_NE(c.seen.helper.thread, c.seen.task.thread);
         EXPECT_EQ(c.seen.helper.nice, c.nice);
-        EXPECT_EQ(c.seen.helper.lowered, c.nice != 0);
+        EXPECT_EQ(c.seen.helper.lowered, c.lowered);
         // Neither takes the GUI thread's core when woken.
         EXPECT_EQ(c.seen.task.policy, SCHED_BATCH);
         EXPECT_EQ(c.seen.helper.policy, SCHED_BATCH);
@@ -149,37 +153,63 @@ TEST(TaskPoolsTest, SpeculativeWorkAndItsHelpersRunLoweredAndOtherWorkDoesNot)
     EXPECT_EQ(main.policy, SCHED_OTHER);
 }
 
+// The nice values and policies of all of Qt's pool threads, each seen from a task of its own.
+std::pair<QList<int>, QList<int>> niceOfQtPoolThreads()
+{
+    QThreadPool *qtPool = QThreadPool::globalInstance();
+    const int count = qtPool->maxThreadCount();
+    std::latch allRunning(count);
+    QSemaphore done;
+    std::mutex mutex;
+    QList<int> nice;
+    QList<int> policies;
+    for (int i = 0; i < count; ++i) {
+        qtPool->start([&] {
+            allRunning.arrive_and_wait(); // each on a thread of its own
+            const Seen seen = seenHere();
+            {
+                std::lock_guard lock(mutex);
+                nice << seen.nice;
+                policies << seen.policy;
+            }
+            done.release();
+        });
+    }
+    done.acquire(count);
+    return std::pair(nice, policies);
+}
+
 // Qt's pool shares out the GUI thread's larger fills, which wait for it: its threads keep the full
-// weight and the normal policy, even when lowered work is the first to need all of them at once.
+// weight and the normal policy, even when lowered work, or decoding work, is the first to need all
+// of them at once (each test runs in a process of its own).
 TEST(TaskPoolsTest, QtsOwnPoolKeepsTheFullWeightAfterLoweredWorkUsesIt)
 {
-    const auto niceOfQtPoolThreads = [] {
-        QThreadPool *qtPool = QThreadPool::globalInstance();
-        const int count = qtPool->maxThreadCount();
-        std::latch allRunning(count);
-        QSemaphore done;
-        std::mutex mutex;
-        QList<int> nice;
-        QList<int> policies;
-        for (int i = 0; i < count; ++i) {
-            qtPool->start([&] {
-                allRunning.arrive_and_wait(); // each on a thread of its own
-                const Seen seen = seenHere();
-                {
-                    std::lock_guard lock(mutex);
-                    nice << seen.nice;
-                    policies << seen.policy;
-                }
-                done.release();
-            });
-        }
-        done.acquire(count);
-        return std::pair(nice, policies);
-    };
     const auto [nice, policies] = awaitTask(detail::awaitFuture(runSpeculative(niceOfQtPoolThreads)));
     EXPECT_EQ(nice, QList<int>(QThreadPool::globalInstance()->maxThreadCount(), 0));
     // The GUI thread's fills wait for these threads: they keep the normal policy too.
     EXPECT_EQ(policies, QList<int>(QThreadPool::globalInstance()->maxThreadCount(), SCHED_OTHER));
+}
+
+TEST(TaskPoolsTest, QtsOwnPoolKeepsTheFullWeightAfterDecodingWorkUsesIt)
+{
+    const auto [nice, policies] = awaitTask(runInBackground(TaskPools::decoding(), niceOfQtPoolThreads));
+    EXPECT_EQ(nice, QList<int>(QThreadPool::globalInstance()->maxThreadCount(), 0));
+    EXPECT_EQ(policies, QList<int>(QThreadPool::globalInstance()->maxThreadCount(), SCHED_OTHER));
+    // Nor does the file pool, when a decoding thread is the first to ask for it (a semaphore, not a
+    // future, so that the decoding thread cannot run the task itself).
+    const Seen io = awaitTask(runInBackground(TaskPools::decoding(), [] {
+        Seen seen;
+        QSemaphore done;
+        TaskPools::io()->start([&] {
+            seen = seenHere();
+            done.release();
+        });
+        done.acquire();
+        return seen;
+    }));
+    EXPECT_TRUE(TaskPools::io()->contains(io.thread));
+    EXPECT_EQ(io.nice, 0);
+    EXPECT_EQ(io.policy, SCHED_BATCH);
 }
 
 // The decoding and file pools start all their threads for their first user: a lowered thread that
@@ -203,11 +233,53 @@ TEST(TaskPoolsTest, PoolsFirstAskedForByLoweredWorkKeepTheFullWeight)
         return std::pair(decoding, io);
     };
     const auto [decoding, io] = awaitTask(detail::awaitFuture(runSpeculative(seenOnPools)));
+    EXPECT_EQ(decoding.nice, TaskPools::decodingNice);
+    EXPECT_EQ(io.nice, 0);
     for (const Seen &seen : {decoding, io}) {
-        EXPECT_EQ(seen.nice, 0);
         EXPECT_FALSE(seen.lowered);
         EXPECT_EQ(seen.policy, SCHED_BATCH);
     }
+}
+
+// The kernel's sched_attr, read back to see what the scheduler holds for a thread.
+struct SchedulingAttributes {
+    std::uint32_t size;
+    std::uint32_t policy;
+    std::uint64_t flags;
+    std::int32_t nice;
+    std::uint32_t priority;
+    std::uint64_t runtime;
+    std::uint64_t deadline;
+    std::uint64_t period;
+    std::uint32_t utilizationMin;
+    std::uint32_t utilizationMax;
+};
+
+SchedulingAttributes attributesHere()
+{
+    SchedulingAttributes attributes{};
+    EXPECT_EQ(::syscall(SYS_sched_getattr, 0, &attributes, sizeof attributes, 0), 0);
+    return attributes;
+}
+
+// The GUI thread's short slices are its own: its nice value and policy stay, and a thread it starts
+// afterwards is served as any other.
+TEST(TaskPoolsTest, ShortSlicesAreTheAskingThreadsAlone)
+{
+    std::thread([] {
+        ASSERT_EQ(::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), 2), 0);
+        const SchedulingAttributes before = attributesHere();
+        ASSERT_TRUE(TaskPools::askForShortSlices());
+        const SchedulingAttributes after = attributesHere();
+        if (after.runtime == before.runtime)
+            GTEST_SKIP() << "this kernel keeps no slice per thread";
+        EXPECT_EQ(after.runtime, std::uint64_t(std::chrono::nanoseconds(TaskPools::shortSlice).count()));
+        EXPECT_EQ(after.nice, 2);
+        EXPECT_EQ(after.policy, std::uint32_t(SCHED_OTHER));
+        SchedulingAttributes started{};
+        std::thread([&] { started = attributesHere(); }).join();
+        EXPECT_EQ(started.runtime, before.runtime);
+    }).join();
 }
 
 
