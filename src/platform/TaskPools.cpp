@@ -1,5 +1,7 @@
 #include "platform/TaskPools.h"
 
+#include "platform/ThreadScheduling.h"
+
 #include <QDeadlineTimer>
 
 #include <algorithm>
@@ -194,28 +196,13 @@ bool TaskPools::tryStartHelper(std::function<void()> work)
 
 bool TaskPools::askForShortSlices()
 {
-    // The kernel's sched_attr, which glibc does not declare.
-    struct SchedulingAttributes {
-        std::uint32_t size;
-        std::uint32_t policy;
-        std::uint64_t flags;
-        std::int32_t nice;
-        std::uint32_t priority;
-        std::uint64_t runtime;
-        std::uint64_t deadline;
-        std::uint64_t period;
-        std::uint32_t utilizationMin;
-        std::uint32_t utilizationMax;
-    };
-    constexpr std::uint64_t resetOnFork = 0x01; // SCHED_FLAG_RESET_ON_FORK
-    SchedulingAttributes attributes{};
-    attributes.size = sizeof attributes;
+    ThreadScheduling attributes;
     attributes.policy = SCHED_OTHER;
-    attributes.flags = resetOnFork;
+    attributes.flags = ThreadScheduling::resetOnFork;
     // The thread's nice value stays what it is (a user may have started the program lowered).
     attributes.nice = ::getpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)));
     attributes.runtime = std::uint64_t(std::chrono::nanoseconds(shortSlice).count());
-    return ::syscall(SYS_sched_setattr, 0, &attributes, 0) == 0;
+    return attributes.applyToThisThread();
 }
 
 void TaskPools::startBackgroundThread(QThread *thread)

@@ -1,5 +1,6 @@
 #include "platform/TaskPools.h"
 #include "platform/CancellationToken.h"
+#include "platform/ThreadScheduling.h"
 
 #include "support/AwaitTask.h"
 
@@ -241,25 +242,11 @@ TEST(TaskPoolsTest, PoolsFirstAskedForByLoweredWorkKeepTheFullWeight)
     }
 }
 
-// The kernel's sched_attr, read back to see what the scheduler holds for a thread.
-struct SchedulingAttributes {
-    std::uint32_t size;
-    std::uint32_t policy;
-    std::uint64_t flags;
-    std::int32_t nice;
-    std::uint32_t priority;
-    std::uint64_t runtime;
-    std::uint64_t deadline;
-    std::uint64_t period;
-    std::uint32_t utilizationMin;
-    std::uint32_t utilizationMax;
-};
-
-SchedulingAttributes attributesHere()
+ThreadScheduling attributesHere()
 {
-    SchedulingAttributes attributes{};
-    EXPECT_EQ(::syscall(SYS_sched_getattr, 0, &attributes, sizeof attributes, 0), 0);
-    return attributes;
+    const std::optional<ThreadScheduling> attributes = ThreadScheduling::ofThisThread();
+    EXPECT_TRUE(attributes);
+    return attributes.value_or(ThreadScheduling{});
 }
 
 // The GUI thread's short slices are its own: its nice value and policy stay, and a thread it starts
@@ -268,15 +255,15 @@ TEST(TaskPoolsTest, ShortSlicesAreTheAskingThreadsAlone)
 {
     std::thread([] {
         ASSERT_EQ(::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), 2), 0);
-        const SchedulingAttributes before = attributesHere();
+        const ThreadScheduling before = attributesHere();
         ASSERT_TRUE(TaskPools::askForShortSlices());
-        const SchedulingAttributes after = attributesHere();
+        const ThreadScheduling after = attributesHere();
         if (after.runtime == before.runtime)
             GTEST_SKIP() << "this kernel keeps no slice per thread";
         EXPECT_EQ(after.runtime, std::uint64_t(std::chrono::nanoseconds(TaskPools::shortSlice).count()));
         EXPECT_EQ(after.nice, 2);
         EXPECT_EQ(after.policy, std::uint32_t(SCHED_OTHER));
-        SchedulingAttributes started{};
+        ThreadScheduling started;
         std::thread([&] { started = attributesHere(); }).join();
         EXPECT_EQ(started.runtime, before.runtime);
     }).join();
