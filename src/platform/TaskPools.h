@@ -65,7 +65,7 @@ public:
     static void lowerThisSpeculativeThread();
     static constexpr int loweredNice = 10;
     // The decoding threads' nice value: measured on the stepping walk, the GUI thread's longest stall
-    // in a step went from a median of 8.3 ms at 0 to 6.9 ms at 4.
+    // in a step went from a median of 8.2 ms at 0 to 6.9 ms at 4 (six and five runs).
     static constexpr int decodingNice = 4;
 
     // Starts `work` on a thread that is free right now, for a task that shares its work out (the
