@@ -5,8 +5,8 @@
 #include <QDeadlineTimer>
 
 #include <algorithm>
-#include <cstdint>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -25,6 +25,12 @@ namespace mirvak {
 
 namespace {
 
+void setThisThreadsPolicy(int policy)
+{
+    sched_param parameters{};
+    ::sched_setscheduler(0, policy, &parameters);
+}
+
 // A background thread woken by the GUI thread (a photo's level to make, a file to read) is often
 // placed on the GUI thread's own core, and a thread of the normal policy takes that core at once:
 // the window then waits for as long as the task runs (5-6 ms for a level). SCHED_BATCH keeps the
@@ -32,8 +38,7 @@ namespace {
 // wake-up. Any thread may choose it for itself; a new thread starts with its starter's policy.
 void stopPreemptingOnWake()
 {
-    sched_param parameters{};
-    ::sched_setscheduler(0, SCHED_BATCH, &parameters);
+    setThisThreadsPolicy(SCHED_BATCH);
 }
 
 // Starts all `count` threads of `pool` at once from the calling thread, whose nice value and policy
@@ -71,14 +76,16 @@ QThreadPool *makePool(const char *name, int threads, QThread::Priority priority 
     return made;
 }
 
-// A pool of full weight whose threads never take the GUI thread's core on wake-up: they are all
-// started at once and kept, each changing its own policy in its first task. They are started at the
-// caller's policy, so that each gets a core at once; the caller waits for nothing but their
-// creation. Work queued meanwhile starts once they have all met, well under a millisecond later.
-QThreadPool *makeBackgroundPool(const char *name, int threads)
+// A pool whose threads never take the GUI thread's core on wake-up: they are all started at once
+// and kept, each settling its own weight and policy in its first task (`settle`, which ends with
+// stopPreemptingOnWake()). They are started at the caller's policy, so that each gets a core at
+// once; the caller waits for nothing but their creation. Work queued meanwhile starts once they
+// have all met, well under a millisecond later.
+QThreadPool *makeBackgroundPool(const char *name, int threads,
+                                std::function<void()> settle = stopPreemptingOnWake)
 {
     QThreadPool *made = makePool(name, threads);
-    startEveryThread(made, threads, stopPreemptingOnWake);
+    startEveryThread(made, threads, std::move(settle));
     return made;
 }
 
@@ -93,10 +100,7 @@ void keepQtPoolAtFullWeight()
     static std::once_flag started;
     std::call_once(started, [] {
         QThreadPool *pool = QThreadPool::globalInstance();
-        startEveryThread(pool, pool->maxThreadCount(), [] {
-            sched_param parameters{};
-            ::sched_setscheduler(0, SCHED_OTHER, &parameters);
-        });
+        startEveryThread(pool, pool->maxThreadCount(), [] { setThisThreadsPolicy(SCHED_OTHER); });
     });
 }
 
@@ -122,12 +126,8 @@ void settleDecodingThread()
 
 QThreadPool *TaskPools::decoding()
 {
-    static QThreadPool *const pool = [] {
-        const int threads = qMax(2, QThread::idealThreadCount());
-        QThreadPool *made = makePool("mirvak-decoding", threads);
-        startEveryThread(made, threads, settleDecodingThread);
-        return made;
-    }();
+    static QThreadPool *const pool =
+        makeBackgroundPool("mirvak-decoding", qMax(2, QThread::idealThreadCount()), settleDecodingThread);
     return pool;
 }
 

@@ -72,6 +72,20 @@ Seen seenHere()
     return {QThread::currentThread(), nice, TaskPools::isThisThreadLowered(), ::sched_getscheduler(0)};
 }
 
+// What a task on `pool` saw. Waited for with a semaphore, not a future: a thread waiting for a
+// future can run the task itself.
+Seen seenOn(QThreadPool *pool)
+{
+    Seen seen;
+    QSemaphore done;
+    pool->start([&] {
+        seen = seenHere();
+        done.release();
+    });
+    done.acquire();
+    return seen;
+}
+
 // What a task saw, and what a helper it started saw.
 struct TaskAndHelper {
     Seen task;
@@ -196,18 +210,8 @@ TEST(TaskPoolsTest, QtsOwnPoolKeepsTheFullWeightAfterDecodingWorkUsesIt)
     const auto [nice, policies] = awaitTask(runInBackground(TaskPools::decoding(), niceOfQtPoolThreads));
     EXPECT_EQ(nice, QList<int>(QThreadPool::globalInstance()->maxThreadCount(), 0));
     EXPECT_EQ(policies, QList<int>(QThreadPool::globalInstance()->maxThreadCount(), SCHED_OTHER));
-    // Nor does the file pool, when a decoding thread is the first to ask for it (a semaphore, not a
-    // future, so that the decoding thread cannot run the task itself).
-    const Seen io = awaitTask(runInBackground(TaskPools::decoding(), [] {
-        Seen seen;
-        QSemaphore done;
-        TaskPools::io()->start([&] {
-            seen = seenHere();
-            done.release();
-        });
-        done.acquire();
-        return seen;
-    }));
+    // Nor does the file pool, when a decoding thread is the first to ask for it.
+    const Seen io = awaitTask(runInBackground(TaskPools::decoding(), [] { return seenOn(TaskPools::io()); }));
     EXPECT_TRUE(TaskPools::io()->contains(io.thread));
     EXPECT_EQ(io.nice, 0);
     EXPECT_EQ(io.policy, SCHED_BATCH);
@@ -218,21 +222,7 @@ TEST(TaskPoolsTest, QtsOwnPoolKeepsTheFullWeightAfterDecodingWorkUsesIt)
 // it runs in a process of its own).
 TEST(TaskPoolsTest, PoolsFirstAskedForByLoweredWorkKeepTheFullWeight)
 {
-    const auto seenOnPools = [] {
-        Seen decoding;
-        Seen io;
-        QSemaphore done;
-        TaskPools::decoding()->start([&] {
-            decoding = seenHere();
-            done.release();
-        });
-        TaskPools::io()->start([&] {
-            io = seenHere();
-            done.release();
-        });
-        done.acquire(2);
-        return std::pair(decoding, io);
-    };
+    const auto seenOnPools = [] { return std::pair(seenOn(TaskPools::decoding()), seenOn(TaskPools::io())); };
     const auto [decoding, io] = awaitTask(detail::awaitFuture(runSpeculative(seenOnPools)));
     EXPECT_EQ(decoding.nice, TaskPools::decodingNice);
     EXPECT_EQ(io.nice, 0);
@@ -268,7 +258,6 @@ TEST(TaskPoolsTest, ShortSlicesAreTheAskingThreadsAlone)
         EXPECT_EQ(started.runtime, before.runtime);
     }).join();
 }
-
 
 // An event-loop thread started for a cache or service handles what is posted to it at full weight,
 // without preempting the poster on wake-up; the thread that started it keeps its own policy.
