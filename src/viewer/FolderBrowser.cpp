@@ -2,6 +2,7 @@
 
 #include "images/ImageFileTypes.h"
 #include "platform/Localization.h"
+#include "ui/ScrollIndicator.h"
 #include "viewer/FolderBrowserDelegate.h"
 #include "viewer/ImageEntryListModel.h"
 #include "viewer/PhotoThumbnail.h"
@@ -42,6 +43,7 @@ FolderBrowser::FolderBrowser(ThumbnailCache *cache, QWidget *parent)
     QPalette colours = palette();
     colours.setColor(QPalette::Base, Qt::transparent);
     setPalette(colours);
+    showAsScrollIndicator(verticalScrollBar(), Qt::transparent);
 
     m_model->setAccessibleDescription([this](int row) { return m_cells->accessibleDescription(row); });
     connect(m_cells, &ThumbnailCells::rowChanged, this,

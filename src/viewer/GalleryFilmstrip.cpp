@@ -2,6 +2,7 @@
 
 #include "platform/Localization.h"
 #include "ui/AppPalette.h"
+#include "ui/ScrollIndicator.h"
 #include "viewer/GalleryFilmstripDelegate.h"
 #include "viewer/ImageEntryListModel.h"
 #include "viewer/PhotoThumbnail.h"
@@ -12,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QScrollBar>
 #include <QToolTip>
 
 namespace mirvak {
@@ -42,6 +44,7 @@ GalleryFilmstrip::GalleryFilmstrip(ThumbnailCache *cache, QWidget *parent)
     setPalette(colours);
     setAutoFillBackground(true);
     viewport()->setAutoFillBackground(true);
+    showAsScrollIndicator(horizontalScrollBar(), AppPalette::night());
 
     m_model->setAccessibleDescription([this](int row) { return m_cells->accessibleDescription(row); });
     connect(m_cells, &ThumbnailCells::rowChanged, this,
