@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 
 namespace mirvak {
 namespace {
@@ -52,6 +53,29 @@ int nameLineHeight(bool selected)
 int cellHeight()
 {
     return 2 * kCellPadding + GalleryFilmstrip::thumbnailHeight + kNameGap + nameLineHeight(true);
+}
+
+// The shown image's cell background: a rounded rectangle in the accent, drawn once per cell size and
+// pixel ratio. Stroking and filling the rounded path for every paint of the strip (each step, and
+// each frame of the loading marks while the cell is on screen) cost a third of the strip's paint
+// time. GUI thread only.
+const QPixmap &selectionBackground(QSize size, qreal ratio)
+{
+    static QPixmap picture;
+    if (picture.isNull() || picture.deviceIndependentSize().toSize() != size ||
+        picture.devicePixelRatio() != ratio) {
+        picture = QPixmap(size * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        QColor fill = AppPalette::mist();
+        fill.setAlphaF(0.22);
+        painter.setPen(QPen(AppPalette::mist(), 1.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(0.75, 0.75, -0.75, -0.75), 5, 5);
+    }
+    return picture;
 }
 
 } // namespace
@@ -98,11 +122,8 @@ void GalleryFilmstripDelegate::paint(QPainter *painter, const QStyleOptionViewIt
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     if (selected) {
-        QColor fill = AppPalette::mist();
-        fill.setAlphaF(0.22);
-        painter->setPen(QPen(AppPalette::mist(), 1.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-        painter->setBrush(fill);
-        painter->drawRoundedRect(QRectF(cell).adjusted(0.75, 0.75, -0.75, -0.75), 5, 5);
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        painter->drawPixmap(cell.topLeft(), selectionBackground(cell.size(), ratio));
     }
 
     // The picture and the name are left out when the paint does not reach them (a frame of the

@@ -1,10 +1,13 @@
 #include "viewer/GalleryFilmstrip.h"
 
+#include "ui/AppPalette.h"
+#include "viewer/GalleryFilmstripDelegate.h"
 #include "viewer/ImageEntryListModel.h"
 #include "viewer/ThumbnailCells.h"
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -135,6 +138,64 @@ TEST_F(StripFixture, CellsFollowTheApplicationsFont)
     EXPECT_EQ(strip.cellRect(0).height() - before, nameHeight(han) - nameHeight(original));
     QApplication::setFont(original);
     EXPECT_EQ(strip.cellRect(0).height(), before);
+}
+
+// The shown image's cell lies on a rounded rectangle in the accent, outlined 1.5 wide. Its ring
+// outside the picture and the name shows exactly that, at each pixel ratio in turn (the background
+// is drawn once per size and ratio, and a change of ratio must draw it anew).
+TEST(GalleryFilmstrip, TheShownCellLiesOnTheAccentsRoundedRectangleAtEveryPixelRatio)
+{
+    GalleryFilmstrip strip(nullptr);
+    strip.setEntries(entries(3));
+    strip.setSelected(photo(1));
+    const QModelIndex shown = strip.entryModel()->index(1);
+    const QRect item(0, 0, GalleryFilmstripDelegate::cellRect({}, 1, 3).width(), GalleryFilmstrip::stripHeight - 14);
+    const QRect cell = GalleryFilmstripDelegate::cellRect(item, 1, 3);
+    const QRect picture = GalleryFilmstripDelegate::thumbnailRect(item, 1, 3);
+    const QColor background = AppPalette::night();
+
+    for (const qreal ratio : {1.0, 2.0, 1.5, 1.0}) {
+        SCOPED_TRACE(testing::Message() << "ratio " << ratio);
+        const auto canvas = [&] {
+            QImage image(item.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(background);
+            return image;
+        };
+        QImage drawn = canvas();
+        {
+            QPainter painter(&drawn);
+            QStyleOptionViewItem option;
+            option.rect = item;
+            strip.itemDelegate()->paint(&painter, option, shown);
+        }
+        QImage expected = canvas();
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            QColor fill = AppPalette::mist();
+            fill.setAlphaF(0.22);
+            painter.setPen(QPen(AppPalette::mist(), 1.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+            painter.setBrush(fill);
+            painter.drawRoundedRect(QRectF(cell).adjusted(0.75, 0.75, -0.75, -0.75), 5, 5);
+        }
+        // The ring between the cell's edge and its picture, above the name.
+        int compared = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QPointF at = QPointF(x + 0.5, y + 0.5) / ratio;
+                if (!QRectF(cell).contains(at) || QRectF(picture).adjusted(-1, -1, 1, 1).contains(at) ||
+                    at.y() > picture.bottom() + 1)
+                    continue;
+                const QColor a = drawn.pixelColor(x, y), b = expected.pixelColor(x, y);
+                ASSERT_LE(qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()), 6)
+                    << "at " << x << ", " << y;
+                ++compared;
+            }
+        }
+        EXPECT_GT(compared, 1000 * ratio * ratio);
+        EXPECT_NE(drawn.pixelColor(QPoint(cell.center().x(), cell.top() + 2) * ratio), background);
+    }
 }
 
 TEST(GalleryFilmstrip, CameraCellsShowTheFailedThumbnailWithTheirNames)
