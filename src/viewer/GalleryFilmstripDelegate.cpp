@@ -10,7 +10,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
+#include <QImage>
 
 namespace mirvak {
 namespace {
@@ -58,13 +58,13 @@ int cellHeight()
 // The shown image's cell background: a rounded rectangle in the accent, drawn once per cell size and
 // pixel ratio. Stroking and filling the rounded path for every paint of the strip (each step, and
 // each frame of the loading marks while the cell is on screen) cost a third of the strip's paint
-// time. GUI thread only.
-const QPixmap &selectionBackground(QSize size, qreal ratio)
+// time. An image rather than a pixmap: it outlives the application object. GUI thread only.
+const QImage &selectionBackground(QSize size, qreal ratio)
 {
-    static QPixmap picture;
+    static QImage picture;
     if (picture.isNull() || picture.deviceIndependentSize().toSize() != size ||
         picture.devicePixelRatio() != ratio) {
-        picture = QPixmap(size * ratio);
+        picture = QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
         picture.setDevicePixelRatio(ratio);
         picture.fill(Qt::transparent);
         QPainter painter(&picture);
@@ -123,7 +123,7 @@ void GalleryFilmstripDelegate::paint(QPainter *painter, const QStyleOptionViewIt
     painter->setRenderHint(QPainter::Antialiasing, true);
     if (selected) {
         const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-        painter->drawPixmap(cell.topLeft(), selectionBackground(cell.size(), ratio));
+        painter->drawImage(cell.topLeft(), selectionBackground(cell.size(), ratio));
     }
 
     // The picture and the name are left out when the paint does not reach them (a frame of the
