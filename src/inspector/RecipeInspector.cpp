@@ -9,6 +9,7 @@
 #include "platform/Localization.h"
 #include "ui/AppPalette.h"
 #include "ui/LightPanelPalette.h"
+#include "ui/ScrollIndicator.h"
 #include "ui/SymbolIcon.h"
 #include "ui/TinvaSpectrumMark.h"
 
@@ -124,6 +125,8 @@ RecipeInspector::RecipeInspector(ImageDocument *document, Services services, QWi
     m_scrollArea->setWidgetResizable(true);
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The column's light background shows through the indicator's track.
+    showAsScrollIndicator(m_scrollArea->verticalScrollBar(), Qt::transparent);
     m_scrollArea->viewport()->setAutoFillBackground(false);
     auto *scrolled = new QWidget;
     scrolled->setObjectName(QStringLiteral("inspectorScrollContent"));
