@@ -10,9 +10,9 @@ namespace mirvak {
 
 namespace {
 
-QString cssColour(QColor colour, double alpha)
+// A colour with its alpha, as a stylesheet reads it (alpha 0 is transparent).
+QString cssColour(const QColor &colour)
 {
-    colour.setAlphaF(float(alpha));
     return QStringLiteral("rgba(%1, %2, %3, %4)")
         .arg(colour.red())
         .arg(colour.green())
@@ -20,27 +20,40 @@ QString cssColour(QColor colour, double alpha)
         .arg(colour.alpha());
 }
 
+QString accent(double alpha)
+{
+    QColor colour = AppPalette::mist();
+    colour.setAlphaF(float(alpha));
+    return cssColour(colour);
+}
+
 } // namespace
 
 void showAsScrollIndicator(QScrollBar *bar, const QColor &track)
 {
     const int thickness = bar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
-    // The handle is 6 pixels thick, centred in the bar.
-    const int inset = qMax(0, (thickness - 6) / 2);
     const bool horizontal = bar->orientation() == Qt::Horizontal;
-    const QString along = horizontal ? QStringLiteral("horizontal") : QStringLiteral("vertical");
-    const QString sheet =
-        QStringLiteral("QScrollBar:%1 { background: %2; border: none; margin: 0; %3: %4px; }"
-                       "QScrollBar::handle:%1 { background: %5; border-radius: 3px; margin: %6; %7: 32px; }"
-                       "QScrollBar::handle:%1:hover, QScrollBar::handle:%1:pressed { background: %8; }"
-                       "QScrollBar::add-line:%1, QScrollBar::sub-line:%1 { border: none; background: none; %9: 0; }"
-                       "QScrollBar::add-page:%1, QScrollBar::sub-page:%1 { background: none; }")
-            .arg(along, track.alpha() == 0 ? QStringLiteral("transparent") : cssColour(track, track.alphaF()),
-                 horizontal ? QStringLiteral("height") : QStringLiteral("width"), QString::number(thickness),
-                 cssColour(AppPalette::mist(), 0.55),
-                 horizontal ? QStringLiteral("%1px 2px").arg(inset) : QStringLiteral("2px %1px").arg(inset),
-                 horizontal ? QStringLiteral("min-width") : QStringLiteral("min-height"),
-                 cssColour(AppPalette::mist(), 0.85), horizontal ? QStringLiteral("width") : QStringLiteral("height"));
+    // Across the bar and along it, in the stylesheet's words.
+    const QString across = horizontal ? QStringLiteral("height") : QStringLiteral("width");
+    const QString along = horizontal ? QStringLiteral("width") : QStringLiteral("height");
+    // The handle is 6 pixels thick, centred in the bar, and stops 2 pixels short of its ends.
+    const int inset = qMax(0, (thickness - 6) / 2);
+    const QString handleMargin =
+        horizontal ? QStringLiteral("%1px 2px").arg(inset) : QStringLiteral("2px %1px").arg(inset);
+
+    const QString orientation = horizontal ? QStringLiteral("horizontal") : QStringLiteral("vertical");
+    const auto piece = [&orientation](const char *name) {
+        return QStringLiteral("QScrollBar::%1:%2").arg(QLatin1String(name), orientation);
+    };
+    QString sheet;
+    sheet += QStringLiteral("QScrollBar:%1 { background: %2; border: none; margin: 0; %3: %4px; }")
+                 .arg(orientation, cssColour(track), across, QString::number(thickness));
+    sheet += QStringLiteral("%1 { background: %2; border-radius: 3px; margin: %3; min-%4: 32px; }")
+                 .arg(piece("handle"), accent(0.55), handleMargin, along);
+    sheet += QStringLiteral("%1:hover, %1:pressed { background: %2; }").arg(piece("handle"), accent(0.85));
+    sheet += QStringLiteral("%1, %2 { border: none; background: none; %3: 0; }")
+                 .arg(piece("add-line"), piece("sub-line"), along);
+    sheet += QStringLiteral("%1, %2 { background: none; }").arg(piece("add-page"), piece("sub-page"));
     bar->setStyleSheet(sheet);
 }
 

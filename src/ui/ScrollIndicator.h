@@ -15,7 +15,7 @@ class QScrollBar;
 
 namespace mirvak {
 
-// `track` transparent leaves the track unpainted (what lies under the bar shows through).
+// A transparent `track` leaves the track unpainted (what lies under the bar shows through).
 void showAsScrollIndicator(QScrollBar *bar, const QColor &track);
 
 } // namespace mirvak

@@ -13,7 +13,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
-#include <QScrollBar>
 #include <QToolTip>
 
 namespace mirvak {
