@@ -47,4 +47,19 @@ QString BundledResources::displayFontFamily()
     return family;
 }
 
+QFont BundledResources::displayFont(const QFont &base)
+{
+    const QString family = displayFontFamily();
+    if (family.isEmpty())
+        return base;
+    QStringList families = base.families();
+    if (families.isEmpty() && !base.family().isEmpty())
+        families.append(base.family());
+    families.removeAll(family);
+    families.prepend(family);
+    QFont font = base;
+    font.setFamilies(families);
+    return font;
+}
+
 } // namespace mirvak

@@ -2,6 +2,7 @@
 // Where the files built into the program live in the Qt resource system, and the one-time
 // registration of the display font. Main thread only (fonts need a QGuiApplication).
 
+#include <QFont>
 #include <QString>
 
 namespace mirvak {
@@ -31,6 +32,10 @@ public:
     // an empty text when the font is missing or cannot be registered (callers then use the system
     // font).
     static QString displayFontFamily();
+    // `base` drawn in the display font: its family first, then the families `base` names already,
+    // which draw what the display face lacks (Han text in the interface language's glyph forms
+    // among it). `base` itself when the display font is missing.
+    static QFont displayFont(const QFont &base);
 };
 
 } // namespace mirvak

@@ -252,6 +252,9 @@ int BriskletApp::run(int argc, char **argv)
     GphotoCameraBackend cameraBackend(cameraClock);
     CameraBrowser cameraBrowser(cameraBackend, cameraClock);
     StartupTrace::mark("camera browser made");
+    // The display font is registered before any text is measured: registering a font drops the
+    // font engines loaded until then, and the window would load them again.
+    BundledResources::displayFontFamily();
     const QVariant languageOverride = defaults.value(QString::fromLatin1(Translations::languageOverrideKey));
     const QStringList systemLanguages = QLocale::system().uiLanguages();
     Translations::install(languageOverride, systemLanguages, BundledResources::translationsDirectory());

@@ -309,10 +309,7 @@ QWidget *RecipeMatchView::buildMatchBlock(const PublicRecipe &match, const QList
 
     auto *card = new QVBoxLayout;
     card->setSpacing(8);
-    QFont titleFont = RecipeCards::font(kTitleFontSize);
-    const QString family = BundledResources::displayFontFamily();
-    if (!family.isEmpty())
-        titleFont.setFamilies({family});
+    const QFont titleFont = BundledResources::displayFont(RecipeCards::font(kTitleFontSize));
     QLabel *title = whiteLabel(match.title, titleFont, 1, "matchTitle");
     title->setTextInteractionFlags(Qt::TextSelectableByMouse);
     card->addWidget(title);

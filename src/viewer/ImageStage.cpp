@@ -45,10 +45,7 @@ public:
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAccessibleName(QStringLiteral("MIRVAK.qx"));
-        m_font = font();
-        const QString family = BundledResources::displayFontFamily();
-        if (!family.isEmpty())
-            m_font.setFamilies({family});
+        m_font = BundledResources::displayFont(font());
         m_font.setPixelSize(21);
         m_name = localized("MIRVAK.qx");
         const QFontMetrics metrics(m_font);

@@ -23,10 +23,7 @@ const QColor kSecondary = QColor::fromRgbF(1, 1, 1, 0.55f);
 
 QFont displayFont(const QFont &base, int pixels)
 {
-    QFont font = base;
-    const QString family = BundledResources::displayFontFamily();
-    if (!family.isEmpty())
-        font.setFamilies({family});
+    QFont font = BundledResources::displayFont(base);
     font.setPixelSize(pixels);
     font.setWeight(QFont::Light);
     return font;
