@@ -126,9 +126,6 @@ ImageStage::ImageStage(ImageDocument *document, ViewerWindowPresentation *presen
             return QRegion();
         return QRegion(m_imageView->opaqueImageRect().translated(m_imageView->pos()));
     });
-    m_brand = new BrandBlock(this);
-    buildCaption();
-    buildMessages();
     m_outline = new DropOutline(this);
     m_outline->hide();
 
@@ -159,8 +156,9 @@ ImageStage::~ImageStage() = default;
 void ImageStage::buildWelcome()
 {
     m_welcome = new TinvaWelcomeView(m_clock, m_accessibility, this);
-    // Over the backdrop and the image view, under everything else.
-    m_welcome->stackUnder(m_brand);
+    // Just over the image view (which lies over the backdrop), under everything else.
+    m_welcome->stackUnder(m_imageView);
+    m_imageView->stackUnder(m_welcome);
     m_welcome->setVisible(m_state == State::welcome);
     m_welcome->setGeometry(rect());
     connect(m_welcome, &TinvaWelcomeView::openRequested, this, &ImageStage::openRequested);
@@ -205,8 +203,43 @@ void ImageStage::showEvent(QShowEvent *event)
         Qt::QueuedConnection);
 }
 
-void ImageStage::buildCaption()
+QWidget *ImageStage::brandBlock()
 {
+    ensureImageChrome();
+    return m_brand;
+}
+
+QWidget *ImageStage::caption()
+{
+    ensureImageChrome();
+    return m_caption;
+}
+
+QLabel *ImageStage::frameNumberLabel()
+{
+    ensureImageChrome();
+    return m_frameNumber;
+}
+
+QLabel *ImageStage::nameLabel()
+{
+    ensureImageChrome();
+    return m_name;
+}
+
+QLabel *ImageStage::dateLabel()
+{
+    ensureImageChrome();
+    return m_date;
+}
+
+void ImageStage::ensureImageChrome()
+{
+    if (m_brand)
+        return;
+    const bool showsImage = m_state == State::image;
+    m_brand = new BrandBlock(this);
+    m_brand->setVisible(showsImage);
     m_caption = new QWidget(this);
     auto *lines = new QVBoxLayout(m_caption);
     lines->setContentsMargins(0, 0, 0, 0);
@@ -220,10 +253,17 @@ void ImageStage::buildCaption()
     lines->addWidget(m_name);
     lines->addWidget(m_date);
     m_caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_caption->setVisible(showsImage);
+    // Over what lies under them (the welcome screen), under the drop outline and the bubble.
+    for (QWidget *chrome : {m_brand, m_caption})
+        chrome->stackUnder(m_outline);
+    updateCaption();
 }
 
-void ImageStage::buildMessages()
+void ImageStage::ensureMessages()
 {
+    if (m_message)
+        return;
     m_message = new QWidget(this);
     auto *layout = new QVBoxLayout(m_message);
     layout->setSpacing(10);
@@ -245,16 +285,18 @@ void ImageStage::buildMessages()
     }
     layout->addStretch(1);
     m_message->hide();
+    m_message->stackUnder(m_outline);
+    m_message->setGeometry(rect());
 }
 
 QString ImageStage::messageTitle() const
 {
-    return m_messageTitle->text();
+    return m_messageTitle ? m_messageTitle->text() : QString();
 }
 
 QString ImageStage::messageDetail() const
 {
-    return m_messageDetail->text();
+    return m_messageDetail ? m_messageDetail->text() : QString();
 }
 
 void ImageStage::refresh()
@@ -277,9 +319,14 @@ void ImageStage::refresh()
         showMessage(localized("無法開啟相片"), m_document->errorMessage(), false, true);
     const bool showsImage = m_state == State::image;
     m_imageView->setVisible(showsImage);
-    m_brand->setVisible(showsImage);
-    m_caption->setVisible(showsImage);
-    m_message->setVisible(m_state == State::loading || m_state == State::decodeError);
+    if (showsImage)
+        ensureImageChrome();
+    if (m_brand) {
+        m_brand->setVisible(showsImage);
+        m_caption->setVisible(showsImage);
+    }
+    if (m_message)
+        m_message->setVisible(m_state == State::loading || m_state == State::decodeError);
     // The welcome screen is made when it is to be seen: not while the window is still being built
     // (the launch photo may be there before it is shown).
     if (m_state == State::welcome && !m_welcome && isVisible())
@@ -296,6 +343,7 @@ void ImageStage::refresh()
 
 void ImageStage::showMessage(const QString &title, const QString &detail, bool busy, bool warning)
 {
+    ensureMessages();
     m_busy->setVisible(busy);
     m_warningIcon->setVisible(warning);
     m_messageTitle->setText(title);
@@ -314,6 +362,8 @@ void ImageStage::setCaptionDate(const std::optional<CaptionDate> &date)
 
 void ImageStage::updateCaption()
 {
+    if (!m_caption)
+        return;
     const std::optional<ImageReference> reference =
         m_document ? m_document->reference() : std::optional<ImageReference>();
     const QList<ImageEntry> entries = m_presentation ? m_presentation->entries() : QList<ImageEntry>();
@@ -351,31 +401,38 @@ void ImageStage::layoutContent()
     m_backdrop->setGeometry(rect());
     if (m_welcome)
         m_welcome->setGeometry(rect());
-    m_message->setGeometry(rect());
+    if (m_message)
+        m_message->setGeometry(rect());
     m_outline->setGeometry(rect());
-
-    const QSize brand = m_brand->size();
+    // Without an image yet there is no brand block or caption: the hidden image view is laid out
+    // again when they come.
+    const QSize brand = m_brand ? m_brand->size() : QSize(0, 0);
     const int p = kViewportPadding;
     if (isWide(w)) {
         const int captionWidth = kCaptionColumnWidth - p;
-        m_name->setText(
-            QFontMetrics(m_name->font())
-                .elidedText(m_name->property("fullText").toString(), Qt::ElideMiddle, captionWidth));
-        const int captionHeight = m_caption->sizeHint().height();
-        m_brand->move(p, 24);
-        m_caption->setGeometry(p, h - 24 - captionHeight, captionWidth, captionHeight);
+        if (m_caption) {
+            m_name->setText(
+                QFontMetrics(m_name->font())
+                    .elidedText(m_name->property("fullText").toString(), Qt::ElideMiddle, captionWidth));
+            const int captionHeight = m_caption->sizeHint().height();
+            m_brand->move(p, 24);
+            m_caption->setGeometry(p, h - 24 - captionHeight, captionWidth, captionHeight);
+        }
         m_imageView->setGeometry(kCaptionColumnWidth + p, p,
                                  std::max(0, w - kCaptionColumnWidth - 2 * p - kTrailingSpacer),
                                  std::max(0, h - 2 * p));
     } else {
         const int captionWidth = std::max(0, w - p);
-        m_name->setText(
-            QFontMetrics(m_name->font())
-                .elidedText(m_name->property("fullText").toString(), Qt::ElideMiddle, captionWidth - p));
-        const int captionHeight = m_caption->sizeHint().height();
-        m_brand->move(p, p);
+        int captionHeight = 0;
+        if (m_caption) {
+            m_name->setText(QFontMetrics(m_name->font())
+                                .elidedText(m_name->property("fullText").toString(), Qt::ElideMiddle,
+                                            captionWidth - p));
+            captionHeight = m_caption->sizeHint().height();
+            m_brand->move(p, p);
+            m_caption->setGeometry(p, h - p - captionHeight, captionWidth, captionHeight);
+        }
         const int top = p + brand.height() + p;
-        m_caption->setGeometry(p, h - p - captionHeight, captionWidth, captionHeight);
         m_imageView->setGeometry(p, top, std::max(0, w - 2 * p),
                                  std::max(0, h - top - p - captionHeight - p));
     }

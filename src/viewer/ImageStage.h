@@ -88,11 +88,15 @@ public:
     // is shown never builds it.
     TinvaWelcomeView *welcome();
     bool hasWelcome() const { return m_welcome != nullptr; }
-    QWidget *brandBlock() const { return m_brand; }
-    QWidget *caption() const { return m_caption; }
-    QLabel *frameNumberLabel() const { return m_frameNumber; }
-    QLabel *nameLabel() const { return m_name; }
-    QLabel *dateLabel() const { return m_date; }
+    // The brand block and the caption beside an image: built when first asked for or when an image
+    // is first to be seen (a welcome screen never builds them).
+    bool hasImageChrome() const { return m_brand != nullptr; }
+    bool hasMessages() const { return m_message != nullptr; }
+    QWidget *brandBlock();
+    QWidget *caption();
+    QLabel *frameNumberLabel();
+    QLabel *nameLabel();
+    QLabel *dateLabel();
     QLabel *titleBubble() const { return m_bubble; }
     // The bubble's opacity now (0 when it is not shown).
     double titleBubbleOpacity() const;
@@ -119,8 +123,10 @@ private:
     void buildWelcome();
     // The state the document's image, error and loading indicator call for.
     State documentState() const;
-    void buildCaption();
-    void buildMessages();
+    // The brand block and the caption, and the loading and error message: each built once, when
+    // first to be seen (or asked for).
+    void ensureImageChrome();
+    void ensureMessages();
     void layoutContent();
     void updateCaption();
     void updateBubble();

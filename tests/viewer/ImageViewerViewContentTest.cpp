@@ -481,6 +481,52 @@ TEST(ImageViewerViewContentTest, TheWelcomeScreenIsBuiltOnlyWhenItIsToBeSeen)
     }
 }
 
+// An empty window builds neither the brand block and caption an image stands beside nor the
+// loading and error message: each comes when first to be seen, laid out as if it had always been
+// there (the narrow layout places the image between them).
+TEST(ImageViewerViewContentTest, TheCaptionAndTheMessageAreBuiltWhenFirstToBeSeen)
+{
+    test::ContentFixture f;
+    ImageViewerView &view = f.build({}, QSize(700, 600));
+    ImageStage *stage = view.imageStage();
+    test::flush();
+    ASSERT_EQ(stage->state(), ImageStage::State::welcome);
+    EXPECT_FALSE(stage->hasImageChrome());
+    EXPECT_FALSE(stage->hasMessages());
+    EXPECT_EQ(view.messageTitle(), QString());
+
+    f.presentation.setEntries(test::ContentFixture::listing(9));
+    f.open(QStringLiteral("/photos/P0000001.JPG"));
+    ASSERT_EQ(stage->state(), ImageStage::State::image);
+    ASSERT_TRUE(stage->hasImageChrome());
+    EXPECT_FALSE(stage->isWideLayout());
+    EXPECT_TRUE(stage->brandBlock()->isVisible());
+    EXPECT_TRUE(stage->caption()->isVisible());
+    EXPECT_EQ(stage->frameNumberLabel()->text(), QStringLiteral("001"));
+    EXPECT_EQ(stage->brandBlock()->pos(), QPoint(20, 20));
+    EXPECT_GT(stage->imageView()->y(), stage->brandBlock()->geometry().bottom());
+    EXPECT_LT(stage->imageView()->geometry().bottom(), stage->caption()->y());
+    EXPECT_EQ(stage->caption()->geometry().bottom(), stage->height() - 20 - 1);
+    // Over the welcome screen, which has gone.
+    EXPECT_FALSE(stage->welcome()->isVisible());
+
+    const test::Deferred<ImageResult> broken;
+    const ImageReference reference = ImageReference::file(QStringLiteral("/photos/broken.jpg"));
+    test::awaitTask(f.document.open(
+        false, ImageDecodeMode::standard, [reference] { return test::resolvedTo(reference); }, {},
+        [broken](ImageReference, ImageDecodeMode) {
+            broken.resolve(ImageResult(std::optional<DecodedImage>()));
+            return broken.wait();
+        }));
+    test::flush();
+    view.refresh();
+    ASSERT_EQ(stage->state(), ImageStage::State::decodeError);
+    ASSERT_TRUE(stage->hasMessages());
+    EXPECT_EQ(view.messageTitle(), QStringLiteral("無法開啟相片"));
+    EXPECT_FALSE(stage->brandBlock()->isVisible());
+    EXPECT_FALSE(stage->caption()->isVisible());
+}
+
 // A window shown while its first photo loads makes its welcome screen one turn later: a decode
 // answered while the window was being built comes first, and then it is never made.
 TEST(ImageViewerViewContentTest, AWindowShownWhileItsPhotoLoadsMakesItsWelcomeScreenOnlyIfThePhotoIsNotThere)
