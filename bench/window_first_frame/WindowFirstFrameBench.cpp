@@ -11,8 +11,9 @@
 // 4th row. A grab counts as the first frame when nearly all of those samples agree with it, so a
 // window that shows only part of its picture (an empty stage, a column without its recipe, the
 // photo at another size or place) does not count. Runs alternate between the programs after the
-// warm-up launch of each (which also fills the page cache); the figure is the median. Programs that
-// are not installed are left out (`make bench` installs them first).
+// warm-up launch of each (which also fills the page cache), each round starting with the next
+// program; the figure is the median. Programs that are not installed are left out (`make bench`
+// installs them first).
 //
 // MIRVAK_BENCH_COMPARE=/path/to/another/mirvak adds that build (photo and welcome screen) to the
 // same run, for a before/after comparison on a busy machine; MIRVAK_BENCH_FRAMES=/folder keeps the
@@ -56,7 +57,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRuns = 7;
+constexpr int kRuns = 14;
 constexpr int kScreenWidth = 1600;
 constexpr int kScreenHeight = 1000;
 // Sampling grid of the comparisons.
@@ -404,8 +405,13 @@ int main(int argc, char **argv)
             return 1;
         }
     }
+    // Each round starts with the next program, so that each follows each of the others about as
+    // often: a launch right after another program's exit can be much slower (one right after feh's
+    // was a fifth slower than the same program later in the round), and in a fixed order that
+    // would always fall on the same program.
     for (int round = 0; round < kRuns; ++round) {
-        for (Viewer &viewer : g_viewers) {
+        for (size_t turn = 0; turn < g_viewers.size(); ++turn) {
+            Viewer &viewer = g_viewers[(size_t(round) + turn) % g_viewers.size()];
             benchmark::RegisterBenchmark(("first_frame/" + viewer.name).c_str(), firstFrame, &viewer)
                 ->Iterations(1)
                 ->UseManualTime()
