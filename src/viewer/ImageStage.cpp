@@ -336,7 +336,6 @@ void ImageStage::refresh()
     // The welcome screen draws its own backdrop.
     m_backdrop->setVisible(m_state != State::welcome);
     updateCaption();
-    layoutContent();
     m_outline->raise();
     m_bubble->raise();
 }
@@ -357,13 +356,15 @@ void ImageStage::setCaptionDate(const std::optional<CaptionDate> &date)
         return;
     m_captionDate = date;
     updateCaption();
-    layoutContent();
 }
 
+// Also lays the stage out again, with or without a caption.
 void ImageStage::updateCaption()
 {
-    if (!m_caption)
+    if (!m_caption) {
+        layoutContent();
         return;
+    }
     const std::optional<ImageReference> reference =
         m_document ? m_document->reference() : std::optional<ImageReference>();
     const QList<ImageEntry> entries = m_presentation ? m_presentation->entries() : QList<ImageEntry>();
@@ -448,7 +449,9 @@ void ImageStage::updateBubble()
 {
     const bool wanted = m_preferences && m_preferences->hideTitleBar() && m_presentation &&
                         m_presentation->isTitleBubbleVisible();
-    if (m_presentation) {
+    // The text is measured only for a bubble that shows (or fades out): it is told again when it
+    // is next wanted.
+    if (m_presentation && (wanted || m_bubble->isVisible())) {
         const QString title = m_presentation->title();
         const int available = std::max(0, width() - kBubbleLeading - kBubbleTrailing);
         const QFontMetrics metrics(m_bubble->font());
