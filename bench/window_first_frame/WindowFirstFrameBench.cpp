@@ -27,7 +27,9 @@
 #include "common/BenchFigures.h"
 #include "common/PrivateLaunch.h"
 #include "common/VirtualDisplay.h"
+#include "support/JpegFixtureBuilder.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -113,11 +115,17 @@ QString writePhoto(const QString &folder)
             line[x] = qRgb(channel(40 + ramp + rings), channel(200 - ramp), channel(120 + rings));
         }
     }
-    const QString path = folder + QStringLiteral("/photo-24mp.jpg");
-    QImageWriter writer(path, "jpeg");
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
     writer.setQuality(90);
     writer.write(image);
-    return path;
+    // A camera's colour recipe in its maker note: the column's first frame shows its cards.
+    mirvak::test::JpegFixtureBuilder photo(mirvak::test::RecipeFixture::colourRecipe());
+    photo.setImage(encoded);
+    const QString path = folder + QStringLiteral("/photo-24mp.jpg");
+    return photo.writeTo(path) ? path : QString();
 }
 
 QImage grabScreen()
@@ -378,6 +386,10 @@ int main(int argc, char **argv)
     QTemporaryDir folder;
     g_folder = &folder;
     g_photo = writePhoto(folder.path());
+    if (g_photo.isEmpty()) {
+        std::fprintf(stderr, "bench_window_first_frame: cannot write the photo\n");
+        return 1;
+    }
     g_emptyScreen = grabScreen();
 
     g_viewers.push_back({"mirvak", QStringLiteral(MIRVAK_PROGRAM), {}, true, {}, {}, {}, {}});
