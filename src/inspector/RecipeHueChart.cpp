@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QLinearGradient>
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -84,50 +85,76 @@ void RecipeHueChart::setWave(bool wave)
     update();
 }
 
+namespace {
+
+// The wheel's coloured ring at `size` and pixel ratio `ratio`: twelve sectors blending into one
+// another under a mask that leaves the centre clear and fades towards the rim.
+QImage wheelLayer(QSizeF size, qreal ratio, const HueChartGeometry &geometry,
+                  const std::array<QColor, 12> &colours)
+{
+    QImage layer((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull())
+        return layer;
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    QPainter p(&layer);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(geometry.origin());
+    p.scale(geometry.scale(), geometry.scale());
+    p.setPen(Qt::NoPen);
+    const QPointF centre(G::kCentreX, G::kCentreY);
+    const QRectF disc(centre - QPointF(G::kWheelRadius, G::kWheelRadius),
+                      QSizeF(2 * G::kWheelRadius, 2 * G::kWheelRadius));
+    for (int i = 0; i < G::kHueCount; ++i) {
+        const double from = G::wheelAngle(i);
+        const double to = G::wheelAngle(i + 1);
+        QPainterPath sector(centre);
+        sector.lineTo(G::wheelPoint(from, G::kWheelRadius));
+        sector.arcTo(disc, -degrees(from), -30.0);
+        sector.closeSubpath();
+        QLinearGradient gradient(G::wheelPoint(from, G::kWheelRadius), G::wheelPoint(to, G::kWheelRadius));
+        gradient.setColorAt(0, colours[size_t(i)]);
+        gradient.setColorAt(1, colours[size_t((i + 1) % G::kHueCount)]);
+        p.setBrush(gradient);
+        p.drawPath(sector);
+    }
+    // Keep only the mask's opacity: clear inside 26 % of the radius and at the rim.
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    QRadialGradient mask(centre, G::kWheelRadius);
+    mask.setColorAt(0.00, QColor(255, 255, 255, 0));
+    mask.setColorAt(0.26, QColor(255, 255, 255, 0));
+    mask.setColorAt(0.48, QColor::fromRgbF(1, 1, 1, 0.06f));
+    mask.setColorAt(0.66, QColor::fromRgbF(1, 1, 1, 0.18f));
+    mask.setColorAt(0.85, QColor::fromRgbF(1, 1, 1, 0.55f));
+    mask.setColorAt(0.96, QColor::fromRgbF(1, 1, 1, 0.90f));
+    mask.setColorAt(1.00, QColor(255, 255, 255, 0));
+    p.setBrush(mask);
+    p.drawEllipse(disc);
+    return layer;
+}
+
+} // namespace
+
 void RecipeHueChart::drawHueWheel(QPainter &painter, QSizeF size, const HueChartGeometry &geometry)
 {
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    QImage layer((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    // The ring depends on nothing but the chart's size and the pixel ratio, and takes a few
+    // milliseconds to draw: it is drawn once per size and ratio (the last one kept), not at every
+    // paint of every photo's chart.
+    static QMutex keptLock;
+    static QImage kept;
+    static QSizeF keptSize;
+    QImage layer;
+    {
+        const QMutexLocker lock(&keptLock);
+        if (kept.isNull() || keptSize != size || kept.devicePixelRatio() != ratio) {
+            kept = wheelLayer(size, ratio, geometry, palette());
+            keptSize = size;
+        }
+        layer = kept;
+    }
     if (layer.isNull())
         return;
-    layer.setDevicePixelRatio(ratio);
-    layer.fill(Qt::transparent);
-    {
-        QPainter p(&layer);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.translate(geometry.origin());
-        p.scale(geometry.scale(), geometry.scale());
-        p.setPen(Qt::NoPen);
-        const QPointF centre(G::kCentreX, G::kCentreY);
-        const QRectF disc(centre - QPointF(G::kWheelRadius, G::kWheelRadius),
-                          QSizeF(2 * G::kWheelRadius, 2 * G::kWheelRadius));
-        for (int i = 0; i < G::kHueCount; ++i) {
-            const double from = G::wheelAngle(i);
-            const double to = G::wheelAngle(i + 1);
-            QPainterPath sector(centre);
-            sector.lineTo(G::wheelPoint(from, G::kWheelRadius));
-            sector.arcTo(disc, -degrees(from), -30.0);
-            sector.closeSubpath();
-            QLinearGradient gradient(G::wheelPoint(from, G::kWheelRadius),
-                                     G::wheelPoint(to, G::kWheelRadius));
-            gradient.setColorAt(0, palette()[size_t(i)]);
-            gradient.setColorAt(1, palette()[size_t((i + 1) % G::kHueCount)]);
-            p.setBrush(gradient);
-            p.drawPath(sector);
-        }
-        // Keep only the mask's opacity: clear inside 26 % of the radius and at the rim.
-        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        QRadialGradient mask(centre, G::kWheelRadius);
-        mask.setColorAt(0.00, QColor(255, 255, 255, 0));
-        mask.setColorAt(0.26, QColor(255, 255, 255, 0));
-        mask.setColorAt(0.48, QColor::fromRgbF(1, 1, 1, 0.06f));
-        mask.setColorAt(0.66, QColor::fromRgbF(1, 1, 1, 0.18f));
-        mask.setColorAt(0.85, QColor::fromRgbF(1, 1, 1, 0.55f));
-        mask.setColorAt(0.96, QColor::fromRgbF(1, 1, 1, 0.90f));
-        mask.setColorAt(1.00, QColor(255, 255, 255, 0));
-        p.setBrush(mask);
-        p.drawEllipse(disc);
-    }
     painter.save();
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.drawImage(QPointF(0, 0), layer);

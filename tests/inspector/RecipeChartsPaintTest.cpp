@@ -172,6 +172,29 @@ TEST(RecipeHueChartPaintTest, TheWheelLayerIsClearInsideAQuarterOfItsRadius)
     }
 }
 
+// The ring is drawn once per size and pixel ratio and kept: whatever was drawn before, each chart
+// gets the ring of its own size and ratio.
+TEST(RecipeHueChartPaintTest, TheKeptWheelFollowsTheChartsSizeAndPixelRatio)
+{
+    auto wheel = [](int side, qreal ratio) {
+        QImage image(QSize(side, side) * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        RecipeHueChart::drawHueWheel(painter, QSizeF(side, side), HueChartGeometry(QSizeF(side, side), false));
+        painter.end();
+        return image;
+    };
+    const QImage small = wheel(300, 1);
+    const QImage sharp = wheel(380, 2);
+    const QImage plain = wheel(380, 1);
+    EXPECT_NE(qAlpha(plain.pixel(190 + int(184 * 0.9), 190)), 0);
+    EXPECT_EQ(wheel(380, 2), sharp);
+    EXPECT_EQ(wheel(300, 1), small);
+    EXPECT_EQ(wheel(380, 1), plain);
+    EXPECT_EQ(wheel(380, 1), plain);
+}
+
 TEST(RecipeMonoChartPaintTest, WithoutLabelsNoTextButEveryShape)
 {
     for (const ColorRecipeSettings::Mono mono :
