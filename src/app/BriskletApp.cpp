@@ -289,6 +289,10 @@ int BriskletApp::run(int argc, char **argv)
     // The public recipe catalogue: its cached list is read in the background from now on.
     PublicRecipeCatalog recipeCatalog(recipeServiceBaseUrl(&defaults),
                                       PublicRecipeCatalog::defaultCacheFilePath());
+    // Its download, asked for when the first recipe column shows, waits for the first frame: the
+    // first request loads the TLS library on the GUI thread.
+    recipeCatalog.holdAutomaticDownload();
+    firstFrame.defer([&recipeCatalog] { recipeCatalog.releaseAutomaticDownload(); });
 
     // The location sheets: map tiles (cached on disk, the address pattern a setting), one position
     // request per sheet, and the notice of a rewritten photo's position.

@@ -156,11 +156,10 @@ void RecipeMatchView::showEvent(QShowEvent *event)
 
 void RecipeMatchView::loadCatalogueOnce()
 {
-    if (!m_catalog || m_catalog->attempted())
-        return;
     // Not tied to this card: the inspector replaces the card for every photo, and the launch's only
     // automatic download must survive that.
-    m_catalog->refresh();
+    if (m_catalog)
+        m_catalog->refreshOnce();
 }
 
 void RecipeMatchView::openPage()

@@ -15,6 +15,7 @@
 #include <QUrlQuery>
 
 #include <memory>
+#include <utility>
 
 namespace mirvak {
 namespace {
@@ -141,6 +142,29 @@ void PublicRecipeCatalog::finishCacheLoad(CacheRead cached)
         setUpdatedAt(cached->updatedAt);
     }
     emit cacheLoaded();
+}
+
+void PublicRecipeCatalog::refreshOnce()
+{
+    if (m_attempted)
+        return;
+    if (m_holdsAutomaticDownload) {
+        m_wantsAutomaticDownload = true;
+        return;
+    }
+    (void)refresh();
+}
+
+void PublicRecipeCatalog::holdAutomaticDownload()
+{
+    m_holdsAutomaticDownload = true;
+}
+
+void PublicRecipeCatalog::releaseAutomaticDownload()
+{
+    m_holdsAutomaticDownload = false;
+    if (std::exchange(m_wantsAutomaticDownload, false))
+        refreshOnce();
 }
 
 QCoro::Task<> PublicRecipeCatalog::refresh()

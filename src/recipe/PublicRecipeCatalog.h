@@ -86,6 +86,13 @@ public:
     // Downloads the whole catalogue again. Never throws; the outcome shows in the properties.
     QCoro::Task<> refresh();
 
+    // The automatic download a view asks for when it first shows: once per catalogue, and while
+    // automatic downloads are held, not before they are released (a launch holds them until its
+    // first frame is on screen: the first request loads the TLS library on the calling thread).
+    void refreshOnce();
+    void holdAutomaticDownload();
+    void releaseAutomaticDownload();
+
     // Seams for tests: the clock that dates a download, the cache-file writer, and the time a
     // page request may go without any data before it fails (kRequestTimeoutMs by default).
     void setClock(Clock clock);
@@ -142,6 +149,8 @@ private:
     bool m_loading = false;
     std::optional<QString> m_error;
     bool m_attempted = false;
+    bool m_holdsAutomaticDownload = false;
+    bool m_wantsAutomaticDownload = false;
 
     QFutureWatcher<CacheRead> m_cacheRead; // the read started at creation
     bool m_cacheLoading = true;

@@ -216,6 +216,45 @@ TEST_F(PublicRecipeCatalogTest, ItsOwnNetworkManagerIsMadeWithTheFirstDownloadOn
     EXPECT_EQ(catalog->findChild<QNetworkAccessManager *>(), made);
 }
 
+// The download a view asks for when it first shows happens once; while automatic downloads are
+// held (a launch, until its first frame) it waits, and it starts when they are released.
+TEST_F(PublicRecipeCatalogTest, TheAutomaticDownloadHappensOnceAndWaitsWhileHeld)
+{
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held);
+        respondPages(1);
+        const auto catalog = makeLoadedCatalog();
+        const qsizetype before = m_server.requests().size();
+        if (held)
+            catalog->holdAutomaticDownload();
+        catalog->refreshOnce();
+        catalog->refreshOnce();
+        EXPECT_EQ(catalog->attempted(), !held);
+        if (held) {
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(catalog->loading());
+            EXPECT_EQ(m_server.requests().size(), before);
+            catalog->releaseAutomaticDownload();
+            EXPECT_TRUE(catalog->attempted());
+        }
+        QSignalSpy recipes(catalog.get(), &PublicRecipeCatalog::recipesChanged);
+        ASSERT_TRUE(recipes.wait(10'000));
+        EXPECT_EQ(ids(catalog->recipes()), QStringList{"0"});
+        EXPECT_EQ(m_server.requests().size(), before + 1);
+        // Once: neither asking again nor another release downloads again.
+        catalog->refreshOnce();
+        catalog->releaseAutomaticDownload();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(catalog->loading());
+        EXPECT_EQ(m_server.requests().size(), before + 1);
+    }
+    // Released without having been asked for: nothing is downloaded.
+    const auto untouched = makeLoadedCatalog();
+    untouched->holdAutomaticDownload();
+    untouched->releaseAutomaticDownload();
+    EXPECT_FALSE(untouched->attempted());
+}
+
 TEST_F(PublicRecipeCatalogTest, EmptyFirstPageCompletesAfterOneRequest)
 {
     writeCache(previousCache());
