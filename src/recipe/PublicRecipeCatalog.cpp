@@ -146,10 +146,13 @@ void PublicRecipeCatalog::finishCacheLoad(CacheRead cached)
 
 void PublicRecipeCatalog::refreshOnce()
 {
-    if (m_attempted)
+    if (m_attempted || m_wantsAutomaticDownload)
         return;
     if (m_holdsAutomaticDownload) {
+        // Loading from the moment it is asked for, as if it had begun: the views show the same
+        // state as without the hold.
         m_wantsAutomaticDownload = true;
+        setLoading(true);
         return;
     }
     (void)refresh();
@@ -163,8 +166,10 @@ void PublicRecipeCatalog::holdAutomaticDownload()
 void PublicRecipeCatalog::releaseAutomaticDownload()
 {
     m_holdsAutomaticDownload = false;
-    if (std::exchange(m_wantsAutomaticDownload, false))
-        refreshOnce();
+    if (!std::exchange(m_wantsAutomaticDownload, false))
+        return;
+    m_loading = false; // shown as loading all along: refresh() takes it over
+    (void)refresh();
 }
 
 QCoro::Task<> PublicRecipeCatalog::refresh()

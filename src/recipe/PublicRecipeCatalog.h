@@ -89,6 +89,8 @@ public:
     // The automatic download a view asks for when it first shows: once per catalogue, and while
     // automatic downloads are held, not before they are released (a launch holds them until its
     // first frame is on screen: the first request loads the TLS library on the calling thread).
+    // A held download shows as loading from the moment it is asked for; a refresh() asked for
+    // meanwhile returns at once, as while any download runs.
     void refreshOnce();
     void holdAutomaticDownload();
     void releaseAutomaticDownload();

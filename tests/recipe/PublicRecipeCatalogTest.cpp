@@ -217,7 +217,8 @@ TEST_F(PublicRecipeCatalogTest, ItsOwnNetworkManagerIsMadeWithTheFirstDownloadOn
 }
 
 // The download a view asks for when it first shows happens once; while automatic downloads are
-// held (a launch, until its first frame) it waits, and it starts when they are released.
+// held (a launch, until its first frame) it waits, showing as loading, and starts when they are
+// released.
 TEST_F(PublicRecipeCatalogTest, TheAutomaticDownloadHappensOnceAndWaitsWhileHeld)
 {
     for (const bool held : {false, true}) {
@@ -230,9 +231,10 @@ TEST_F(PublicRecipeCatalogTest, TheAutomaticDownloadHappensOnceAndWaitsWhileHeld
         catalog->refreshOnce();
         catalog->refreshOnce();
         EXPECT_EQ(catalog->attempted(), !held);
+        EXPECT_TRUE(catalog->loading()); // what the views show does not depend on the hold
         if (held) {
             QCoreApplication::processEvents();
-            EXPECT_FALSE(catalog->loading());
+            EXPECT_TRUE(catalog->loading());
             EXPECT_EQ(m_server.requests().size(), before);
             catalog->releaseAutomaticDownload();
             EXPECT_TRUE(catalog->attempted());
