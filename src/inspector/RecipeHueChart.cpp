@@ -89,9 +89,9 @@ namespace {
 
 // The wheel's coloured ring at `size` and pixel ratio `ratio`: twelve sectors blending into one
 // another under a mask that leaves the centre clear and fades towards the rim.
-QImage wheelLayer(QSizeF size, qreal ratio, const HueChartGeometry &geometry,
-                  const std::array<QColor, 12> &colours)
+QImage wheelLayer(QSizeF size, qreal ratio, const std::array<QColor, 12> &colours)
 {
+    const HueChartGeometry geometry(size, false);
     QImage layer((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     if (layer.isNull())
         return layer;
@@ -135,7 +135,7 @@ QImage wheelLayer(QSizeF size, qreal ratio, const HueChartGeometry &geometry,
 
 } // namespace
 
-void RecipeHueChart::drawHueWheel(QPainter &painter, QSizeF size, const HueChartGeometry &geometry)
+void RecipeHueChart::drawHueWheel(QPainter &painter, QSizeF size)
 {
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     // The ring depends on nothing but the chart's size and the pixel ratio, and takes a few
@@ -148,7 +148,7 @@ void RecipeHueChart::drawHueWheel(QPainter &painter, QSizeF size, const HueChart
     {
         const QMutexLocker lock(&keptLock);
         if (kept.isNull() || keptSize != size || kept.devicePixelRatio() != ratio) {
-            kept = wheelLayer(size, ratio, geometry, palette());
+            kept = wheelLayer(size, ratio, palette());
             keptSize = size;
         }
         layer = kept;
@@ -176,7 +176,7 @@ void RecipeHueChart::render(QPainter &painter, QSizeF size, const Options &o)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     if (!o.wave)
-        drawHueWheel(painter, size, geometry);
+        drawHueWheel(painter, size);
     // From here on everything is in chart units: radii, widths, dashes and fonts scale with s.
     painter.translate(geometry.origin());
     painter.scale(geometry.scale(), geometry.scale());

@@ -20,8 +20,6 @@
 
 namespace mirvak {
 
-class HueChartGeometry;
-
 class RecipeHueChart : public QWidget
 {
     Q_OBJECT
@@ -51,8 +49,9 @@ public:
 
     static void render(QPainter &painter, QSizeF size, const Options &options);
     // The wheel's background, in a layer of its own composited onto the painter: twelve gradient
-    // sectors, kept only where a radial mask is opaque (clear inside 26 % of the radius).
-    static void drawHueWheel(QPainter &painter, QSizeF size, const HueChartGeometry &geometry);
+    // sectors, kept only where a radial mask is opaque (clear inside 26 % of the radius), laid out
+    // as the wheel (not the wave) of a chart of `size`.
+    static void drawHueWheel(QPainter &painter, QSizeF size);
 
     QSize sizeHint() const override { return {380, 260}; }
 

@@ -154,7 +154,7 @@ TEST(RecipeHueChartPaintTest, TheWheelLayerIsClearInsideAQuarterOfItsRadius)
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
-        RecipeHueChart::drawHueWheel(painter, image.size(), HueChartGeometry(image.size(), false));
+        RecipeHueChart::drawHueWheel(painter, image.size());
     }
     const QPointF centre(190, 190);
     for (int hue = 0; hue < 12; ++hue) {
@@ -181,7 +181,7 @@ TEST(RecipeHueChartPaintTest, TheKeptWheelFollowsTheChartsSizeAndPixelRatio)
         image.setDevicePixelRatio(ratio);
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        RecipeHueChart::drawHueWheel(painter, QSizeF(side, side), HueChartGeometry(QSizeF(side, side), false));
+        RecipeHueChart::drawHueWheel(painter, QSizeF(side, side));
         painter.end();
         return image;
     };
