@@ -45,7 +45,6 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QLocale>
-#include <QPointer>
 #include <QScreen>
 
 #include <memory>
@@ -127,14 +126,6 @@ BriskletApp::BriskletApp(AppPreferences *preferences, EquipmentBlueprints *equip
     handlers.showSettings = [this] { m_settings->show(); };
     handlers.quit = [this] { m_delegate->requestQuit(); };
     m_commands = new BriskletCommands(m_windowManager, std::move(handlers), this);
-    // The menus' icons are looked up once the first frame is on screen.
-    if (firstFrame)
-        firstFrame->defer([commands = QPointer<BriskletCommands>(m_commands)] {
-            if (commands)
-                commands->loadIcons();
-        });
-    else
-        m_commands->loadIcons();
     m_settings = new SettingsWindowController(preferences, m_commands->applicationActions(), this);
 
     AppDelegate::Dependencies delegateParts;

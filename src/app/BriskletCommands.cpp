@@ -379,6 +379,10 @@ QMenuBar *BriskletCommands::makeMenuBar(QWidget *window)
 
     QMenu *help = bar->addMenu(localized("輔助說明"));
     add(help, "about");
+
+    // Nothing shows an item's icon before a menu opens.
+    for (QMenu *menu : {file, recent, edit, view, go, windows, help})
+        connect(menu, &QMenu::aboutToShow, this, &BriskletCommands::loadIcons);
     return bar;
 }
 

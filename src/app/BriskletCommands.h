@@ -70,10 +70,10 @@ public:
     // Applies the published state to every item now (also done on every change).
     void update();
 
-    // Gives the items and menus their theme icons (and the recent files their type's icon). Until
-    // then they have none: the first frame shows no menu, and looking icons up in the theme and
-    // the file types in the MIME database can wait until it is on screen. Once; later calls do
-    // nothing.
+    // Gives the items and menus their theme icons (and the recent files their type's icon); done
+    // when a menu is first about to show, as nothing else shows them. Until then they have none:
+    // looking icons up in the theme (every folder of it, on a system without the icons) and the
+    // file types in the MIME database took ~15 ms of the GUI thread. Once; later calls do nothing.
     void loadIcons();
     bool hasLoadedIcons() const { return m_iconsLoaded; }
 

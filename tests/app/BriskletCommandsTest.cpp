@@ -217,7 +217,7 @@ struct TestIconTheme {
     QString name = QIcon::themeName();
 };
 
-TEST_F(BriskletCommandsTest, TheIconsComeWhenAskedForAndStay)
+TEST_F(BriskletCommandsTest, TheIconsComeWhenAMenuFirstOpensAndStay)
 {
     const TestIconTheme theme({"about", "document-open", "help-about", "window-close", "application-exit",
                                "zoom-in", "document-open-recent", "image-x-generic"});
@@ -236,7 +236,12 @@ TEST_F(BriskletCommandsTest, TheIconsComeWhenAskedForAndStay)
     EXPECT_TRUE(recentMenu(before)->icon().name().isEmpty());
     EXPECT_TRUE(commands->recentDocumentActions().first()->icon().name().isEmpty());
 
-    commands->loadIcons();
+    // Opening any menu of the bar, here View, brings every item's icon.
+    auto *viewMenu = item("zoomIn")->associatedObjects().isEmpty()
+                         ? nullptr
+                         : qobject_cast<QMenu *>(item("zoomIn")->associatedObjects().first());
+    ASSERT_NE(viewMenu, nullptr);
+    emit viewMenu->aboutToShow();
     EXPECT_TRUE(commands->hasLoadedIcons());
     EXPECT_EQ(item("open")->icon().name(), QStringLiteral("document-open"));
     EXPECT_EQ(item("about")->icon().name(), QStringLiteral("help-about"));
