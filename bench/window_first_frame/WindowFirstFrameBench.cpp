@@ -20,14 +20,25 @@
 // final and first accepted frames as PNG files; MIRVAK_BENCH_GRABS=1 prints every grab's time and
 // agreement.
 //
-// Nothing leaves the machine: MIRVAK.qx gets its own settings, data and runtime folders and a
-// service address on the loopback interface where nothing answers. Each program keeps its settings
-// from one launch to the next; MIRVAK.qx starts without a remembered session each time.
+// Nothing leaves the machine: MIRVAK.qx gets its own settings, data and runtime folders, and its
+// recipe service is this program, on the loopback interface: the public catalogue is one page that
+// lists the photo's recipe, so the window settles on the match card as it does for a user online.
+// (With no service at all, the window's last change would be the failed download's message, which
+// by design starts only after the first frame: the figure would be that request's, not the
+// launch's.) Each program keeps its settings and caches from one launch to the next, as on a
+// user's machine (MIRVAK.qx its catalogue, downloaded again at each launch); MIRVAK.qx starts
+// without a remembered session each time.
 
 #include "common/BenchFigures.h"
 #include "common/PrivateLaunch.h"
 #include "common/VirtualDisplay.h"
 #include "support/JpegFixtureBuilder.h"
+#include "support/LoopbackHttpResponder.h"
+
+#include "recipe/PublicRecipeTestData.h"
+
+#include "recipe/PublicRecipeCatalog.h"
+#include "recipe/RecipeReadResult.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -41,9 +52,11 @@
 #include <QRandomGenerator>
 #include <QRect>
 #include <QScreen>
+#include <QSemaphore>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 
 #include <benchmark/benchmark.h>
 
@@ -93,6 +106,7 @@ struct Viewer {
 };
 
 QString g_photo;
+QUrl g_serviceUrl;
 QTemporaryDir *g_folder = nullptr;
 std::vector<Viewer> g_viewers;
 QImage g_emptyScreen;
@@ -126,6 +140,56 @@ QString writePhoto(const QString &folder)
     photo.setImage(encoded);
     const QString path = folder + QStringLiteral("/photo-24mp.jpg");
     return photo.writeTo(path) ? path : QString();
+}
+
+// The recipe service, on a thread of its own: the measuring loop never returns to an event loop.
+// Answers the catalogue's first (and only) list page; anything else is not found.
+class RecipeService : public QThread
+{
+public:
+    explicit RecipeService(QByteArray page) : m_page(std::move(page)) {}
+    ~RecipeService() override
+    {
+        quit();
+        wait();
+    }
+
+    // Its address, or an empty URL when it could not listen.
+    QUrl startServing()
+    {
+        start();
+        m_ready.acquire();
+        return m_url;
+    }
+
+protected:
+    void run() override
+    {
+        mirvak::test::LoopbackHttpResponder responder;
+        if (responder.listen()) {
+            const QUrl page = mirvak::PublicRecipeCatalog::listPageUrl(responder.baseUrl(), 0);
+            responder.respond(page.path() + QLatin1Char('?') + page.query(),
+                              mirvak::test::LoopbackHttpResponder::Response::json(m_page));
+            m_url = responder.baseUrl();
+        }
+        m_ready.release();
+        if (!m_url.isEmpty())
+            exec();
+    }
+
+private:
+    QByteArray m_page;
+    QUrl m_url;
+    QSemaphore m_ready;
+};
+
+// The catalogue page: one recipe, the photo's own.
+QByteArray cataloguePageListing(const QString &photo)
+{
+    const mirvak::RecipeReadResult read = mirvak::RecipeReadResult::fromFile(QUrl::fromLocalFile(photo));
+    if (!read.settings)
+        return {};
+    return mirvak::test::pageJson({mirvak::test::verifiedEntry(QStringLiteral("bench"), *read.settings)});
 }
 
 QImage grabScreen()
@@ -206,7 +270,9 @@ QProcessEnvironment environmentFor(const Viewer &viewer, int run)
     // Settings and caches stay from launch to launch, as on a user's machine; the session does
     // not, or every launch would also restore the windows the killed launches before it left.
     QFile::remove(home + QStringLiteral("/data/MIRVAK.qx/Session.json"));
-    return mirvak::bench::privateLaunchEnvironment(home, runtime);
+    QProcessEnvironment environment = mirvak::bench::privateLaunchEnvironment(home, runtime);
+    environment.insert(QStringLiteral("MIRVAK_RECIPE_SERVICE_URL"), g_serviceUrl.toString());
+    return environment;
 }
 
 // Waits (up to 3 s) until no window of an earlier launch is left on the screen.
@@ -388,6 +454,13 @@ int main(int argc, char **argv)
     g_photo = writePhoto(folder.path());
     if (g_photo.isEmpty()) {
         std::fprintf(stderr, "bench_window_first_frame: cannot write the photo\n");
+        return 1;
+    }
+    const QByteArray page = cataloguePageListing(g_photo);
+    RecipeService service(page);
+    g_serviceUrl = page.isEmpty() ? QUrl() : service.startServing();
+    if (g_serviceUrl.isEmpty()) {
+        std::fprintf(stderr, "bench_window_first_frame: no recipe service\n");
         return 1;
     }
     g_emptyScreen = grabScreen();
