@@ -5,6 +5,7 @@
 #include "inspector/InspectorColors.h"
 #include "inspector/SignedValueText.h"
 #include "platform/Localization.h"
+#include "platform/TaskPools.h"
 
 #include <QImage>
 #include <QLinearGradient>
@@ -12,7 +13,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QResizeEvent>
 
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
@@ -133,32 +136,63 @@ QImage wheelLayer(QSizeF size, qreal ratio, const std::array<QColor, 12> &colour
     return layer;
 }
 
+// The ring depends on nothing but the chart's size and the pixel ratio, and takes a few
+// milliseconds to draw: it is drawn once per size and ratio (the last one kept), not at every paint
+// of every photo's chart. Any thread.
+struct KeptWheel {
+    QMutex lock;
+    QImage layer;
+    QSizeF size;
+};
+
+KeptWheel &keptWheel()
+{
+    static KeptWheel kept;
+    return kept;
+}
+
+std::atomic<int> g_wheelLayersDrawn{0};
+
+QImage wheelFor(QSizeF size, qreal ratio)
+{
+    KeptWheel &kept = keptWheel();
+    {
+        const QMutexLocker lock(&kept.lock);
+        if (!kept.layer.isNull() && kept.size == size && kept.layer.devicePixelRatio() == ratio)
+            return kept.layer;
+    }
+    // Drawn outside the lock: a paint never waits for a ring being drawn ahead on a pool thread
+    // (at worst both draw it).
+    QImage layer = wheelLayer(size, ratio, RecipeHueChart::palette());
+    ++g_wheelLayersDrawn;
+    const QMutexLocker lock(&kept.lock);
+    kept.layer = layer;
+    kept.size = size;
+    return layer;
+}
+
 } // namespace
 
 void RecipeHueChart::drawHueWheel(QPainter &painter, QSizeF size)
 {
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    // The ring depends on nothing but the chart's size and the pixel ratio, and takes a few
-    // milliseconds to draw: it is drawn once per size and ratio (the last one kept), not at every
-    // paint of every photo's chart.
-    static QMutex keptLock;
-    static QImage kept;
-    static QSizeF keptSize;
-    QImage layer;
-    {
-        const QMutexLocker lock(&keptLock);
-        if (kept.isNull() || keptSize != size || kept.devicePixelRatio() != ratio) {
-            kept = wheelLayer(size, ratio, palette());
-            keptSize = size;
-        }
-        layer = kept;
-    }
+    const QImage layer = wheelFor(size, ratio);
     if (layer.isNull())
         return;
     painter.save();
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.drawImage(QPointF(0, 0), layer);
     painter.restore();
+}
+
+void RecipeHueChart::prepareHueWheel(QSizeF size, qreal ratio)
+{
+    (void)runSpeculative([size, ratio] { wheelFor(size, ratio); });
+}
+
+int RecipeHueChart::wheelLayersDrawn()
+{
+    return g_wheelLayersDrawn.load();
 }
 
 void RecipeHueChart::render(QPainter &painter, QSizeF size, const Options &o)
@@ -259,8 +293,19 @@ void RecipeHueChart::render(QPainter &painter, QSizeF size, const Options &o)
     painter.restore();
 }
 
+void RecipeHueChart::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Until the chart is first painted, its ring is drawn ahead on a pool thread while the rest of
+    // the window is laid out and painted (at launch, the first frame's own work). Later sizes (a
+    // column being dragged wider) are drawn when painted.
+    if (!m_painted && !m_options.wave)
+        prepareHueWheel(event->size(), devicePixelRatioF());
+}
+
 void RecipeHueChart::paintEvent(QPaintEvent *)
 {
+    m_painted = true;
     QPainter painter(this);
     render(painter, size(), m_options);
 }

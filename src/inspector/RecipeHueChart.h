@@ -52,14 +52,21 @@ public:
     // sectors, kept only where a radial mask is opaque (clear inside 26 % of the radius), laid out
     // as the wheel (not the wave) of a chart of `size`.
     static void drawHueWheel(QPainter &painter, QSizeF size);
+    // Draws that ring for a chart of `size` at pixel `ratio` on a pool thread, ahead of the paint
+    // that will use it.
+    static void prepareHueWheel(QSizeF size, qreal ratio);
+    // How many rings have been drawn so far, by any thread.
+    static int wheelLayersDrawn();
 
     QSize sizeHint() const override { return {380, 260}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     Options m_options;
+    bool m_painted = false;
 };
 
 } // namespace mirvak

@@ -8,6 +8,7 @@
 #include "inspector/RecipeHueChart.h"
 #include "inspector/RecipeMonoChart.h"
 #include "inspector/RecipeToneChart.h"
+#include "platform/TaskPools.h"
 
 #include <QImage>
 #include <QPainter>
@@ -193,6 +194,27 @@ TEST(RecipeHueChartPaintTest, TheKeptWheelFollowsTheChartsSizeAndPixelRatio)
     EXPECT_EQ(wheel(300, 1), small);
     EXPECT_EQ(wheel(380, 1), plain);
     EXPECT_EQ(wheel(380, 1), plain);
+}
+
+TEST(RecipeHueChartPaintTest, TheRingIsDrawnAheadWhenTheChartFirstGetsItsSizeAndTheFirstPaintUsesIt)
+{
+    RecipeHueChart::Options options;
+    options.settings.colors = {{0, 1}, {11, -1}};
+    RecipeHueChart chart(options);
+    chart.resize(347, 251); // a size no other test draws
+    const int before = RecipeHueChart::wheelLayersDrawn();
+    chart.show();
+    ASSERT_TRUE(TaskPools::speculative()->waitForDone(5000));
+    EXPECT_EQ(RecipeHueChart::wheelLayersDrawn(), before + 1);
+    chart.grab();
+    EXPECT_EQ(RecipeHueChart::wheelLayersDrawn(), before + 1);
+
+    // Once painted, a new size is drawn by the paint itself.
+    chart.resize(351, 251);
+    ASSERT_TRUE(TaskPools::speculative()->waitForDone(5000));
+    EXPECT_EQ(RecipeHueChart::wheelLayersDrawn(), before + 1);
+    chart.grab();
+    EXPECT_EQ(RecipeHueChart::wheelLayersDrawn(), before + 2);
 }
 
 TEST(RecipeMonoChartPaintTest, WithoutLabelsNoTextButEveryShape)
