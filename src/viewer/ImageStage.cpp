@@ -179,28 +179,20 @@ ImageStage::State ImageStage::documentState() const
         return State::image;
     if (m_document && m_document->hasDecodeError())
         return State::decodeError;
+    // A new window opening its photo shows no welcome screen for the moment before the photo is
+    // there (a flash of it, and its building and painting delayed the photo's first frame). A
+    // welcome screen already shown stays until the photo comes.
+    if (m_document && m_document->isLoading() && !m_welcome)
+        return State::opening;
     return State::welcome;
 }
 
 void ImageStage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // What the document holds now, which the next refresh shows.
-    if (documentState() != State::welcome || m_welcome)
-        return;
-    if (!m_document || !m_document->isLoading()) {
+    // The welcome screen is made when first seen (refresh() makes it for a stage already visible).
+    if (documentState() == State::welcome && !m_welcome)
         buildWelcome();
-        return;
-    }
-    // Shown while its first photo loads: a decode that finished while the window was being built
-    // has its answer queued already, and when it comes first the welcome screen is never made.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (documentState() == State::welcome && !m_welcome && isVisible())
-                buildWelcome();
-        },
-        Qt::QueuedConnection);
 }
 
 QWidget *ImageStage::brandBlock()
@@ -327,8 +319,7 @@ void ImageStage::refresh()
     }
     if (m_message)
         m_message->setVisible(m_state == State::loading || m_state == State::decodeError);
-    // The welcome screen is made when it is to be seen: not while the window is still being built
-    // (the launch photo may be there before it is shown).
+    // The welcome screen is made when it is to be seen: not while the window is still being built.
     if (m_state == State::welcome && !m_welcome && isVisible())
         buildWelcome();
     if (m_welcome)

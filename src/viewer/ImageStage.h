@@ -48,7 +48,9 @@ class ImageStage : public QWidget
 {
     Q_OBJECT
 public:
-    enum class State { welcome, loading, image, decodeError };
+    // `opening`: a photo is being opened into a stage that has shown nothing yet (a new window),
+    // before its loading indicator is due: the backdrop alone.
+    enum class State { welcome, opening, loading, image, decodeError };
 
     static constexpr int kWideThreshold = 720;
     static constexpr int kCaptionColumnWidth = 150;

@@ -185,6 +185,7 @@ void ImageViewerView::build()
         connect(m_document, &ImageDocument::isShowingLoadingIndicatorChanged, this,
                 &ImageViewerView::scheduleRefresh);
         connect(m_document, &ImageDocument::hasDecodeErrorChanged, this, &ImageViewerView::scheduleRefresh);
+        connect(m_document, &ImageDocument::isLoadingChanged, this, &ImageViewerView::scheduleRefresh);
     }
     if (m_presentation) {
         connect(m_presentation, &ViewerWindowPresentation::entriesChanged, this,
@@ -308,6 +309,8 @@ ImageViewerView::Stage ImageViewerView::stage() const
     switch (m_stage->state()) {
     case ImageStage::State::welcome:
         return Stage::empty;
+    case ImageStage::State::opening:
+        return Stage::opening;
     case ImageStage::State::loading:
         return Stage::loading;
     case ImageStage::State::image:

@@ -65,7 +65,7 @@ public:
     // Opens a dropped file or folder in the window; answers whether the window took it.
     using OpenDroppedFile = std::function<bool(const QUrl &url)>;
 
-    enum class Stage { empty, loading, image, decodeError };
+    enum class Stage { empty, opening, loading, image, decodeError };
 
     static constexpr int kBannerOffset = 66;
     static constexpr double kSlideSeconds = 0.24;

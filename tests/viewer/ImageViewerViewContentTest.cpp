@@ -527,12 +527,14 @@ TEST(ImageViewerViewContentTest, TheCaptionAndTheMessageAreBuiltWhenFirstToBeSee
     EXPECT_FALSE(stage->caption()->isVisible());
 }
 
-// A window shown while its first photo loads makes its welcome screen one turn later: a decode
-// answered while the window was being built comes first, and then it is never made.
-TEST(ImageViewerViewContentTest, AWindowShownWhileItsPhotoLoadsMakesItsWelcomeScreenOnlyIfThePhotoIsNotThere)
+// A new window opening its photo shows its backdrop alone until the photo is there, whether the
+// decode answered before the window was shown or after: no welcome screen is made for the moment
+// before. An open that ends without a photo leaves the welcome screen.
+TEST(ImageViewerViewContentTest, ANewWindowOpeningItsPhotoShowsNoWelcomeScreenBeforeIt)
 {
-    for (const bool answeredBeforeShown : {true, false}) {
-        SCOPED_TRACE(answeredBeforeShown);
+    enum class Answer { beforeShown, afterShown, none };
+    for (const Answer answer : {Answer::beforeShown, Answer::afterShown, Answer::none}) {
+        SCOPED_TRACE(int(answer));
         test::ContentFixture f;
         const test::Deferred<ImageResult> decode;
         const ImageReference reference = ImageReference::file(QStringLiteral("/photos/a.jpg"));
@@ -540,22 +542,33 @@ TEST(ImageViewerViewContentTest, AWindowShownWhileItsPhotoLoadsMakesItsWelcomeSc
             false, ImageDecodeMode::standard, [reference] { return test::resolvedTo(reference); }, {},
             [decode](ImageReference, ImageDecodeMode) { return decode.wait(); });
         ASSERT_TRUE(f.document.isLoading());
-        if (answeredBeforeShown)
+        if (answer == Answer::beforeShown)
             decode.resolve(ImageResult(std::optional<DecodedImage>(test::picture())));
         ImageViewerView &view = f.build();
         ImageStage *stage = view.imageStage();
-        if (!answeredBeforeShown) {
-            ASSERT_TRUE(test::spinUntil([&] { return stage->hasWelcome(); }));
-            EXPECT_TRUE(stage->welcome()->isVisible());
-            decode.resolve(ImageResult(std::optional<DecodedImage>(test::picture())));
+        if (answer != Answer::beforeShown) {
+            test::flush();
+            EXPECT_EQ(stage->state(), ImageStage::State::opening);
+            EXPECT_EQ(view.stage(), ImageViewerView::Stage::opening);
+            EXPECT_FALSE(stage->hasWelcome());
+            EXPECT_TRUE(stage->backdrop()->isVisible());
+            EXPECT_EQ(view.messageTitle(), QString());
+            if (answer == Answer::afterShown)
+                decode.resolve(ImageResult(std::optional<DecodedImage>(test::picture())));
+            else
+                decode.resolve(ImageResult(fail(ImageSourceError::cancelled())));
         }
+        const ImageStage::State expected = answer == Answer::none ? ImageStage::State::welcome
+                                                                   : ImageStage::State::image;
         ASSERT_TRUE(test::spinUntil([&] {
             view.refresh();
-            return stage->state() == ImageStage::State::image;
+            return stage->state() == expected;
         }));
         test::flush();
-        EXPECT_EQ(stage->hasWelcome(), !answeredBeforeShown);
-        EXPECT_EQ(int(stage->findChildren<TinvaWelcomeView *>().size()), answeredBeforeShown ? 0 : 1);
+        EXPECT_EQ(stage->hasWelcome(), answer == Answer::none);
+        if (answer == Answer::none) {
+            EXPECT_TRUE(stage->welcome()->isVisible());
+        }
     }
 }
 
