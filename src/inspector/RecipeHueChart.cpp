@@ -16,6 +16,7 @@
 #include <QResizeEvent>
 
 #include <atomic>
+#include <deque>
 #include <cmath>
 #include <numbers>
 
@@ -137,17 +138,23 @@ QImage wheelLayer(QSizeF size, qreal ratio, const std::array<QColor, 12> &colour
 }
 
 // The ring depends on nothing but the chart's size and the pixel ratio, and takes a few
-// milliseconds to draw: it is drawn once per size and ratio (the last one kept), not at every paint
-// of every photo's chart. Any thread.
-struct KeptWheel {
+// milliseconds to draw: it is drawn once per size and ratio, not at every paint of every photo's
+// chart. The last few are kept: a chart laid out for the first time is resized more than once
+// before its first paint, and the ring of an earlier size drawn ahead may be done after the last.
+// Any thread.
+struct KeptWheels {
+    static constexpr size_t kKept = 3;
     QMutex lock;
-    QImage layer;
-    QSizeF size;
+    struct Wheel {
+        QSizeF size;
+        QImage layer;
+    };
+    std::deque<Wheel> wheels; // the most recently drawn first
 };
 
-KeptWheel &keptWheel()
+KeptWheels &keptWheels()
 {
-    static KeptWheel kept;
+    static KeptWheels kept;
     return kept;
 }
 
@@ -155,19 +162,22 @@ std::atomic<int> g_wheelLayersDrawn{0};
 
 QImage wheelFor(QSizeF size, qreal ratio)
 {
-    KeptWheel &kept = keptWheel();
+    KeptWheels &kept = keptWheels();
     {
         const QMutexLocker lock(&kept.lock);
-        if (!kept.layer.isNull() && kept.size == size && kept.layer.devicePixelRatio() == ratio)
-            return kept.layer;
+        for (const KeptWheels::Wheel &wheel : kept.wheels) {
+            if (wheel.size == size && wheel.layer.devicePixelRatio() == ratio)
+                return wheel.layer;
+        }
     }
     // Drawn outside the lock: a paint never waits for a ring being drawn ahead on a pool thread
     // (at worst both draw it).
     QImage layer = wheelLayer(size, ratio, RecipeHueChart::palette());
     ++g_wheelLayersDrawn;
     const QMutexLocker lock(&kept.lock);
-    kept.layer = layer;
-    kept.size = size;
+    kept.wheels.push_front({size, layer});
+    if (kept.wheels.size() > KeptWheels::kKept)
+        kept.wheels.pop_back();
     return layer;
 }
 

@@ -196,25 +196,35 @@ TEST(RecipeHueChartPaintTest, TheKeptWheelFollowsTheChartsSizeAndPixelRatio)
     EXPECT_EQ(wheel(380, 1), plain);
 }
 
-TEST(RecipeHueChartPaintTest, TheRingIsDrawnAheadWhenTheChartFirstGetsItsSizeAndTheFirstPaintUsesIt)
+TEST(RecipeHueChartPaintTest, TheRingIsDrawnAheadWhileTheChartIsLaidOutAndItsPaintsFindItKept)
 {
     RecipeHueChart::Options options;
     options.settings.colors = {{0, 1}, {11, -1}};
     RecipeHueChart chart(options);
-    chart.resize(347, 251); // a size no other test draws
+    const auto drawnAhead = [] { return TaskPools::speculative()->waitForDone(5000); };
+    chart.resize(347, 251); // sizes no other test draws
     const int before = RecipeHueChart::wheelLayersDrawn();
     chart.show();
-    ASSERT_TRUE(TaskPools::speculative()->waitForDone(5000));
+    ASSERT_TRUE(drawnAhead());
     EXPECT_EQ(RecipeHueChart::wheelLayersDrawn(), before + 1);
-    chart.grab();
-    EXPECT_EQ(RecipeHueChart::wheelLayersDrawn(), before + 1);
-
-    // Once painted, a new size is drawn by the paint itself.
-    chart.resize(351, 251);
-    ASSERT_TRUE(TaskPools::speculative()->waitForDone(5000));
-    EXPECT_EQ(RecipeHueChart::wheelLayersDrawn(), before + 1);
+    // Laid out again before its first paint (a window's layout settling): drawn ahead too.
+    chart.resize(349, 251);
+    ASSERT_TRUE(drawnAhead());
+    EXPECT_EQ(RecipeHueChart::wheelLayersDrawn(), before + 2);
     chart.grab();
     EXPECT_EQ(RecipeHueChart::wheelLayersDrawn(), before + 2);
+
+    // Once painted, nothing is drawn ahead; the earlier size is still kept, a new one is drawn by
+    // the paint itself.
+    chart.resize(347, 251);
+    ASSERT_TRUE(drawnAhead());
+    chart.grab();
+    EXPECT_EQ(RecipeHueChart::wheelLayersDrawn(), before + 2);
+    chart.resize(351, 251);
+    ASSERT_TRUE(drawnAhead());
+    EXPECT_EQ(RecipeHueChart::wheelLayersDrawn(), before + 2);
+    chart.grab();
+    EXPECT_EQ(RecipeHueChart::wheelLayersDrawn(), before + 3);
 }
 
 TEST(RecipeMonoChartPaintTest, WithoutLabelsNoTextButEveryShape)
