@@ -16,9 +16,10 @@
 #include <QResizeEvent>
 
 #include <atomic>
-#include <deque>
 #include <cmath>
+#include <deque>
 #include <numbers>
+#include <optional>
 
 namespace mirvak {
 namespace {
@@ -160,20 +161,26 @@ KeptWheels &keptWheels()
 
 std::atomic<int> g_wheelLayersDrawn{0};
 
-QImage wheelFor(QSizeF size, qreal ratio)
+std::optional<QImage> keptWheel(QSizeF size, qreal ratio)
 {
     KeptWheels &kept = keptWheels();
-    {
-        const QMutexLocker lock(&kept.lock);
-        for (const KeptWheels::Wheel &wheel : kept.wheels) {
-            if (wheel.size == size && wheel.layer.devicePixelRatio() == ratio)
-                return wheel.layer;
-        }
+    const QMutexLocker lock(&kept.lock);
+    for (const KeptWheels::Wheel &wheel : kept.wheels) {
+        if (wheel.size == size && wheel.layer.devicePixelRatio() == ratio)
+            return wheel.layer;
     }
+    return std::nullopt;
+}
+
+QImage wheelFor(QSizeF size, qreal ratio)
+{
+    if (std::optional<QImage> layer = keptWheel(size, ratio))
+        return *layer;
     // Drawn outside the lock: a paint never waits for a ring being drawn ahead on a pool thread
     // (at worst both draw it).
     QImage layer = wheelLayer(size, ratio, RecipeHueChart::palette());
     ++g_wheelLayersDrawn;
+    KeptWheels &kept = keptWheels();
     const QMutexLocker lock(&kept.lock);
     kept.wheels.push_front({size, layer});
     if (kept.wheels.size() > KeptWheels::kKept)
@@ -197,7 +204,8 @@ void RecipeHueChart::drawHueWheel(QPainter &painter, QSizeF size)
 
 void RecipeHueChart::prepareHueWheel(QSizeF size, qreal ratio)
 {
-    (void)runSpeculative([size, ratio] { wheelFor(size, ratio); });
+    if (!keptWheel(size, ratio))
+        (void)runSpeculative([size, ratio] { wheelFor(size, ratio); });
 }
 
 int RecipeHueChart::wheelLayersDrawn()

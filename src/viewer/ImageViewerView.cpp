@@ -185,7 +185,13 @@ void ImageViewerView::build()
         connect(m_document, &ImageDocument::isShowingLoadingIndicatorChanged, this,
                 &ImageViewerView::scheduleRefresh);
         connect(m_document, &ImageDocument::hasDecodeErrorChanged, this, &ImageViewerView::scheduleRefresh);
-        connect(m_document, &ImageDocument::isLoadingChanged, this, &ImageViewerView::scheduleRefresh);
+        // A stage with nothing to show but the welcome screen or its backdrop shows the other when an
+        // open begins or ends; one that shows an image (a step) does not change then.
+        connect(m_document, &ImageDocument::isLoadingChanged, this, [this] {
+            const ImageStage::State state = m_stage->state();
+            if (state == ImageStage::State::welcome || state == ImageStage::State::opening)
+                scheduleRefresh();
+        });
     }
     if (m_presentation) {
         connect(m_presentation, &ViewerWindowPresentation::entriesChanged, this,
