@@ -158,10 +158,7 @@ int BriskletApp::run(int argc, char **argv)
                                                 LaunchDecode::newWindowStandInLongSide(1.0));
     QApplication application(argc, argv);
     StartupTrace::mark("application object made");
-    // The session bus is reached once, beside the construction below: the event loop's start asks for
-    // it (the accessibility bridge) and would otherwise wait for it on the GUI thread.
     StartupWarmup warmup;
-    warmup.start({StartupWarmup::sessionBus()});
     StartupTraceWatcher traceWatcher;
     if (StartupTrace::isOn())
         application.installEventFilter(&traceWatcher);
@@ -176,7 +173,12 @@ int BriskletApp::run(int argc, char **argv)
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("paths"), QStringLiteral("Photos or folders to open."),
                                  QStringLiteral("[paths...]"));
+    // Ends the process at once for --help, --version and unknown options (exit(), no destructors):
+    // no thread of ours may run yet.
     parser.process(application);
+    // The session bus is reached once, beside the construction below: the event loop's start asks for
+    // it (the accessibility bridge) and would otherwise wait for it on the GUI thread.
+    warmup.start({StartupWarmup::sessionBus()});
     const QStringList paths = absolutePaths(parser.positionalArguments());
 
     // One instance per user: a later launch hands its paths over and ends. When the running
