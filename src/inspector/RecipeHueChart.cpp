@@ -82,21 +82,11 @@ RecipeHueChart::RecipeHueChart(Options options, QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
-// The chart drawn for one size and pixel ratio with the options it had then; the image is null
-// until the pool thread has drawn it. Shared with that thread.
-struct RecipeHueChart::Picture {
-    QMutex lock;
-    QSize size;
-    qreal ratio = 0;
-    QImage image;
-};
-
 void RecipeHueChart::setWave(bool wave)
 {
     if (m_options.wave == wave)
         return;
     m_options.wave = wave;
-    m_picture.reset();
     update();
 }
 
@@ -212,6 +202,12 @@ void RecipeHueChart::drawHueWheel(QPainter &painter, QSizeF size)
     painter.restore();
 }
 
+void RecipeHueChart::prepareHueWheel(QSizeF size, qreal ratio)
+{
+    if (!keptWheel(size, ratio))
+        (void)runSpeculative([size, ratio] { wheelFor(size, ratio); });
+}
+
 int RecipeHueChart::wheelLayersDrawn()
 {
     return g_wheelLayersDrawn.load();
@@ -318,56 +314,17 @@ void RecipeHueChart::render(QPainter &painter, QSizeF size, const Options &o)
 void RecipeHueChart::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // Until the chart is first painted, all of it is drawn ahead on a pool thread while the rest of
-    // the window is laid out and painted (at launch, the first frame's own work), and the paint
-    // copies it. Later sizes (a column being dragged wider) are drawn when painted.
-    if (!m_painted)
-        drawAhead(event->size());
-}
-
-void RecipeHueChart::drawAhead(QSize size)
-{
-    auto picture = std::make_shared<Picture>();
-    m_picture = picture;
-    const qreal ratio = devicePixelRatioF();
-    (void)runSpeculative([picture, size, ratio, options = m_options] {
-        QImage image((QSizeF(size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-        if (image.isNull())
-            return;
-        image.setDevicePixelRatio(ratio);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        render(painter, QSizeF(size), options);
-        painter.end();
-        const QMutexLocker lock(&picture->lock);
-        picture->size = size;
-        picture->ratio = ratio;
-        picture->image = std::move(image);
-    });
+    // Until the chart is first painted, its ring is drawn ahead on a pool thread while the rest of
+    // the window is laid out and painted (at launch, the first frame's own work). Later sizes (a
+    // column being dragged wider) are drawn when painted.
+    if (!m_painted && !m_options.wave)
+        prepareHueWheel(event->size(), devicePixelRatioF());
 }
 
 void RecipeHueChart::paintEvent(QPaintEvent *)
 {
     m_painted = true;
     QPainter painter(this);
-    if (m_picture) {
-        QImage drawn;
-        bool stale = false;
-        {
-            const QMutexLocker lock(&m_picture->lock);
-            if (m_picture->size == size() && m_picture->ratio == devicePixelRatioF())
-                drawn = m_picture->image;
-            else
-                stale = !m_picture->image.isNull();
-        }
-        if (stale)
-            m_picture.reset();
-        if (!drawn.isNull()) {
-            ++m_paintsFromPicture;
-            painter.drawImage(QPointF(0, 0), drawn);
-            return;
-        }
-    }
     render(painter, size(), m_options);
 }
 

@@ -17,7 +17,6 @@
 #include <QWidget>
 
 #include <array>
-#include <memory>
 
 namespace mirvak {
 
@@ -53,10 +52,11 @@ public:
     // sectors, kept only where a radial mask is opaque (clear inside 26 % of the radius), laid out
     // as the wheel (not the wave) of a chart of `size`.
     static void drawHueWheel(QPainter &painter, QSizeF size);
+    // Draws that ring for a chart of `size` at pixel `ratio` on a pool thread, ahead of the paint
+    // that will use it.
+    static void prepareHueWheel(QSizeF size, qreal ratio);
     // How many rings have been drawn so far, by any thread.
     static int wheelLayersDrawn();
-    // How many of this chart's paints copied the chart drawn ahead of them.
-    int paintsFromPicture() const { return m_paintsFromPicture; }
 
     QSize sizeHint() const override { return {380, 260}; }
 
@@ -65,14 +65,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    struct Picture;
-    // Draws the whole chart at `size` on a pool thread, into m_picture.
-    void drawAhead(QSize size);
-
     Options m_options;
     bool m_painted = false;
-    std::shared_ptr<Picture> m_picture;
-    int m_paintsFromPicture = 0;
 };
 
 } // namespace mirvak

@@ -196,39 +196,10 @@ TEST(RecipeHueChartPaintTest, TheKeptWheelFollowsTheChartsSizeAndPixelRatio)
     EXPECT_EQ(wheel(380, 1), plain);
 }
 
-// The chart as painted straight onto its background, and whether a grab of it shows the same (the
-// picture drawn ahead is composited, which may round an antialiased edge differently by a level).
-QImage paintedDirectly(const RecipeHueChart &chart, QSize size)
-{
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(chart.QWidget::palette().color(QPalette::Window));
-    QPainter painter(&image);
-    RecipeHueChart::render(painter, QSizeF(size), chart.options());
-    return image;
-}
-
-bool sameChart(const QImage &shown, const QImage &expected)
-{
-    const QImage a = shown.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (a.size() != expected.size())
-        return false;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = expected.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) > 2 || std::abs(qGreen(p) - qGreen(q)) > 2 ||
-                std::abs(qBlue(p) - qBlue(q)) > 2)
-                return false;
-        }
-    }
-    return true;
-}
-
-TEST(RecipeHueChartPaintTest, TheChartIsDrawnAheadWhileLaidOutAndItsFirstPaintCopiesIt)
+TEST(RecipeHueChartPaintTest, TheRingIsDrawnAheadWhileTheChartIsLaidOutAndItsPaintsFindItKept)
 {
     RecipeHueChart::Options options;
-    options.settings.colors = {{0, 1}, {3, 4}, {11, -1}};
-    options.hueNames = {QStringLiteral("red"), QStringLiteral("orange")};
+    options.settings.colors = {{0, 1}, {11, -1}};
     RecipeHueChart chart(options);
     const auto drawnAhead = [] { return TaskPools::speculative()->waitForDone(5000); };
     chart.resize(347, 251); // sizes no other test draws
@@ -236,41 +207,24 @@ TEST(RecipeHueChartPaintTest, TheChartIsDrawnAheadWhileLaidOutAndItsFirstPaintCo
     chart.show();
     ASSERT_TRUE(drawnAhead());
     EXPECT_EQ(RecipeHueChart::wheelLayersDrawn(), before + 1);
-    // Laid out again before its first paint (a window's layout settling): drawn ahead again.
+    // Laid out again before its first paint (a window's layout settling): drawn ahead too.
     chart.resize(349, 251);
     ASSERT_TRUE(drawnAhead());
     EXPECT_EQ(RecipeHueChart::wheelLayersDrawn(), before + 2);
-    const QImage shown = chart.grab().toImage();
-    EXPECT_EQ(chart.paintsFromPicture(), 1);
+    chart.grab();
     EXPECT_EQ(RecipeHueChart::wheelLayersDrawn(), before + 2);
-    EXPECT_TRUE(sameChart(shown, paintedDirectly(chart, QSize(349, 251))));
 
-    // Once painted, nothing is drawn ahead and a new size is painted directly; of the rings, the
-    // earlier size is still kept and a new one is drawn by the paint itself.
+    // Once painted, nothing is drawn ahead; the earlier size is still kept, a new one is drawn by
+    // the paint itself.
     chart.resize(347, 251);
     ASSERT_TRUE(drawnAhead());
-    EXPECT_TRUE(sameChart(chart.grab().toImage(), paintedDirectly(chart, QSize(347, 251))));
-    EXPECT_EQ(chart.paintsFromPicture(), 1);
+    chart.grab();
     EXPECT_EQ(RecipeHueChart::wheelLayersDrawn(), before + 2);
     chart.resize(351, 251);
     ASSERT_TRUE(drawnAhead());
     EXPECT_EQ(RecipeHueChart::wheelLayersDrawn(), before + 2);
     chart.grab();
     EXPECT_EQ(RecipeHueChart::wheelLayersDrawn(), before + 3);
-}
-
-TEST(RecipeHueChartPaintTest, AChartChangedBeforeItsFirstPaintIsNotPaintedFromTheOldPicture)
-{
-    RecipeHueChart::Options options;
-    options.settings.colors = {{0, 1}, {11, -1}};
-    RecipeHueChart chart(options);
-    chart.resize(300, 260);
-    chart.show();
-    ASSERT_TRUE(TaskPools::speculative()->waitForDone(5000));
-    chart.setWave(true);
-    const QImage shown = chart.grab().toImage();
-    EXPECT_EQ(chart.paintsFromPicture(), 0);
-    EXPECT_TRUE(sameChart(shown, paintedDirectly(chart, QSize(300, 260))));
 }
 
 TEST(RecipeMonoChartPaintTest, WithoutLabelsNoTextButEveryShape)
