@@ -316,7 +316,9 @@ void RecipeHueChart::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     // Until the chart is first painted, its ring is drawn ahead on a pool thread while the rest of
     // the window is laid out and painted (at launch, the first frame's own work). Later sizes (a
-    // column being dragged wider) are drawn when painted.
+    // column being dragged wider) are drawn when painted. Only the ring: drawing the labels there
+    // too loads their fonts under Qt's one font-database lock, beside the GUI thread's own font
+    // loads, and the GUI thread then waited for the lowered pool thread.
     if (!m_painted && !m_options.wave)
         prepareHueWheel(event->size(), devicePixelRatioF());
 }
