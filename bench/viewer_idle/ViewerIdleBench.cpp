@@ -16,7 +16,7 @@
 // answers, so no session of the user's is restored and nothing leaves the machine.
 
 #include "common/CameraLikePhotos.h"
-#include "common/PrivateLaunch.h"
+#include "support/PrivateLaunch.h"
 #include "common/VirtualDisplay.h"
 
 #include <QCoreApplication>
@@ -89,7 +89,7 @@ std::optional<Rest> measure(const char *name, const QString &display, const QStr
 {
     const QString counter = folder + QStringLiteral("/frames");
     QProcessEnvironment environment =
-        mirvak::bench::privateLaunchEnvironment(folder, folder + QStringLiteral("/run"), display);
+        mirvak::test::privateLaunchEnvironment(folder, folder + QStringLiteral("/run"), display);
     environment.insert(QStringLiteral("MIRVAK_BACKDROP_FRAME_COUNTER"), counter);
 
     QProcess process;

@@ -14,7 +14,7 @@
 
 #include "common/BenchFigures.h"
 #include "common/CameraLikePhotos.h"
-#include "common/PrivateLaunch.h"
+#include "support/PrivateLaunch.h"
 #include "common/VirtualDisplay.h"
 
 #include <QDir>
@@ -64,7 +64,7 @@ QProcessEnvironment environmentFor(const Viewer &viewer, int run)
         g_folder->path() + QStringLiteral("/run-%1-%2").arg(QString::fromStdString(viewer.name)).arg(run);
     // No remembered session: every launch opens only the photo it is given.
     QFile::remove(home + QStringLiteral("/data/MIRVAK.qx/Session.json"));
-    return mirvak::bench::privateLaunchEnvironment(home, runtime, g_display);
+    return mirvak::test::privateLaunchEnvironment(home, runtime, g_display);
 }
 
 // Runs xdotool on the private screen; its standard output, nothing when it failed.

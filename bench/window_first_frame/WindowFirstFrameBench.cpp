@@ -30,7 +30,7 @@
 // without a remembered session each time.
 
 #include "common/BenchFigures.h"
-#include "common/PrivateLaunch.h"
+#include "support/PrivateLaunch.h"
 #include "common/VirtualDisplay.h"
 #include "support/JpegFixtureBuilder.h"
 #include "support/LoopbackHttpResponder.h"
@@ -270,7 +270,7 @@ QProcessEnvironment environmentFor(const Viewer &viewer, int run)
     // Settings and caches stay from launch to launch, as on a user's machine; the session does
     // not, or every launch would also restore the windows the killed launches before it left.
     QFile::remove(home + QStringLiteral("/data/MIRVAK.qx/Session.json"));
-    QProcessEnvironment environment = mirvak::bench::privateLaunchEnvironment(home, runtime);
+    QProcessEnvironment environment = mirvak::test::privateLaunchEnvironment(home, runtime);
     environment.insert(QStringLiteral("MIRVAK_RECIPE_SERVICE_URL"), g_serviceUrl.toString());
     return environment;
 }

@@ -52,9 +52,6 @@ public:
     // sectors, kept only where a radial mask is opaque (clear inside 26 % of the radius), laid out
     // as the wheel (not the wave) of a chart of `size`.
     static void drawHueWheel(QPainter &painter, QSizeF size);
-    // Draws that ring for a chart of `size` at pixel `ratio` on a pool thread, ahead of the paint
-    // that will use it.
-    static void prepareHueWheel(QSizeF size, qreal ratio);
     // How many rings have been drawn so far, by any thread.
     static int wheelLayersDrawn();
 
@@ -65,6 +62,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Draws the ring for a chart of `size` at pixel `ratio` on a pool thread, ahead of the paint
+    // that will use it.
+    static void prepareHueWheel(QSizeF size, qreal ratio);
+
     Options m_options;
     bool m_painted = false;
 };

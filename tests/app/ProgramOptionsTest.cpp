@@ -1,8 +1,8 @@
 // The program's own command-line options end it cleanly, every time: --version and --help print and
 // exit with 0, an unknown option names itself and exits with 1. The parser ends the process with
 // exit() on the spot; a start-up thread already running then made it crash now and then.
-#include <QDir>
-#include <QFile>
+#include "support/PrivateLaunch.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -27,15 +27,8 @@ TEST(ProgramOptionsTest, VersionHelpAndUnknownOptionsEndTheProgramCleanlyEveryTi
     };
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString runtime = home.filePath(QStringLiteral("run"));
-    ASSERT_TRUE(QDir().mkpath(runtime));
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    QProcessEnvironment environment =
+        test::privateLaunchEnvironment(home.path(), home.filePath(QStringLiteral("run")));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
     for (const Case &c : cases) {

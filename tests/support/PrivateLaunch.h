@@ -1,15 +1,15 @@
 #pragma once
-// The environment of a program that a benchmark launches: home, configuration, data and cache
-// folders of its own below `home`, a private runtime folder `runtime` (made with mode 0700), the X11
-// platform, the recipe service on a loopback port where nothing answers, and no session bus, so
-// that nothing leaves the machine and no launch sees another's settings by accident.
+// The environment of a program that a test or a benchmark launches: home, configuration, data and
+// cache folders of its own below `home`, a private runtime folder `runtime` (made with mode 0700),
+// the X11 platform, the recipe service on a loopback port where nothing answers, and no session
+// bus, so that nothing leaves the machine and no launch sees another's settings by accident.
 
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QString>
 
-namespace mirvak::bench {
+namespace mirvak::test {
 
 // `display` empty: the benchmark's own DISPLAY is passed on.
 inline QProcessEnvironment privateLaunchEnvironment(const QString &home, const QString &runtime,
@@ -32,4 +32,4 @@ inline QProcessEnvironment privateLaunchEnvironment(const QString &home, const Q
     return environment;
 }
 
-} // namespace mirvak::bench
+} // namespace mirvak::test
